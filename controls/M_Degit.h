@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QImage>
+#include <QVariant>
+#include <QWidget>
+
+#include <cstdint>
+
+class Companion;
+
+// A row of segment digits, the lamp digits of a fare display. Every position shows its unlit
+// segments ("8" in BaseForeColor); the value is drawn over them in DegitForeColor, right-aligned.
+// The picture is kept in a back buffer that is redrawn only when a property that draws changes.
+class M_Degit : public QWidget {
+    Q_OBJECT
+public:
+    // The properties in the order in which they are stored, with their stored names.
+    struct Stored {
+        uint32_t BaseForeColor = 0x00969696;
+        uint32_t DegitForeColor = 0x0072D2F8;
+        int16_t FillZero = 0;
+        int16_t ZeroMode = 0;
+        int16_t Shift = 0;
+        int16_t Keta = 4;
+        int16_t DegitSize = 0;
+        int16_t DegitStyle = 0;
+        QVariant Value = 0;
+        bool UserSet = true;
+        uint32_t BackColor = 0x00808080;
+    };
+
+    explicit M_Degit(Companion& companion, QWidget* parent = nullptr);
+
+    uint32_t BaseForeColor() const { return props_.BaseForeColor; }
+    void setBaseForeColor(uint32_t color);
+    uint32_t DegitForeColor() const { return props_.DegitForeColor; }
+    void setDegitForeColor(uint32_t color);
+    int16_t FillZero() const { return props_.FillZero; }
+    void setFillZero(int16_t digits);
+    int16_t ZeroMode() const { return props_.ZeroMode; }
+    void setZeroMode(int16_t mode);
+    int16_t Shift() const { return props_.Shift; }
+    void setShift(int16_t positions);
+    int16_t Keta() const { return props_.Keta; }
+    void setKeta(int16_t positions);
+    int16_t DegitSize() const { return props_.DegitSize; }
+    void setDegitSize(int16_t size);
+    int16_t DegitStyle() const { return props_.DegitStyle; }
+    void setDegitStyle(int16_t style);
+    // A number (int or double) or a text.
+    QVariant Value() const { return props_.Value; }
+    void setValue(const QVariant& value);
+    bool UserSet() const { return props_.UserSet; }
+    void setUserSet(bool allowed);
+    uint32_t BackColor() const { return props_.BackColor; }
+    void setBackColor(uint32_t color);
+
+    WId hwnd() const;
+
+    // Opens the companion's cell-settings dialog; returns its result (1 = confirmed).
+    int32_t ShowSetDlg();
+    // True: every position shows a lit "8" (lamp test). False: blank (unlit segments only).
+    void ResetDegit(bool allLit);
+
+    // Stored properties: `restore` assigns the fields directly, with no checks and no drawing.
+    Stored stored() const { return props_; }
+    void restore(const Stored& stored);
+    // True once any property setter has run since creation or the last restore.
+    bool isChanged() const { return changed_; }
+
+    // Rendering variant fixed at creation: extra pixels after every character, and bold digits.
+    int charExtra() const { return charExtra_; }
+    bool digitBold() const { return digitBold_; }
+
+    // The retained picture (device pixels; its devicePixelRatio is the widget's).
+    const QImage& surface() const { return surface_; }
+
+    // Position width and cell height in pixels for a DegitSize (size 0 for any other value).
+    static QSize positionSize(int degitSize);
+
+signals:
+    void DblClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void DrawDegit();
+    void Resize();
+
+    Companion& companion_;
+    Stored props_;
+    bool changed_ = false;
+    int charExtra_ = 0;
+    bool digitBold_ = true;
+    QImage surface_;
+};

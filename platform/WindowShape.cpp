@@ -1,0 +1,54 @@
+#include "WindowShape.h"
+
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QWidget>
+#include <QWindow>
+
+namespace WindowShape {
+
+void setRoundRectRegion(QWidget* window, int ellipseWidth, int ellipseHeight) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(window->rect()), ellipseWidth / 2.0, ellipseHeight / 2.0);
+    window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    window->update();
+}
+
+void raiseWithoutMove(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace WindowShape
+
+WindowDrag::WindowDrag(QWidget* window) : QObject(window), window_(window) {}
+
+bool WindowDrag::begin(const QMouseEvent* press) {
+    if (press->button() != Qt::LeftButton)
+        return false;
+    if (QWindow* handle = window_->windowHandle(); handle && handle->startSystemMove())
+        return true;
+    manualActive_ = true;
+    grabOffset_ = press->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+    window_->grabMouse();
+    window_->installEventFilter(this);
+    return true;
+}
+
+bool WindowDrag::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_ || !manualActive_)
+        return false;
+    if (event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        window_->move(move->globalPosition().toPoint() - grabOffset_);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        manualActive_ = false;
+        window_->releaseMouse();
+        window_->removeEventFilter(this);
+        return true;
+    }
+    return false;
+}

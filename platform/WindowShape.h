@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class QMouseEvent;
+class QWidget;
+
+// Window shape, order and dragging of top-level windows.
+namespace WindowShape {
+
+// Clips the window to a rounded rectangle over its whole client area, with corner ellipses of
+// `ellipseWidth` x `ellipseHeight` pixels, and redraws it.
+void setRoundRectRegion(QWidget* window, int ellipseWidth, int ellipseHeight);
+
+// Brings the window to the top of the window order without moving or resizing it.
+void raiseWithoutMove(QWidget* window);
+
+} // namespace WindowShape
+
+// Moves a borderless window with the mouse, as if its title bar had been grabbed. Uses the window
+// manager's own move where there is one, else follows the mouse itself until the button is
+// released.
+class WindowDrag final : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowDrag(QWidget* window);
+
+    // Starts a drag for a left-button press on the window's surface; other buttons do nothing.
+    // Returns true when a drag started.
+    bool begin(const QMouseEvent* press);
+
+    // True while the manual drag follows the mouse.
+    bool isManualDragActive() const { return manualActive_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
+    bool manualActive_ = false;
+    QPoint grabOffset_;
+};

@@ -1,0 +1,45 @@
+#include "ScriptedCompanion.h"
+
+int32_t ScriptedCompanion::Call_dlg100(QWidget*, int16_t keta, int16_t& zeroMode, int16_t& shift,
+                                       int16_t& fillZero) {
+    cellSettingsCalls.append({keta, zeroMode, shift, fillZero});
+    if (duringCellSettings)
+        duringCellSettings();
+    if (!cellSettingsAnswer.confirm)
+        return 0;
+    zeroMode = cellSettingsAnswer.zeroMode;
+    shift = cellSettingsAnswer.shift;
+    fillZero = cellSettingsAnswer.fillZero;
+    return 1;
+}
+
+int32_t ScriptedCompanion::Call_dlg110(QWidget*, int32_t, const QString& text) {
+    versionTexts.append(text);
+    return 1;
+}
+
+int32_t ScriptedCompanion::Call_dlg111(QWidget*, DateRecord& date) {
+    ++dateCalls;
+    if (dateAnswer != 0)
+        date = chosenDate;
+    return dateAnswer;
+}
+
+int32_t ScriptedCompanion::Qv3ChooseColor(QWidget*, uint32_t& color, CustomColorTable&) {
+    ++colorCalls;
+    if (colorAnswer != 0)
+        color = chosenColor;
+    return colorAnswer;
+}
+
+QString ScriptedCompanion::Qv3FileDlg(QWidget*, int32_t, const QString& filter, const QString&,
+                                      const QString& title) {
+    fileFilters.append(filter);
+    fileTitles.append(title);
+    return fileAnswer;
+}
+
+QString ScriptedCompanion::Qv3FolderDlg(QWidget*, const QString& prompt) {
+    folderPrompts.append(prompt);
+    return folderAnswer;
+}
