@@ -2,7 +2,9 @@
 
 #include "Cp932.h"
 
-int32_t LenB_ASCII(const QString& text) { return static_cast<int32_t>(Cp932::byteCount(text)); }
+int32_t LenB_ASCII(const QString& text) {
+    return static_cast<int32_t>(Cp932::byteCount(text));
+}
 
 QByteArray MidB_ASCII(const QString& text, int32_t start, int32_t count) {
     if (start < 1 || count < 1)

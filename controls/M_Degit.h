@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "DegitGlyphCache.h"
+
 #include <cstdint>
 
 class Companion;
@@ -84,10 +86,19 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void DrawDegit();
     void Resize();
+    // Draws the picture into the surface (the nine drawing steps), without scheduling a paint.
+    void render();
+
+    void markChanged() { changed_ = true; }
+    // A surface of the widget's size at its current pixel ratio; `keep` copies the old picture
+    // into it (a resize of a retained picture), otherwise it only holds BackColor.
+    void prepareSurface(bool keep);
+    DegitGlyphCache::Look glyphLook() const;
 
     Companion& companion_;
     Stored props_;
@@ -95,4 +106,6 @@ private:
     int charExtra_ = 0;
     bool digitBold_ = true;
     QImage surface_;
+    bool drawn_ = false; // whether the surface holds a drawing (else only BackColor)
+    DegitGlyphCache glyphs_;
 };

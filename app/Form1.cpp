@@ -1,0 +1,170 @@
+#include "Form1.h"
+
+#include "Fonts.h"
+#include "M_Degit.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+constexpr std::array<int, 8> CellX{102, 160, 217, 275, 333, 390, 448, 506};
+constexpr std::array<int, 8> LabelX{102, 160, 217, 275, 332, 390, 447, 505};
+constexpr std::array<int, 5> CellY{44, 82, 120, 156, 193};
+constexpr std::array<int, 5> LabelY{30, 68, 105, 142, 179};
+constexpr QSize CellSize{52, 20};
+constexpr QSize LabelSize{52, 16};
+constexpr QColor BoardBackground{0xC0, 0xC0, 0xC0};
+
+int rowOf(int index) { return (index - 1) / 8; }
+int columnOf(int index) { return (index - 1) % 8; }
+
+// Full-width digits, as the labels show ticket numbers.
+QString fullWidthNumber(int number) {
+    QString text = QString::number(number);
+    for (QChar& ch : text)
+        ch = QChar(ch.unicode() - u'0' + u'０');
+    return text;
+}
+
+} // namespace
+
+Form1::Form1(Companion& companion, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint), drag_(this) {
+    setFixedSize(BoardWidth, BoardHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    createFareCells(companion);
+    createLabels();
+    createClock(companion);
+    createStripPlace();
+}
+
+QRect Form1::cellRect(int index) {
+    return {QPoint(CellX[columnOf(index)], CellY[rowOf(index)]), CellSize};
+}
+
+QRect Form1::labelRect(int index) {
+    return {QPoint(LabelX[columnOf(index)], LabelY[rowOf(index)]), LabelSize};
+}
+
+void Form1::createFareCells(Companion& companion) {
+    for (int k = 1; k <= CellCount; ++k) {
+        auto* cell = new M_Degit(companion, this);
+        cell->setObjectName(QStringLiteral("Degit%1").arg(k));
+        cell->move(cellRect(k).topLeft());
+        connect(cell, &M_Degit::DblClick, this, [this, k] { Degit_DblClick(k); });
+        Degit[k] = cell;
+    }
+}
+
+void Form1::createLabels() {
+    // Label 0 is a spare that never shows; 1..40 stand over the cells. Controls created later lie
+    // above earlier ones, so the labels are created after the cells.
+    for (int k = 0; k <= CellCount; ++k) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("lblSeiriNum%1").arg(k));
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setFont(Fonts::labelFont());
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
+        if (k == 0) {
+            label->setGeometry(QRect(QPoint(0, 0), LabelSize));
+            label->hide();
+        } else {
+            label->setGeometry(labelRect(k));
+            label->setText(fullWidthNumber(k));
+        }
+        lblSeiriNum[k] = label;
+    }
+}
+
+void Form1::createClock(Companion& companion) {
+    const std::array<QPoint, 2> places{QPoint(363, 2), QPoint(390, 2)};
+    for (int i = 0; i < 2; ++i) {
+        auto* cell = new M_Degit(companion, this);
+        cell->setObjectName(QStringLiteral("TimeDegit%1").arg(i));
+        cell->setKeta(2);
+        cell->move(places[i]);
+        cell->hide();
+        TimeDegit[i] = cell;
+    }
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+}
+
+void Form1::createStripPlace() {
+    // The stop-name strip's place: an unlit dot-matrix surface until the strip moves in.
+    ChimeiCtl = new QWidget(this);
+    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    ChimeiCtl->setGeometry(StripRect);
+    ChimeiCtl->setAutoFillBackground(true);
+    QPalette palette = ChimeiCtl->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    ChimeiCtl->setPalette(palette);
+}
+
+void Form1::DegitInit() {
+    for (int k = 1; k <= CellCount; ++k) {
+        Degit[k]->setDegitStyle(1);
+        Degit[k]->ResetDegit(false);
+    }
+}
+
+void Form1::setPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+void Form1::Timer1_Timer() {
+    const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    TimeDegit[0]->setValue(now.mid(0, 2).toInt());
+    TimeDegit[1]->setValue(now.mid(3, 2).toInt());
+}
+
+void Form1::Degit_DblClick(int index) {
+    M_Degit* source = Degit[index];
+    if (!source->UserSet())
+        return;
+    if (controlPanel_)
+        controlPanel_->setEnabled(false);
+    if (source->ShowSetDlg() == 1) {
+        const int16_t zeroMode = source->ZeroMode();
+        const int16_t shift = source->Shift();
+        const int16_t fillZero = source->FillZero();
+        for (int k = 1; k <= CellCount; ++k) {
+            M_Degit* cell = Degit[k];
+            const QVariant value = cell->Value();
+            cell->setShift(shift);
+            cell->setFillZero(fillZero);
+            cell->setZeroMode(zeroMode);
+            cell->setValue(value); // redraws with the new settings
+        }
+    }
+    if (controlPanel_)
+        controlPanel_->setEnabled(true);
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), BoardBackground);
+    painter.drawImage(QPoint(0, 0), picture_);
+    if (!painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, &Form1::firstPainted);
+    }
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+    // Only the board's own surface moves the window: presses on a cell, a label or the strip
+    // reach the board too, when those controls pass them on.
+    if (childAt(event->position().toPoint()) == nullptr && drag_.begin(event))
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "WindowShape.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class Companion;
+class M_Degit;
+class QLabel;
+class QTimer;
+
+// The fare board: a borderless window that looks like the display at the front of the bus. A
+// panel picture, forty fare cells under forty ticket-number labels, and the stop-name strip at
+// the left. The board has no controls of its own; the control panel drives it.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int BoardWidth = 577;
+    static constexpr int BoardHeight = 248;
+    static constexpr int CellCount = 40;
+    static constexpr QRect StripRect{29, 28, 35, 192};
+
+    explicit Form1(Companion& companion, QWidget* parent = nullptr);
+
+    // Controls, indexed as the rest of the program counts them: Degit and lblSeiriNum 1..40
+    // (lblSeiriNum(0) is a hidden spare label), TimeDegit 0 (hours) and 1 (minutes), imgRes 0..2
+    // (built-in panel pictures for backlight OFF, ON1, ON2).
+    std::array<M_Degit*, CellCount + 1> Degit{};
+    std::array<M_Degit*, 2> TimeDegit{};
+    std::array<QLabel*, CellCount + 1> lblSeiriNum{};
+    QWidget* ChimeiCtl = nullptr;
+    std::array<QImage, 3> imgRes;
+    QTimer* Timer1 = nullptr;
+
+    // Every fare cell to style 1, blank.
+    void DegitInit();
+
+    // The panel picture, drawn at the top-left corner at its own size.
+    const QImage& picture() const { return picture_; }
+    void setPicture(const QImage& picture);
+
+    // The control panel window, disabled while a cell's settings dialog is open.
+    void setControlPanel(QWidget* panel) { controlPanel_ = panel; }
+
+    // Clock tick: hours and minutes into the two clock cells.
+    void Timer1_Timer();
+    // Double-click on fare cell `index`: copies its digit settings to all forty cells.
+    void Degit_DblClick(int index);
+
+    static QRect cellRect(int index);
+    static QRect labelRect(int index);
+
+signals:
+    // Emitted once, after the board's first paint.
+    void firstPainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void createFareCells(Companion& companion);
+    void createLabels();
+    void createClock(Companion& companion);
+    void createStripPlace();
+
+    QImage picture_;
+    QPointer<QWidget> controlPanel_;
+    WindowDrag drag_;
+    bool painted_ = false;
+};

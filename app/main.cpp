@@ -1,0 +1,32 @@
+#include "FareDisplayApp.h"
+#include "Fonts.h"
+#include "MessageService.h"
+#include "QtCompanion.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+
+// Qt's own texts (message-box buttons, file dialogs) in Japanese.
+void installJapaneseQtTexts(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    installJapaneseQtTexts(application);
+    Fonts::install();
+
+    QtMessageService messages;
+    QtCompanion companion;
+    FareDisplayApp fareDisplay(messages, companion);
+    fareDisplay.startUp();
+    return application.exec();
+}

@@ -1,0 +1,81 @@
+// The fare board's forty cells taking new fares: our digit cell (two layers into its retained
+// picture) against Qt's QLCDNumber rendered into an image of the same size.
+#include "M_Degit.h"
+#include "ScriptedCompanion.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLCDNumber>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int CellCount = 40;
+
+// Fare-like values 150..990 in steps of 10; every cell changes from one iteration to the next.
+int fareFor(int64_t iteration, int cell) {
+    return 150 + int(((iteration + cell) * 10) % 850);
+}
+
+void BM_DegitBoardRedraw(benchmark::State& state) {
+    ScriptedCompanion companion;
+    QWidget board;
+    std::vector<M_Degit*> cells;
+    for (int k = 0; k < CellCount; ++k) {
+        auto* cell = new M_Degit(companion, &board);
+        cell->setDegitStyle(1);
+        cell->ResetDegit(false);
+        cells.push_back(cell);
+    }
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < CellCount; ++k) {
+            cells[k]->setValue(fareFor(iteration, k));
+            benchmark::DoNotOptimize(cells[k]->surface().constBits());
+        }
+        benchmark::ClobberMemory();
+        ++iteration;
+    }
+    state.SetItemsProcessed(state.iterations() * CellCount);
+}
+BENCHMARK(BM_DegitBoardRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_QLCDNumberBoardRedraw(benchmark::State& state) {
+    QWidget board;
+    std::vector<QLCDNumber*> cells;
+    std::vector<QImage> pictures;
+    for (int k = 0; k < CellCount; ++k) {
+        auto* cell = new QLCDNumber(4, &board);
+        cell->setSegmentStyle(QLCDNumber::Filled);
+        cell->resize(52, 20);
+        cells.push_back(cell);
+        pictures.emplace_back(cell->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < CellCount; ++k) {
+            cells[k]->display(fareFor(iteration, k));
+            cells[k]->render(&pictures[k]);
+            benchmark::DoNotOptimize(pictures[k].constBits());
+        }
+        benchmark::ClobberMemory();
+        ++iteration;
+    }
+    state.SetItemsProcessed(state.iterations() * CellCount);
+}
+BENCHMARK(BM_QLCDNumberBoardRedraw)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

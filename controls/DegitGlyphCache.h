@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+
+#include <array>
+#include <cstdint>
+
+// The glyph images one cell draws with, rendered from the outlines once and kept while the look
+// (style, size, weight, pixel ratio) and the colour stay the same, so that a redraw is only
+// blits. A cell draws in two colours at a time, the unlit and the lit one, so there are two
+// colour slots.
+class DegitGlyphCache {
+public:
+    struct Look {
+        int style = 0;
+        QSize box; // logical pixels
+        qreal dpr = 1;
+        bool bold = true;
+        int yOffset = 0; // the glyphs are drawn this many pixels above the top edge
+        bool operator==(const Look&) const = default;
+    };
+    enum Slot { Unlit, Lit };
+
+    // The glyph with `segments` lit in `color`: premultiplied, transparent around the segments.
+    const QImage& glyph(const Look& look, Slot slot, QRgb color, uint8_t segments);
+
+    // The base layer of a cell: `back` everywhere, an unlit "8" in `unlit` in each of the
+    // `positions` positions from the left, `advance` logical pixels apart; `size` logical pixels.
+    const QImage& baseLayer(const Look& look, QSize size, QRgb back, QRgb unlit, int positions,
+                            int advance);
+
+private:
+    struct ColouredSet {
+        QRgb color = 0;
+        bool valid = false;
+        std::array<QImage, 128> images;
+    };
+
+    void setLook(const Look& look);
+    const QImage& coverage(uint8_t segments);
+
+    struct BaseKey {
+        QSize size;
+        QRgb back = 0;
+        QRgb unlit = 0;
+        int positions = 0;
+        int advance = 0;
+        bool operator==(const BaseKey&) const = default;
+    };
+
+    Look look_;
+    BaseKey baseKey_;
+    QImage baseLayer_;
+    bool lookValid_ = false;
+    std::array<QImage, 128> coverage_;
+    std::array<ColouredSet, 2> slots_;
+};

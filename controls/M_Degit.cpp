@@ -1,0 +1,286 @@
+#include "M_Degit.h"
+
+#include "Companion.h"
+#include "DegitText.h"
+#include "SegmentFont.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cstring>
+
+namespace {
+
+constexpr int16_t DefaultKeta = 4;
+constexpr int16_t MaxKeta = 15;
+
+// Both layers are drawn one pixel above the top edge; the glyph outlines leave room for it.
+constexpr int GlyphLift = 1;
+
+// Stored colours are 0x00BBGGRR.
+QRgb toRgb(uint32_t color) {
+    return qRgb(int(color & 0xff), int((color >> 8) & 0xff), int((color >> 16) & 0xff));
+}
+
+// Copies `source` into `target` of the same size and format without a new allocation.
+void copyPixels(const QImage& source, QImage& target) {
+    if (target.size() != source.size() || target.format() != source.format()) {
+        target = source.copy();
+        return;
+    }
+    const qsizetype rowBytes = qsizetype(source.width()) * 4;
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(target.scanLine(y), source.constScanLine(y), rowBytes);
+}
+
+// Each of the four 8-bit channels of `x` times `a` / 255, rounded (the painter's own formula).
+uint byteMul(uint x, uint a) {
+    uint t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// Draws the premultiplied `glyph` over the opaque `target` with its top-left corner at `origin`
+// (device pixels), clipped to the target. This is the painter's source-over blend, without the
+// cost of setting up a painter for a handful of small blits.
+void blendOver(QImage& target, QPoint origin, const QImage& glyph) {
+    const QRect area = QRect(origin, glyph.size()).intersected(target.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
+        const auto* in = reinterpret_cast<const QRgb*>(glyph.constScanLine(y - origin.y())) +
+                         (area.left() - origin.x());
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb src = in[x];
+            const uint alpha = qAlpha(src);
+            if (alpha == 255)
+                out[x] = src;
+            else if (alpha != 0)
+                out[x] = src + byteMul(out[x], 255 - alpha);
+        }
+    }
+}
+
+} // namespace
+
+M_Degit::M_Degit(Companion& companion, QWidget* parent) : QWidget(parent), companion_(companion) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The rendering variant of present-day systems applies: no extra spacing after a character,
+    // bold digits (the members' initial values). The cell starts at its default size showing
+    // only its background.
+    const QSize cell = positionSize(props_.DegitSize);
+    resize(cell.width() * props_.Keta, cell.height());
+    prepareSurface(false);
+}
+
+QSize M_Degit::positionSize(int degitSize) {
+    switch (degitSize) {
+    case 1:
+        return {17, 26};
+    case 2:
+        return {19, 29};
+    case 3:
+        return {11, 15};
+    default:
+        return {13, 20};
+    }
+}
+
+void M_Degit::setBaseForeColor(uint32_t color) {
+    props_.BaseForeColor = color;
+    markChanged();
+    DrawDegit();
+}
+
+void M_Degit::setDegitForeColor(uint32_t color) {
+    props_.DegitForeColor = color;
+    markChanged();
+    DrawDegit();
+}
+
+void M_Degit::setFillZero(int16_t digits) {
+    props_.FillZero = digits > props_.Keta ? props_.Keta : digits;
+    markChanged();
+}
+
+void M_Degit::setZeroMode(int16_t mode) {
+    props_.ZeroMode = mode >= 4 ? 0 : mode;
+    markChanged();
+}
+
+void M_Degit::setShift(int16_t positions) {
+    if (positions > props_.Keta - 1)
+        positions = static_cast<int16_t>(props_.Keta - 1);
+    if (positions < 0)
+        positions = 0;
+    props_.Shift = positions;
+    markChanged();
+}
+
+void M_Degit::setKeta(int16_t positions) {
+    props_.Keta = positions >= 1 && positions <= MaxKeta ? positions : DefaultKeta;
+    markChanged();
+    Resize();
+}
+
+void M_Degit::setDegitSize(int16_t size) {
+    props_.DegitSize = size >= 0 && size <= 3 ? size : 0;
+    markChanged();
+    Resize();
+}
+
+void M_Degit::setDegitStyle(int16_t style) {
+    props_.DegitStyle = style;
+    markChanged();
+    DrawDegit();
+}
+
+void M_Degit::setValue(const QVariant& value) {
+    props_.Value = value;
+    markChanged();
+    DrawDegit();
+}
+
+void M_Degit::setUserSet(bool allowed) {
+    props_.UserSet = allowed;
+    markChanged();
+}
+
+void M_Degit::setBackColor(uint32_t color) {
+    props_.BackColor = color;
+    markChanged();
+    DrawDegit();
+}
+
+WId M_Degit::hwnd() const {
+    return winId();
+}
+
+int32_t M_Degit::ShowSetDlg() {
+    int16_t zeroMode = props_.ZeroMode;
+    int16_t shift = props_.Shift;
+    int16_t fillZero = props_.FillZero;
+    const int32_t result = companion_.Call_dlg100(this, props_.Keta, zeroMode, shift, fillZero);
+    // The dialog hands back valid settings whether or not it was confirmed; they are taken as
+    // they come.
+    props_.ZeroMode = zeroMode;
+    props_.Shift = shift;
+    props_.FillZero = fillZero;
+    DrawDegit();
+    return result;
+}
+
+void M_Degit::ResetDegit(bool allLit) {
+    const int16_t shift = props_.Shift;
+    const int16_t zeroMode = props_.ZeroMode;
+    const int16_t fillZero = props_.FillZero;
+    setShift(0);
+    setZeroMode(0);
+    setFillZero(0);
+    setValue(allLit ? QString(qMax<int>(props_.Keta, 0), u'8') : QStringLiteral(""));
+    setShift(shift);
+    setZeroMode(zeroMode);
+    setFillZero(fillZero);
+}
+
+void M_Degit::restore(const Stored& stored) {
+    props_ = stored;
+    changed_ = false;
+}
+
+void M_Degit::paintEvent(QPaintEvent*) {
+    // Moved to a screen of another pixel ratio: the picture is made again at the new ratio.
+    if (surface_.devicePixelRatio() != devicePixelRatioF()) {
+        if (drawn_)
+            render();
+        else
+            prepareSurface(false);
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, surface_);
+}
+
+void M_Degit::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    emit DblClick();
+}
+
+void M_Degit::resizeEvent(QResizeEvent*) {
+    prepareSurface(true);
+}
+
+void M_Degit::DrawDegit() {
+    render();
+    update();
+}
+
+void M_Degit::Resize() {
+    const QSize cell = positionSize(props_.DegitSize);
+    resize(cell.width() * props_.Keta, cell.height());
+    DrawDegit();
+}
+
+void M_Degit::render() {
+    const QString text =
+        DegitText::shown(props_.Value, props_.ZeroMode, props_.FillZero, props_.Shift, props_.Keta);
+    prepareSurface(false);
+    drawn_ = true;
+    if (surface_.isNull())
+        return;
+
+    const DegitGlyphCache::Look look = glyphLook();
+    const int advance = look.box.width() + charExtra_;
+    // Clear to BackColor and lay the base layer, an unlit "8" in every position from the left
+    // edge: the same picture every time, kept ready.
+    const int basePositions = qBound(0, int(props_.Keta), width() / advance + 1);
+    copyPixels(glyphs_.baseLayer(look, size(), toRgb(props_.BackColor), toRgb(props_.BaseForeColor),
+                                 basePositions, advance),
+               surface_);
+    // Lit layer: the text, ending at the right edge.
+    const qreal dpr = look.dpr;
+    const int top = qRound(-GlyphLift * dpr);
+    int x = width() - int(text.size()) * advance;
+    const QRgb lit = toRgb(props_.DegitForeColor);
+    for (const QChar c : text) {
+        const uint8_t segments = SegmentFont::segmentsOf(c);
+        if (segments != 0 && x > -advance)
+            blendOver(surface_, QPoint(qRound(x * dpr), top),
+                      glyphs_.glyph(look, DegitGlyphCache::Lit, lit, segments));
+        x += advance;
+    }
+}
+
+void M_Degit::prepareSurface(bool keep) {
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * dpr).toSize();
+    if (!surface_.isNull() && surface_.size() == device && surface_.devicePixelRatio() == dpr)
+        return;
+    if (device.isEmpty()) {
+        surface_ = QImage();
+        return;
+    }
+    QImage next(device, QImage::Format_RGB32);
+    next.setDevicePixelRatio(dpr);
+    next.fill(QColor(toRgb(props_.BackColor)));
+    if (keep && !surface_.isNull() && surface_.devicePixelRatio() == dpr) {
+        QPainter painter(&next);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, surface_);
+    } else {
+        drawn_ = false;
+    }
+    surface_ = next;
+}
+
+DegitGlyphCache::Look M_Degit::glyphLook() const {
+    DegitGlyphCache::Look look;
+    look.style = props_.DegitStyle == 1 || props_.DegitStyle == 2 ? props_.DegitStyle : 0;
+    look.box = positionSize(props_.DegitSize) - QSize(charExtra_, 0);
+    look.dpr = surface_.devicePixelRatio();
+    look.bold = digitBold_;
+    look.yOffset = GlyphLift;
+    return look;
+}
