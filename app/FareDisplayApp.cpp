@@ -33,7 +33,9 @@ void FareDisplayApp::DefaultSet() {
     board_->setPicture(board_->imgRes[0]);
 }
 
-void FareDisplayApp::placeWindows() { board_->move(0, 0); }
+void FareDisplayApp::placeWindows() {
+    board_->move(0, 0);
+}
 
 QPoint FareDisplayApp::bottomRightPlace(const QSize& windowSize, const QRect& screen) {
     return {screen.right() + 1 - windowSize.width(), screen.bottom() + 1 - windowSize.height()};

@@ -19,8 +19,12 @@ constexpr QSize CellSize{52, 20};
 constexpr QSize LabelSize{52, 16};
 constexpr QColor BoardBackground{0xC0, 0xC0, 0xC0};
 
-int rowOf(int index) { return (index - 1) / 8; }
-int columnOf(int index) { return (index - 1) % 8; }
+int rowOf(int index) {
+    return (index - 1) / 8;
+}
+int columnOf(int index) {
+    return (index - 1) % 8;
+}
 
 // Full-width digits, as the labels show ticket numbers.
 QString fullWidthNumber(int number) {

@@ -1,9 +1,11 @@
 #include "DateChooserDialog.h"
 
-#include <QCalendarWidget>
+#include "DialogButtons.h"
+
 #include <QDialogButtonBox>
+
+#include <QCalendarWidget>
 #include <QLocale>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 DateChooserDialog::DateChooserDialog(QWidget* owner, const QDate& initial) : QDialog(owner) {
@@ -18,19 +20,9 @@ DateChooserDialog::DateChooserDialog(QWidget* owner, const QDate& initial) : QDi
     calendar_->setSelectedDate(initial);
     connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(calendar_);
-    layout->addWidget(buttons);
+    layout->addWidget(createOkCancelButtons(this));
 }
 
 QDate DateChooserDialog::chosenDate() const {

@@ -1,11 +1,13 @@
 #include "DigitSettingsDialog.h"
 
-#include <QButtonGroup>
+#include "DialogButtons.h"
+
 #include <QDialogButtonBox>
+
+#include <QButtonGroup>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -42,7 +44,7 @@ DigitSettingsDialog::DigitSettingsDialog(QWidget* owner, int16_t keta, const Set
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(createZeroModeBox(initial.zeroMode));
     layout->addLayout(numbers);
-    layout->addWidget(createButtons());
+    layout->addWidget(createOkCancelButtons(this));
 }
 
 DigitSettingsDialog::Settings DigitSettingsDialog::settings() const {
@@ -63,19 +65,6 @@ QWidget* DigitSettingsDialog::createZeroModeBox(int16_t zeroMode) {
     const int shown = zeroMode >= 0 && zeroMode < kZeroModes ? zeroMode : 0;
     zeroModes_->button(shown)->setChecked(true);
     return box;
-}
-
-QWidget* DigitSettingsDialog::createButtons() {
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    return buttons;
 }
 
 QSpinBox* DigitSettingsDialog::createSpinBox(const QString& name, int maximum, int value) {

@@ -29,7 +29,6 @@ public:
 
 private:
     QWidget* createZeroModeBox(int16_t zeroMode);
-    QWidget* createButtons();
     static QSpinBox* createSpinBox(const QString& name, int maximum, int value);
 
     QButtonGroup* zeroModes_ = nullptr;

@@ -1,9 +1,9 @@
 #include "Cp932.h"
 
+#include <QList>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <QList>
 #include <iconv.h>
 #include <stdexcept>
 
@@ -129,7 +129,9 @@ QString toUnicode(const QByteArray& bytes) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(out.constData()), out.size() / 4);
 }
 
-qsizetype byteCount(const QString& text) { return fromUnicode(text).size(); }
+qsizetype byteCount(const QString& text) {
+    return fromUnicode(text).size();
+}
 
 bool canEncode(const QString& text) {
     QByteArray out;

@@ -1,5 +1,7 @@
 #include "FileFilter.h"
 
+#include "NulList.h"
+
 #include <QTest>
 
 class TestFileFilter : public QObject {
@@ -8,18 +10,6 @@ private slots:
     void convertsNulSeparatedPairs_data();
     void convertsNulSeparatedPairs();
 };
-
-namespace {
-
-// Builds the NUL-ended texts and the final NUL the way the callers do.
-QString nulList(const QStringList& texts) {
-    QString filter;
-    for (const QString& text : texts)
-        filter += text + QChar(0);
-    return filter + QChar(0);
-}
-
-} // namespace
 
 void TestFileFilter::convertsNulSeparatedPairs_data() {
     QTest::addColumn<QString>("filter");

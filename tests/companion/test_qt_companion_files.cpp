@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 #include "QtCompanion.h"
 
+#include "NulList.h"
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 class TestQtCompanionFiles : public QObject {
@@ -22,13 +24,6 @@ private slots:
 };
 
 namespace {
-
-QString nulList(const QStringList& texts) {
-    QString filter;
-    for (const QString& text : texts)
-        filter += text + QChar(0);
-    return filter + QChar(0);
-}
 
 void createFiles(const QTemporaryDir& dir, const QStringList& names) {
     for (const QString& name : names) {

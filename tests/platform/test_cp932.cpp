@@ -17,7 +17,8 @@ void TestCp932::encodesKnownBytes_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ticket") << QStringLiteral("整理券") << QByteArray("\x90\xae\x97\x9d\x8c\x94");
-    QTest::newRow("wave dash is the full-width tilde") << QStringLiteral("～") << QByteArray("\x81\x60");
+    QTest::newRow("wave dash is the full-width tilde")
+        << QStringLiteral("～") << QByteArray("\x81\x60");
     QTest::newRow("horizontal bar") << QStringLiteral("―") << QByteArray("\x81\x5c");
     QTest::newRow("full-width minus") << QStringLiteral("－") << QByteArray("\x81\x7c");
     QTest::newRow("half-width katakana") << QStringLiteral("ﾊﾞｽ") << QByteArray("\xca\xde\xbd");
@@ -74,7 +75,9 @@ void TestCp932::invalidBytesReadAsQuestionMark() {
     QCOMPARE(Cp932::toUnicode(QByteArray("A\x81")), QStringLiteral("A?"));
     QCOMPARE(Cp932::toUnicode(QByteArray("\xa0Z")), QStringLiteral("?Z"));
     // an unassigned double-byte code is one character, not a stray byte and a katakana
-    QCOMPARE(Cp932::toUnicode(QByteArray("\x81\xad" "A")), QStringLiteral("?A"));
+    QCOMPARE(Cp932::toUnicode(QByteArray("\x81\xad"
+                                         "A")),
+             QStringLiteral("?A"));
 }
 
 void TestCp932::countsBytes() {

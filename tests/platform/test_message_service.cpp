@@ -19,11 +19,14 @@ void TestMessageService::recorderKeepsEveryFieldAndAnswersInOrder() {
     RecordingMessageService recorder;
     recorder.queueAnswer(MsgAnswer::No);
     MessageService& service = recorder;
-    QCOMPARE(service.show(nullptr, {"終了", "終了しますか？", MsgIcon::Question, MsgButtons::YesNo}),
-             MsgAnswer::No);
-    QCOMPARE(service.show(nullptr, {"終了", "終了しますか？", MsgIcon::Question, MsgButtons::YesNo}),
-             MsgAnswer::Yes);
-    QCOMPARE(service.show(nullptr, {"エラー", "x", MsgIcon::Critical, MsgButtons::Ok}), MsgAnswer::Ok);
+    QCOMPARE(
+        service.show(nullptr, {"終了", "終了しますか？", MsgIcon::Question, MsgButtons::YesNo}),
+        MsgAnswer::No);
+    QCOMPARE(
+        service.show(nullptr, {"終了", "終了しますか？", MsgIcon::Question, MsgButtons::YesNo}),
+        MsgAnswer::Yes);
+    QCOMPARE(service.show(nullptr, {"エラー", "x", MsgIcon::Critical, MsgButtons::Ok}),
+             MsgAnswer::Ok);
     QCOMPARE(recorder.shown().size(), 3);
     QCOMPARE(recorder.shown()[2].title, QStringLiteral("エラー"));
     QCOMPARE(recorder.shown()[2].icon, MsgIcon::Critical);
@@ -41,12 +44,11 @@ void TestMessageService::realBoxShowsTitleTextIconAndButtons_data() {
                               << int(QMessageBox::Ok) << int(MsgAnswer::Ok);
     QTest::newRow("question no") << int(MsgIcon::Question) << int(MsgButtons::YesNo)
                                  << int(QMessageBox::Question)
-                                 << int(QMessageBox::Yes | QMessageBox::No)
-                                 << int(QMessageBox::No) << int(MsgAnswer::No);
-    QTest::newRow("exclamation yes") << int(MsgIcon::Exclamation) << int(MsgButtons::YesNo)
-                                     << int(QMessageBox::Warning)
-                                     << int(QMessageBox::Yes | QMessageBox::No)
-                                     << int(QMessageBox::Yes) << int(MsgAnswer::Yes);
+                                 << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No)
+                                 << int(MsgAnswer::No);
+    QTest::newRow("exclamation yes")
+        << int(MsgIcon::Exclamation) << int(MsgButtons::YesNo) << int(QMessageBox::Warning)
+        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes) << int(MsgAnswer::Yes);
 }
 
 void TestMessageService::realBoxShowsTitleTextIconAndButtons() {
@@ -70,8 +72,8 @@ void TestMessageService::realBoxShowsTitleTextIconAndButtons() {
         seen->button(QMessageBox::StandardButton(press))->click();
     });
     QtMessageService service;
-    const MsgAnswer got = service.show(
-        nullptr, {"確認", "系統を設定しますか？", MsgIcon(icon), MsgButtons(buttons)});
+    const MsgAnswer got =
+        service.show(nullptr, {"確認", "系統を設定しますか？", MsgIcon(icon), MsgButtons(buttons)});
     QCOMPARE(int(got), answer);
     QCOMPARE(seenTitle, QStringLiteral("確認"));
     QCOMPARE(seenText, QStringLiteral("系統を設定しますか？"));

@@ -4,6 +4,7 @@ MsgAnswer RecordingMessageService::show(QWidget*, const Message& message) {
     shown_.append(message);
     if (!answers_.isEmpty())
         return answers_.takeFirst();
-    const bool asks = message.buttons == MsgButtons::YesNo || message.buttons == MsgButtons::YesNoCancel;
+    const bool asks =
+        message.buttons == MsgButtons::YesNo || message.buttons == MsgButtons::YesNoCancel;
     return asks ? MsgAnswer::Yes : MsgAnswer::Ok;
 }

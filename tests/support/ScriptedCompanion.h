@@ -31,7 +31,8 @@ public:
                         int16_t& fillZero) override;
     int32_t Call_dlg110(QWidget* owner, int32_t kind, const QString& text) override;
     int32_t Call_dlg111(QWidget* owner, DateRecord& date) override;
-    int32_t Qv3ChooseColor(QWidget* owner, uint32_t& color, CustomColorTable& customColors) override;
+    int32_t Qv3ChooseColor(QWidget* owner, uint32_t& color,
+                           CustomColorTable& customColors) override;
     QString Qv3FileDlg(QWidget* owner, int32_t flags, const QString& filter,
                        const QString& initialPath, const QString& title) override;
     QString Qv3FolderDlg(QWidget* owner, const QString& prompt) override;
