@@ -1,40 +1,77 @@
 #include "FareDisplayApp.h"
 
-#include "AppIdentity.h"
 #include "Form1.h"
 #include "PanelPicture.h"
+#include "SeirikenNumbers.h"
 #include "WindowShape.h"
+#include "frmCtl.h"
+#include "frmOption.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
 FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion)
-    : messages_(messages), companion_(companion), board_(std::make_unique<Form1>(companion)) {
+    : messages_(messages), companion_(companion), board_(std::make_unique<Form1>(companion)),
+      endProgram_([] { QCoreApplication::exit(0); }) {
     board_->imgRes[0] = PanelPicture::builtIn();
-    // The board's caption shows the model, which is the executable's name.
-    board_->setWindowTitle(QStringLiteral("カナリエ - 型番:") + AppIdentity::executableBaseName());
 }
 
 FareDisplayApp::~FareDisplayApp() = default;
 
+frmOption& FareDisplayApp::options() {
+    if (!options_)
+        options_ = std::make_unique<frmOption>(*this);
+    return *options_;
+}
+
+frmCtl& FareDisplayApp::panel() {
+    if (!panel_) {
+        panel_ = std::make_unique<frmCtl>(*this);
+        board_->setControlPanel(panel_.get());
+    }
+    return *panel_;
+}
+
 void FareDisplayApp::startUp() {
     board_->DegitInit();
     DefaultSet();
-    placeWindows();
+    showAndPlaceWindows();
     WindowShape::setRoundRectRegion(board_.get(), 1, 1);
     board_->update();
     board_->show();
 }
 
 void FareDisplayApp::DefaultSet() {
+    frmOption& dialog = options();
+    dialog.setAutoTicketNumbers(true);
+    dialog.setTicketNumberColorOff(0x00FFFFFF);
+    dialog.setTicketNumberColorOn1(0x00C0FFC0);
+    dialog.setTicketNumberColorOn2(0x0080C0FF);
     // One built-in panel picture serves all three backlight states.
+    board_->setPicture(board_->imgRes[0]);
     board_->imgRes[1] = board_->imgRes[0];
     board_->imgRes[2] = board_->imgRes[0];
-    board_->setPicture(board_->imgRes[0]);
+    dialog.SetProp();
 }
 
-void FareDisplayApp::placeWindows() {
+void FareDisplayApp::showAndPlaceWindows() {
+    frmCtl& controlPanel = panel();
+    controlPanel.show();
+    WindowShape::raiseWithoutMove(&controlPanel);
     board_->move(0, 0);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    controlPanel.move(bottomRightPlace(controlPanel.frameGeometry().size(), area));
+}
+
+void FareDisplayApp::SeirikenNumSet(int16_t scheme, bool addZero) {
+    ::SeirikenNumSet(*board_, messages_, scheme, addZero);
+}
+
+void FareDisplayApp::endProgram() {
+    if (endProgram_)
+        endProgram_();
 }
 
 QPoint FareDisplayApp::bottomRightPlace(const QSize& windowSize, const QRect& screen) {

@@ -3,16 +3,20 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class Companion;
 class Form1;
 class MessageService;
-class QWidget;
+class frmCtl;
+class frmOption;
 
-// Owns the windows and the state shared between them, and runs the start-up sequence. main()
-// creates one with the real services; tests create a fresh one per case with recorders.
+// Owns the three windows and the state shared between them, and runs the start-up sequence.
+// main() creates one with the real services; tests create a fresh one per case with recorders.
 class FareDisplayApp {
 public:
     FareDisplayApp(MessageService& messages, Companion& companion);
@@ -20,22 +24,42 @@ public:
     FareDisplayApp(const FareDisplayApp&) = delete;
     FareDisplayApp& operator=(const FareDisplayApp&) = delete;
 
-    // The start-up sequence, in order: blank cells, defaults, panel placed, board placed and
-    // shaped, settings loaded. The board is shown at the end.
+    // The start-up sequence, in order: blank cells, first-start defaults applied (which creates
+    // the options dialog and the panel), panel shown and placed, board placed and shaped. The
+    // board is shown at the end.
     void startUp();
 
     Form1& board() { return *board_; }
+    // The options dialog and the control panel are created on first use; creating them runs
+    // their load steps.
+    frmOption& options();
+    frmCtl& panel();
+    bool hasPanel() const { return panel_ != nullptr; }
+
     MessageService& messages() { return messages_; }
     Companion& companion() { return companion_; }
+
+    // Writes the forty ticket-number labels for a numbering scheme (0..11).
+    void SeirikenNumSet(int16_t scheme, bool addZero);
+
+    // Name of the current stop; empty before any route is set.
+    QString currentStopName() const { return {}; }
+
+    // Ends the program at once (the panel's close sequence). Tests replace the action.
+    void endProgram();
+    void setEndProgramAction(std::function<void()> action) { endProgram_ = std::move(action); }
 
     // Top-left corner of a window of `size` in the screen's bottom-right corner.
     static QPoint bottomRightPlace(const QSize& windowSize, const QRect& screen);
 
 private:
     void DefaultSet();
-    void placeWindows();
+    void showAndPlaceWindows();
 
     MessageService& messages_;
     Companion& companion_;
     std::unique_ptr<Form1> board_;
+    std::unique_ptr<frmOption> options_;
+    std::unique_ptr<frmCtl> panel_;
+    std::function<void()> endProgram_;
 };

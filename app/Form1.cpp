@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "ChimeiCtl_B.h"
 #include "Fonts.h"
 #include "M_Degit.h"
 
@@ -24,14 +25,6 @@ int rowOf(int index) {
 }
 int columnOf(int index) {
     return (index - 1) % 8;
-}
-
-// Full-width digits, as the labels show ticket numbers.
-QString fullWidthNumber(int number) {
-    QString text = QString::number(number);
-    for (QChar& ch : text)
-        ch = QChar(ch.unicode() - u'0' + u'０');
-    return text;
 }
 
 } // namespace
@@ -81,7 +74,6 @@ void Form1::createLabels() {
             label->hide();
         } else {
             label->setGeometry(labelRect(k));
-            label->setText(fullWidthNumber(k));
         }
         lblSeiriNum[k] = label;
     }
@@ -103,14 +95,11 @@ void Form1::createClock(Companion& companion) {
 }
 
 void Form1::createStripPlace() {
-    // The stop-name strip's place: an unlit dot-matrix surface until the strip moves in.
-    ChimeiCtl = new QWidget(this);
+    ChimeiCtl = new ChimeiCtl_B(this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
     ChimeiCtl->setGeometry(StripRect);
-    ChimeiCtl->setAutoFillBackground(true);
-    QPalette palette = ChimeiCtl->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    ChimeiCtl->setPalette(palette);
+    // The board's strip: amber dots, flat frame.
+    ChimeiCtl->restore({.ForeColor = 0x0080C0FF, .Appearance = 0});
 }
 
 void Form1::DegitInit() {

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class ChimeiCtl_B;
 class Companion;
 class M_Degit;
 class QLabel;
@@ -32,7 +33,7 @@ public:
     std::array<M_Degit*, CellCount + 1> Degit{};
     std::array<M_Degit*, 2> TimeDegit{};
     std::array<QLabel*, CellCount + 1> lblSeiriNum{};
-    QWidget* ChimeiCtl = nullptr;
+    ChimeiCtl_B* ChimeiCtl = nullptr;
     std::array<QImage, 3> imgRes;
     QTimer* Timer1 = nullptr;
 

@@ -1,8 +1,10 @@
+#include "ChimeiCtl_B.h"
 #include "FareDisplayApp.h"
 #include "Form1.h"
 #include "M_Degit.h"
 #include "RecordingMessageService.h"
 #include "ScriptedCompanion.h"
+#include "frmCtl.h"
 
 #include <QLabel>
 #include <QTest>
@@ -15,10 +17,7 @@ struct Fixture {
     RecordingMessageService messages;
     ScriptedCompanion companion;
     FareDisplayApp app{messages, companion};
-    QWidget panel;
     Form1& board = app.board();
-
-    Fixture() { board.setControlPanel(&panel); }
 };
 
 } // namespace
@@ -43,7 +42,6 @@ void TestBoard::boardIsBorderlessAndSized() {
     Fixture f;
     QCOMPARE(f.board.size(), QSize(577, 248));
     QVERIFY(f.board.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(f.board.windowTitle(), QStringLiteral("カナリエ - 型番:test_board"));
 }
 
 void TestBoard::cellsAndLabelsStandAtTheirPlaces_data() {
@@ -121,14 +119,14 @@ void TestBoard::doubleClickCopiesSettingsToAllCells() {
     const QImage before = f.board.Degit[7]->surface();
     f.companion.cellSettingsAnswer = {true, 3, 1, 4};
     bool panelDisabledDuringDialog = false;
-    f.companion.duringCellSettings = [&] { panelDisabledDuringDialog = !f.panel.isEnabled(); };
+    f.companion.duringCellSettings = [&] { panelDisabledDuringDialog = !f.app.panel().isEnabled(); };
 
     QTest::mouseDClick(f.board.Degit[index], Qt::LeftButton);
 
     QCOMPARE(f.companion.cellSettingsCalls.size(), 1);
     QCOMPARE(f.companion.cellSettingsCalls[0].keta, int16_t(4));
     QVERIFY(panelDisabledDuringDialog);
-    QVERIFY(f.panel.isEnabled());
+    QVERIFY(f.app.panel().isEnabled());
     for (int k = 1; k <= 40; ++k) {
         const M_Degit* cell = f.board.Degit[k];
         QCOMPARE(cell->ZeroMode(), int16_t(3));
@@ -148,7 +146,7 @@ void TestBoard::cancelledDialogChangesNothing() {
     f.companion.cellSettingsAnswer.confirm = false;
     QTest::mouseDClick(f.board.Degit[12], Qt::LeftButton);
     QCOMPARE(f.companion.cellSettingsCalls.size(), 1);
-    QVERIFY(f.panel.isEnabled());
+    QVERIFY(f.app.panel().isEnabled());
     for (int k = 1; k <= 40; ++k) {
         const M_Degit* cell = f.board.Degit[k];
         QCOMPARE(cell->ZeroMode(), int16_t(0));
@@ -167,7 +165,7 @@ void TestBoard::cellWithoutUserSetIgnoresDoubleClick() {
     QTest::mouseDClick(f.board.Degit[5], Qt::LeftButton);
     QVERIFY(f.companion.cellSettingsCalls.isEmpty());
     QVERIFY(!panelEverDisabled);
-    QVERIFY(f.panel.isEnabled());
+    QVERIFY(f.app.panel().isEnabled());
 }
 
 void TestBoard::onlyLeftButtonOnBoardSurfaceDrags() {
