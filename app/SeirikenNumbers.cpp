@@ -43,15 +43,15 @@ void writeLabels(Form1& board, int16_t scheme, bool addZero) {
         writeNumbers(board, 2, scheme % 2 == 0 ? 1 : 2, addZero);
 }
 
-void showError(MessageService& messages, QWidget* owner, int code, const QString& description) {
+} // namespace
+
+Message SeirikenNumSetError(int code, const QString& description) {
     const QString text = QStringLiteral("エラーです！\r\n\r\nコード：%1\r\n\r\n内容：%2\r\n\r\n"
                                         "モジュール：IniIO-SeirikenNumSet( )")
                              .arg(code)
                              .arg(description);
-    messages.show(owner, {QStringLiteral("エラー！"), text, MsgIcon::Critical, MsgButtons::Ok});
+    return {QStringLiteral("エラー！"), text, MsgIcon::Critical, MsgButtons::Ok};
 }
-
-} // namespace
 
 QString SeirikenNumberText(int number, bool addZero) {
     QString text = QString::number(number);
@@ -82,8 +82,8 @@ void SeirikenNumSet(Form1& board, MessageService& messages, int16_t scheme, bool
     try {
         writeLabels(board, scheme, addZero);
     } catch (const std::bad_alloc&) {
-        showError(messages, &board, 7, QStringLiteral("メモリが不足しています。"));
+        messages.show(&board, SeirikenNumSetError(7, QStringLiteral("メモリが不足しています。")));
     } catch (const std::exception& error) {
-        showError(messages, &board, 51, QString::fromLocal8Bit(error.what()));
+        messages.show(&board, SeirikenNumSetError(51, QString::fromLocal8Bit(error.what())));
     }
 }
