@@ -62,7 +62,7 @@ void FareDisplayApp::showAndPlaceWindows() {
     board_->move(0, 0);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    controlPanel.move(bottomRightPlace(controlPanel.frameGeometry().size(), area));
+    WindowShape::moveFrameToBottomRight(&controlPanel, area);
 }
 
 void FareDisplayApp::SeirikenNumSet(int16_t scheme, bool addZero) {
@@ -72,8 +72,4 @@ void FareDisplayApp::SeirikenNumSet(int16_t scheme, bool addZero) {
 void FareDisplayApp::endProgram() {
     if (endProgram_)
         endProgram_();
-}
-
-QPoint FareDisplayApp::bottomRightPlace(const QSize& windowSize, const QRect& screen) {
-    return {screen.right() + 1 - windowSize.width(), screen.bottom() + 1 - windowSize.height()};
 }

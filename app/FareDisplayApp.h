@@ -49,9 +49,6 @@ public:
     void endProgram();
     void setEndProgramAction(std::function<void()> action) { endProgram_ = std::move(action); }
 
-    // Top-left corner of a window of `size` in the screen's bottom-right corner.
-    static QPoint bottomRightPlace(const QSize& windowSize, const QRect& screen);
-
 private:
     void DefaultSet();
     void showAndPlaceWindows();

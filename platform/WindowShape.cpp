@@ -20,6 +20,43 @@ void raiseWithoutMove(QWidget* window) {
     window->activateWindow();
 }
 
+namespace {
+
+QPoint bottomRightFramePosition(const QWidget* window, const QRect& screen) {
+    const QSize outer = window->frameGeometry().size();
+    return {screen.right() + 1 - outer.width(), screen.bottom() + 1 - outer.height()};
+}
+
+// Takes the place again on the window's first expose, when its frame is known.
+class PlaceWhenFramed final : public QObject {
+public:
+    PlaceWhenFramed(QWidget* window, const QRect& screen)
+        : QObject(window), window_(window), screen_(screen), placed_(window->pos()) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose) {
+            if (window_->pos() == placed_)
+                window_->move(bottomRightFramePosition(window_, screen_));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QRect screen_;
+    QPoint placed_;
+};
+
+} // namespace
+
+void moveFrameToBottomRight(QWidget* window, const QRect& screen) {
+    window->move(bottomRightFramePosition(window, screen));
+    if (QWindow* handle = window->windowHandle(); handle && !handle->isExposed())
+        handle->installEventFilter(new PlaceWhenFramed(window, screen));
+}
+
 } // namespace WindowShape
 
 WindowDrag::WindowDrag(QWidget* window) : QObject(window), window_(window) {}

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
 class QMouseEvent;
 class QWidget;
@@ -15,6 +16,11 @@ void setRoundRectRegion(QWidget* window, int ellipseWidth, int ellipseHeight);
 
 // Brings the window to the top of the window order without moving or resizing it.
 void raiseWithoutMove(QWidget* window);
+
+// Moves the window so that its frame's bottom-right corner lies on the screen's. The window
+// manager's frame is known only once the window is shown, so the place is taken again when the
+// window first appears, unless something else has moved it in between.
+void moveFrameToBottomRight(QWidget* window, const QRect& screen);
 
 } // namespace WindowShape
 

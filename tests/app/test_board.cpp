@@ -6,7 +6,9 @@
 #include "ScriptedCompanion.h"
 #include "frmCtl.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
@@ -99,8 +101,9 @@ void TestBoard::startUpBlanksCellsAndPlacesBoard() {
     QCOMPARE(f.board.imgRes[1], f.board.imgRes[0]);
     QCOMPARE(f.board.imgRes[2], f.board.imgRes[0]);
     QVERIFY(f.messages.shown().isEmpty());
-    QCOMPARE(FareDisplayApp::bottomRightPlace(QSize(353, 173), QRect(0, 0, 1280, 1024)),
-             QPoint(927, 851));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(f.app.panel().frameGeometry().bottomRight(), screen.bottomRight());
+    QVERIFY(f.app.panel().isVisible());
 }
 
 void TestBoard::doubleClickCopiesSettingsToAllCells_data() {
