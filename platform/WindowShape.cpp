@@ -27,16 +27,18 @@ QPoint bottomRightFramePosition(const QWidget* window, const QRect& screen) {
     return {screen.right() + 1 - outer.width(), screen.bottom() + 1 - outer.height()};
 }
 
-// Takes the place again on the window's first expose, when its frame is known.
+// Takes the place again on the window's first expose, when its frame is known. The client
+// position tells whether anything else moved the window meanwhile: the frame position itself
+// shifts when the window manager adds the frame.
 class PlaceWhenFramed final : public QObject {
 public:
     PlaceWhenFramed(QWidget* window, const QRect& screen)
-        : QObject(window), window_(window), screen_(screen), placed_(window->pos()) {}
+        : QObject(window), window_(window), screen_(screen), placed_(window->geometry().topLeft()) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Expose) {
-            if (window_->pos() == placed_)
+            if (window_->geometry().topLeft() == placed_)
                 window_->move(bottomRightFramePosition(window_, screen_));
             deleteLater();
         }

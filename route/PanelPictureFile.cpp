@@ -1,0 +1,89 @@
+#include "PanelPictureFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace PanelPictureFile {
+
+namespace {
+
+constexpr int OutOfMemory = 7;
+constexpr int FileNotFound = 53;
+constexpr int DeviceIoError = 57;
+constexpr int FileAccessError = 75;
+constexpr int InvalidPicture = 481;
+
+int errorNumberForOpenFailure(const QFile& file) {
+    if (!QFileInfo::exists(file.fileName()))
+        return FileNotFound; // vanished since it was looked for
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return OutOfMemory;
+    case QFileDevice::ReadError:
+        return DeviceIoError;
+    default:
+        return FileAccessError; // permissions and any other refusal to open
+    }
+}
+
+int errorNumberForReadFailure(QImageReader::ImageReaderError error) {
+    switch (error) {
+    case QImageReader::FileNotFoundError:
+        return FileNotFound;
+    case QImageReader::DeviceError:
+        return DeviceIoError;
+    default:
+        return InvalidPicture;
+    }
+}
+
+bool isPanelPictureFormat(const QByteArray& format) {
+    return format == "bmp" || format == "gif" || format == "jpeg" || format == "jpg";
+}
+
+} // namespace
+
+Loaded load(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, errorNumberForOpenFailure(file)};
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    if (!isPanelPictureFormat(reader.format()))
+        return {{}, InvalidPicture};
+    QImage image = reader.read();
+    if (image.isNull())
+        return {{}, errorNumberForReadFailure(reader.error())};
+    return {image, 0};
+}
+
+QString errorMessage(int errorNumber) {
+    QString appended;
+    switch (errorNumber) {
+    case 7:
+    case 28:
+    case 51:
+        appended = QStringLiteral("　内部的なエラーです。みなも工房へ報告してください。エラー場所："
+                                  "frmCtl.Option4_Click()");
+        break;
+    case 53:
+    case 75:
+    case 76:
+        appended = QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
+        break;
+    case 57:
+    case 68:
+        appended = QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
+        break;
+    case 481:
+        appended = QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。");
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(errorNumber) +
+           appended;
+}
+
+} // namespace PanelPictureFile
