@@ -1,9 +1,16 @@
 #pragma once
 
+#include "ChimeiNameSurface.h"
+#include "ChimeiScroller.h"
+#include "DotMatrixCell.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+
+class ChimeiFrame;
 
 // The stop-name strip: shows a stop name top to bottom in dot-matrix characters, scrolling names
 // of seven characters or more. The panel sets its scroll pace, the options its colours and font.
@@ -22,9 +29,18 @@ public:
         bool FontBold = false;
     };
 
+    // The colours of a strip newly placed in a window, before any stored value is restored.
+    static constexpr uint32_t NewBackColor = 0x00404040;
+    static constexpr uint32_t NewForeColor = 0x0080C0FF;
+    static constexpr int FrameWidth = 36;
+    static constexpr int FrameHeight = 192;
+    // Every cell is 16 dots at a pitch of 2 pixels, its cells 32 pixels apart when scrolling.
+    static constexpr int CellPitch = 32;
+    static constexpr int LongestStandingName = 6;
+
     explicit ChimeiCtl_B(QWidget* parent = nullptr);
 
-    uint32_t BackColor() const { return props_.BackColor; }
+    uint32_t BackColor() const { return surface_.backColor(); }
     void setBackColor(uint32_t color);
     uint32_t ForeColor() const { return props_.ForeColor; }
     void setForeColor(uint32_t color);
@@ -41,23 +57,49 @@ public:
     bool FontBold() const { return props_.FontBold; }
     void setFontBold(bool bold);
 
-    // Shows a name; the empty text clears the strip. Returns at once.
+    // Shows a name; the empty text clears the strip. Returns at once: a long name scrolls from
+    // timers until the next name is set.
     void SetChimei(const QString& name);
     // The name shown now.
     const QString& chimei() const { return chimei_; }
-    void Refresh() { update(); }
+    // Repaints the name surface.
+    void Refresh();
 
-    Stored stored() const { return props_; }
+    // Renders one cell, a code-page-932 piece of one full-width or two half-width characters,
+    // with its top-left dot at (x, y) of the name surface.
+    void DrawDot16(int32_t x, int32_t y, const QByteArray& piece);
+
+    Stored stored() const;
+    // Takes stored values: the colours go to the surfaces, Appearance to the frame; draws nothing.
     void restore(const Stored& stored);
     bool isChanged() const { return changed_; }
+
+    // The strip's parts, for those who check what it shows.
+    const ChimeiNameSurface& nameSurface() const { return surface_; }
+    const ChimeiFrame& frame() const { return *frame_; }
+    const ChimeiScroller& scroller() const { return *scroller_; }
+    const QImage& scratch() const { return cell_.scratch(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Layout {
+        int firstTop = 0;
+        int pitch = 0;
+    };
+    static Layout layoutFor(int count, int16_t mode);
+
     void markChanged() { changed_ = true; }
+    void moveSurface(int top);
+    ChimeiScroller::Hooks scrollHooks();
+    double screenFrameRate() const;
 
     Stored props_;
+    ChimeiNameSurface surface_;
+    ChimeiFrame* frame_;
+    DotMatrixCell cell_;
+    ChimeiScroller* scroller_;
     QString chimei_;
     bool changed_ = false;
 };

@@ -1,0 +1,83 @@
+// The stop-name strip: a long name laid out and drawn, and how much of a processor its scroll
+// takes while it runs on screen (offscreen unless QT_QPA_PLATFORM says otherwise).
+#include "ChimeiCtl_B.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+
+const QString TwentyCharacters = QStringLiteral("国際展示場正門駅前（東京ビッグサイト）行");
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// SetChimei for a name of 20 characters: ten cells cut, printed, sampled; the scroll prepared.
+void BM_SetChimeiLong(benchmark::State& state) {
+    ChimeiCtl_B strip;
+    strip.restore({.ForeColor = 0x0080C0FF, .Appearance = 0});
+    strip.SetChimei(TwentyCharacters); // the fonts open at the first glyph
+    for (auto _ : state) {
+        strip.SetChimei(TwentyCharacters);
+        benchmark::DoNotOptimize(strip.nameSurface().image().constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+}
+BENCHMARK(BM_SetChimeiLong)->Unit(benchmark::kMicrosecond);
+
+// Processor time over wall time while a long name scrolls for 3 s on a shown board-sized
+// window, at the given Speed. A loop running passes back to back would read 1.0.
+void BM_ScrollCpu(benchmark::State& state) {
+    const auto speed = int16_t(state.range(0));
+    for (auto _ : state) {
+        QWidget board;
+        board.resize(420, 260);
+        auto* strip = new ChimeiCtl_B(&board);
+        strip->setGeometry(29, 28, 35, 192);
+        strip->restore(
+            {.ForeColor = 0x0080C0FF, .Speed = speed, .ScrollStartWait = 0, .Appearance = 0});
+        board.show();
+        QCoreApplication::processEvents();
+        strip->SetChimei(TwentyCharacters);
+        const double cpuStart = processCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double cpu = processCpuSeconds() - cpuStart;
+        const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
+        state.counters["cpu_fraction"] = cpu / elapsed;
+        state.counters["top"] = strip->nameSurface().top();
+        state.SetIterationTime(elapsed);
+    }
+}
+BENCHMARK(BM_ScrollCpu)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(2000)
+    ->ArgName("Speed")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,3 @@
+# The stop-name strip: laying out and drawing a long name, and the processor time a scroll takes.
+add_executable(bench_strip ${CMAKE_CURRENT_LIST_DIR}/bench_strip.cpp)
+target_link_libraries(bench_strip PRIVATE knr_controls benchmark::benchmark Qt6::Widgets)
