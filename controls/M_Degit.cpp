@@ -1,5 +1,6 @@
 #include "M_Degit.h"
 
+#include "ColorRef.h"
 #include "Companion.h"
 #include "DegitText.h"
 #include "SegmentFont.h"
@@ -17,10 +18,7 @@ constexpr int16_t MaxKeta = 15;
 // Both layers are drawn one pixel above the top edge; the glyph outlines leave room for it.
 constexpr int GlyphLift = 1;
 
-// Stored colours are 0x00BBGGRR.
-QRgb toRgb(uint32_t color) {
-    return qRgb(int(color & 0xff), int((color >> 8) & 0xff), int((color >> 16) & 0xff));
-}
+QRgb toRgb(uint32_t color) { return colorFromColorRef(color).rgb(); }
 
 // Copies `source` into `target` of the same size and format without a new allocation.
 void copyPixels(const QImage& source, QImage& target) {
