@@ -1,0 +1,145 @@
+// The sample routes as a user sets them: they load, they use what they are meant to show, and
+// their fares look like a route bus's.
+#include "Cp932.h"
+#include "DataIo.h"
+#include "RecordingMessageService.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+QString samplePath(const QString& name) {
+    return QStringLiteral(KNR_SAMPLE_DATA_DIR "/") + name;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSamples : public QObject {
+    Q_OBJECT
+private slots:
+    void routesLoad_data();
+    void routesLoad();
+    void longRouteUsesAllFortyCells();
+    void thirdRouteHasNamesThatScroll();
+    void announcementsMatchTheirRoutes_data();
+    void announcementsMatchTheirRoutes();
+    void chimesAreThere_data();
+    void chimesAreThere();
+};
+
+void TestSamples::routesLoad_data() {
+    QTest::addColumn<QString>("keitoStr");
+    QTest::addColumn<int>("stops");
+    QTest::newRow("route 1") << "1" << 6;
+    QTest::newRow("route 2") << "2" << 45;
+    QTest::newRow("route 3") << "003" << 13;
+}
+
+void TestSamples::routesLoad() {
+    QFETCH(QString, keitoStr);
+    QFETCH(int, stops);
+    DataIo data;
+    RecordingMessageService messages;
+    QVERIFY(data.LoadHy3(DataIo::fareFilePath(QStringLiteral(KNR_SAMPLE_DATA_DIR), keitoStr), 1,
+                         messages, nullptr));
+    QCOMPARE(int(data.DataCnt), stops);
+
+    // Fares are whole tens of yen, and for every ticket they never fall as the bus goes on.
+    for (int k = 1; k <= 40; ++k) {
+        int previous = 0;
+        for (int r = 1; r <= stops; ++r) {
+            const int fare = data.row(r).col(k);
+            QVERIFY2(
+                fare % 10 == 0 && fare >= previous,
+                qPrintable(QStringLiteral("ticket %1 at stop %2: %3").arg(k).arg(r).arg(fare)));
+            previous = fare;
+        }
+    }
+    // A fare is shown exactly for the tickets issued up to this stop.
+    for (int r = 1; r <= stops; ++r) {
+        const DataRec& rec = data.row(r);
+        for (int k = 1; k <= 40; ++k)
+            QCOMPARE(rec.col(k) > 0, k <= rec.SeiriNum);
+    }
+    QCOMPARE(data.row(stops).col(41), int16_t(3)); // the terminus chime
+}
+
+void TestSamples::longRouteUsesAllFortyCells() {
+    DataIo data;
+    RecordingMessageService messages;
+    QVERIFY(data.LoadHy3(samplePath(QStringLiteral("2.hy3")), 1, messages, nullptr));
+    QVERIFY(data.DataCnt >= 40);
+    QCOMPARE(int(data.row(data.DataCnt).SeiriNum), 40);
+    QVERIFY(data.row(data.DataCnt).col(1) > data.row(data.DataCnt).col(40));
+}
+
+void TestSamples::thirdRouteHasNamesThatScroll() {
+    DataIo data;
+    RecordingMessageService messages;
+    QVERIFY(data.LoadHy3(samplePath(QStringLiteral("3.hy3")), 1, messages, nullptr));
+    bool longName = false, halfWidthKana = false, brackets = false, shortName = false;
+    for (int r = 1; r <= data.DataCnt; ++r) {
+        const QString name = data.row(r).Chimei();
+        longName |= name.size() >= 12;
+        shortName |= name.size() < 7;
+        halfWidthKana |= name.contains(QRegularExpression(QStringLiteral("[\uFF61-\uFF9F]")));
+        brackets |= name.contains(QRegularExpression(QStringLiteral("[（「【［『〈]")));
+        QCOMPARE(Cp932::fromUnicode(name), data.row(r).ChimeiBytes);
+    }
+    QVERIFY(longName && shortName && halfWidthKana && brackets);
+}
+
+void TestSamples::announcementsMatchTheirRoutes_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("stops");
+    QTest::newRow("route 1") << "1" << 6;
+    QTest::newRow("route 2") << "2" << 45;
+    QTest::newRow("route 3") << "3" << 13;
+}
+
+void TestSamples::announcementsMatchTheirRoutes() {
+    QFETCH(QString, route);
+    QFETCH(int, stops);
+    const QByteArray bytes = readAll(samplePath(route + QStringLiteral("tp.csv")));
+    QVERIFY(bytes.endsWith("\r\n"));
+    const QList<QByteArray> lines = bytes.chopped(1).split('\n');
+    int linked = 0;
+    for (const QByteArray& line : lines) {
+        QVERIFY(line.endsWith('\r'));
+        QVERIFY(line.startsWith('"'));
+        const QList<QByteArray> numbers = line.mid(line.lastIndexOf('"') + 2).chopped(1).split(',');
+        QCOMPARE(numbers.size(), 2);
+        linked += numbers[0] == "1";
+        QVERIFY(Cp932::canEncode(Cp932::toUnicode(line)));
+    }
+    // Every announcement of a next stop moves the fares one stop on: the last one reaches the
+    // terminus.
+    QCOMPARE(linked, stops - 1);
+}
+
+void TestSamples::chimesAreThere_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("WAV") << "pinpon.wav" << QByteArray("RIFF");
+    QTest::newRow("MP3") << "route_set.mp3" << QByteArray("\xFF\xFB", 2);
+    QTest::newRow("MIDI") << "announce.mid" << QByteArray("MThd");
+}
+
+void TestSamples::chimesAreThere() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    const QString path = samplePath(name);
+    if (!QFile::exists(path))
+        QSKIP("not built here (sox or lame missing)");
+    QVERIFY(readAll(path).startsWith(magic));
+}
+
+QTEST_GUILESS_MAIN(TestSamples)
+#include "test_samples.moc"

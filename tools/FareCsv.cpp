@@ -1,0 +1,240 @@
+#include "FareCsv.h"
+
+#include "Cp932.h"
+#include "CsvReader.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace FareCsv {
+
+namespace {
+
+constexpr int NameField = 1;
+constexpr int SeiriField = 2;
+constexpr int FirstColumnField = 3;
+constexpr int FieldCount = 2 + DataRec::ColumnCount;
+constexpr int FareColumns = 40;
+
+Diagnostic error(int line, int column, const QString& text) {
+    return {Diagnostic::Level::Error, line, column, text};
+}
+
+Diagnostic warning(int line, int column, const QString& text) {
+    return {Diagnostic::Level::Warning, line, column, text};
+}
+
+std::optional<long long> integerValue(const QString& text) {
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    if (!integer.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const long long value = trimmed.toLongLong(&ok);
+    if (!ok) // more digits than 64 bits hold: out of range all the same
+        return trimmed.startsWith(u'-') ? std::numeric_limits<long long>::min()
+                                        : std::numeric_limits<long long>::max();
+    return value;
+}
+
+bool isHeader(const CsvRecord& record) {
+    return record.fields.size() >= 2 && !integerValue(record.fields[1].text);
+}
+
+int16_t readNumber(const CsvField& field, Diagnostics& diagnostics) {
+    const std::optional<long long> value = integerValue(field.text);
+    if (!value) {
+        diagnostics.push_back(error(field.line, field.column,
+                                    QStringLiteral("「%1」は整数ではありません").arg(field.text)));
+        return 0;
+    }
+    if (*value < std::numeric_limits<int16_t>::min() ||
+        *value > std::numeric_limits<int16_t>::max()) {
+        diagnostics.push_back(
+            error(field.line, field.column,
+                  QStringLiteral("%1 は16ビットの範囲(-32768～32767)を超えています")
+                      .arg(field.text.trimmed())));
+        return 0;
+    }
+    return static_cast<int16_t>(*value);
+}
+
+QByteArray readName(const CsvField& field, Diagnostics& diagnostics) {
+    const QList<uint> characters = field.text.toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t code = characters[i];
+        const QString character = QString::fromUcs4(&code, 1);
+        if (!Cp932::canEncode(character)) {
+            diagnostics.push_back(error(field.line, field.column,
+                                        QStringLiteral("地名の「%1」(%2文字目)はCP932"
+                                                       "(シフトJIS)で表せません")
+                                            .arg(character)
+                                            .arg(i + 1)));
+            return {};
+        }
+    }
+    QByteArray bytes = Cp932::fromUnicode(field.text);
+    if (bytes.size() > Hy3File::MaxNameBytes) {
+        diagnostics.push_back(
+            error(field.line, field.column,
+                  QStringLiteral("地名が%1バイトあります(32767バイトまで)").arg(bytes.size())));
+        return {};
+    }
+    return bytes;
+}
+
+DataRec readRecord(const CsvRecord& record, Diagnostics& diagnostics) {
+    DataRec rec;
+    if (record.fields.size() > size_t(FieldCount)) {
+        const CsvField& extra = record.fields[FieldCount];
+        diagnostics.push_back(error(extra.line, extra.column,
+                                    QStringLiteral("欄が多すぎます(%1欄。地名・整理券と列1～150の"
+                                                   "152欄まで)")
+                                        .arg(record.fields.size())));
+    }
+    rec.ChimeiBytes = readName(record.fields[NameField - 1], diagnostics);
+    if (record.fields.size() >= size_t(SeiriField))
+        rec.SeiriNum = readNumber(record.fields[SeiriField - 1], diagnostics);
+    const size_t last = std::min(record.fields.size(), size_t(FieldCount));
+    for (size_t f = FirstColumnField - 1; f < last; ++f)
+        rec.Col[f - (FirstColumnField - 1)] = readNumber(record.fields[f], diagnostics);
+    return rec;
+}
+
+void checkCount(int count, Diagnostics& diagnostics) {
+    if (count == 1)
+        diagnostics.push_back(warning(0, 0,
+                                      QStringLiteral("停留所が1件だけです。区間は停留所の数より"
+                                                     "小さくなければならないため、この系統は"
+                                                     "どの区間からも設定できません")));
+}
+
+} // namespace
+
+Result read(const QByteArray& utf8) {
+    CsvText csv = readCsv(utf8);
+    Result result;
+    result.diagnostics = std::move(csv.diagnostics);
+    size_t first = 0;
+    if (!csv.records.empty() && isHeader(csv.records.front()))
+        first = 1;
+    for (size_t r = first; r < csv.records.size(); ++r) {
+        const CsvRecord& record = csv.records[r];
+        if (result.records.size() == size_t(Hy3File::MaxTableRecords)) {
+            result.diagnostics.push_back(error(
+                record.line, 0,
+                QStringLiteral("停留所が301件を超えています(この行は%1件目)").arg(r - first + 1)));
+            break;
+        }
+        result.records.push_back(readRecord(record, result.diagnostics));
+    }
+    if (result.records.empty())
+        result.diagnostics.push_back(error(0, 0, QStringLiteral("停留所が1件もありません")));
+    checkCount(int(result.records.size()), result.diagnostics);
+    // In the order of the text; findings about the whole file come last.
+    const auto place = [](const Diagnostic& d) {
+        return std::pair(d.line == 0 ? std::numeric_limits<int>::max() : d.line, d.column);
+    };
+    std::stable_sort(
+        result.diagnostics.begin(), result.diagnostics.end(),
+        [&place](const Diagnostic& a, const Diagnostic& b) { return place(a) < place(b); });
+    return result;
+}
+
+QByteArray write(const std::vector<DataRec>& records, Diagnostics& warnings) {
+    int lastColumn = FareColumns;
+    for (const DataRec& rec : records) {
+        for (int k = DataRec::ColumnCount; k > lastColumn; --k) {
+            if (rec.col(k) != 0) {
+                lastColumn = k;
+                break;
+            }
+        }
+    }
+    QString text = QStringLiteral("地名,整理券");
+    for (int k = 1; k <= lastColumn; ++k)
+        text += QStringLiteral(",%1").arg(k);
+    text += u'\n';
+    for (size_t e = 0; e < records.size(); ++e) {
+        const DataRec& rec = records[e];
+        const QString name = rec.Chimei();
+        if (Cp932::fromUnicode(name) != rec.ChimeiBytes)
+            warnings.push_back(warning(int(e) + 2, NameField,
+                                       QStringLiteral("%1件目の地名はテキストにすると元のバイト列"
+                                                      "に戻りません(CP932として読めないバイトか"
+                                                      "重複した文字コードがあります)")
+                                           .arg(e + 1)));
+        text += csvField(name) + QStringLiteral(",%1").arg(rec.SeiriNum);
+        for (int k = 1; k <= lastColumn; ++k)
+            text += QStringLiteral(",%1").arg(rec.col(k));
+        text += u'\n';
+    }
+    return text.toUtf8();
+}
+
+Diagnostics checkFareFile(QByteArrayView hy3) {
+    Diagnostics diagnostics;
+    const Hy3File::Contents contents = Hy3File::parse(hy3, Hy3File::MaxTableRecords);
+    switch (contents.problem) {
+    case Hy3File::Problem::None:
+        break;
+    case Hy3File::Problem::Truncated:
+        if (contents.record == 0)
+            diagnostics.push_back(
+                error(0, 0, QStringLiteral("ファイルが短すぎます(データの数が読めません)")));
+        else
+            diagnostics.push_back(error(0, 0,
+                                        QStringLiteral("%1件目(オフセット%2)でファイルが終わって"
+                                                       "います(データの数は%3)")
+                                            .arg(contents.record)
+                                            .arg(contents.offset)
+                                            .arg(contents.count)));
+        return diagnostics;
+    case Hy3File::Problem::NegativeCount:
+        diagnostics.push_back(
+            error(0, 0, QStringLiteral("データの数が負です(%1)").arg(contents.count)));
+        return diagnostics;
+    case Hy3File::Problem::TooManyRecords:
+        diagnostics.push_back(
+            error(0, 0, QStringLiteral("データの数が301を超えています(%1)").arg(contents.count)));
+        return diagnostics;
+    case Hy3File::Problem::BadNameLength: {
+        const auto* at = reinterpret_cast<const unsigned char*>(hy3.data() + contents.offset);
+        diagnostics.push_back(error(0, 0,
+                                    QStringLiteral("%1件目(オフセット%2)の地名の長さ%3は32767を"
+                                                   "超えています")
+                                        .arg(contents.record)
+                                        .arg(contents.offset)
+                                        .arg(at[0] | (at[1] << 8))));
+        return diagnostics;
+    }
+    }
+    if (contents.count == 0) {
+        diagnostics.push_back(error(0, 0, QStringLiteral("データの数が0です(未登録)")));
+        return diagnostics;
+    }
+    checkCount(contents.count, diagnostics);
+    for (size_t e = 0; e < contents.records.size(); ++e) {
+        const DataRec& rec = contents.records[e];
+        if (Cp932::fromUnicode(rec.Chimei()) != rec.ChimeiBytes)
+            diagnostics.push_back(warning(0, 0,
+                                          QStringLiteral("%1件目の地名はテキストにすると元のバイト"
+                                                         "列に戻りません(CP932として読めないバイト"
+                                                         "か重複した文字コードがあります)")
+                                              .arg(e + 1)));
+    }
+    if (contents.end < hy3.size())
+        diagnostics.push_back(warning(0, 0,
+                                      QStringLiteral("%1件目の後に%2バイトの余りがあります"
+                                                     "(読まれません)")
+                                          .arg(contents.count)
+                                          .arg(hy3.size() - contents.end)));
+    return diagnostics;
+}
+
+} // namespace FareCsv
