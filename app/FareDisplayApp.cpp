@@ -4,6 +4,7 @@
 #include "PanelPicture.h"
 #include "SeirikenNumbers.h"
 #include "WindowShape.h"
+#include "mdlSndAPI.h"
 #include "frmCtl.h"
 #include "frmOption.h"
 
@@ -11,8 +12,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion)
-    : messages_(messages), companion_(companion), board_(std::make_unique<Form1>(companion)),
+FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
+                               const SoundEngineOptions& soundOptions)
+    : messages_(messages), companion_(companion), soundEngine_(soundOptions),
+      sound_(std::make_unique<mdlSndAPI>(soundEngine_)),
+      board_(std::make_unique<Form1>(companion)),
       endProgram_([] { QCoreApplication::exit(0); }) {
     board_->imgRes[0] = PanelPicture::builtIn();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SoundEngine.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -14,12 +16,15 @@ class Form1;
 class MessageService;
 class frmCtl;
 class frmOption;
+class mdlSndAPI;
 
 // Owns the three windows and the state shared between them, and runs the start-up sequence.
 // main() creates one with the real services; tests create a fresh one per case with recorders.
 class FareDisplayApp {
 public:
-    FareDisplayApp(MessageService& messages, Companion& companion);
+    // The sound engine starts here, early, so that the first chime finds it ready.
+    FareDisplayApp(MessageService& messages, Companion& companion,
+                   const SoundEngineOptions& soundOptions = {});
     ~FareDisplayApp();
     FareDisplayApp(const FareDisplayApp&) = delete;
     FareDisplayApp& operator=(const FareDisplayApp&) = delete;
@@ -35,6 +40,10 @@ public:
     frmOption& options();
     frmCtl& panel();
     bool hasPanel() const { return panel_ != nullptr; }
+
+    // The four sound slots "S1".."S4".
+    mdlSndAPI& sound() { return *sound_; }
+    SoundEngine& soundEngine() { return soundEngine_; }
 
     MessageService& messages() { return messages_; }
     Companion& companion() { return companion_; }
@@ -55,6 +64,8 @@ private:
 
     MessageService& messages_;
     Companion& companion_;
+    SoundEngine soundEngine_;
+    std::unique_ptr<mdlSndAPI> sound_;
     std::unique_ptr<Form1> board_;
     std::unique_ptr<frmOption> options_;
     std::unique_ptr<frmCtl> panel_;

@@ -16,6 +16,7 @@
 #include "PicturePreview.h"
 #include "ReversibleScrollBar.h"
 #include "TaskbarHint.h"
+#include "mdlSndAPI.h"
 #include "frmOption.h"
 
 #include <QApplication>
@@ -469,8 +470,9 @@ bool frmCtl::Form_QueryUnload() {
     if (answer != MsgAnswer::Yes)
         return false;
     app_.board().ChimeiCtl->SetChimei(QString());
-    // Then, in this order: the four sound slots are closed, the speech engine is released and
-    // the settings are saved, while every window still holds its values.
+    app_.sound().CloseAllSounds();
+    // Then, in this order: the speech engine is released and the settings are saved, while
+    // every window still holds its values.
     app_.endProgram();
     return true;
 }

@@ -2,6 +2,7 @@
 #include "FareDisplayApp.h"
 #include "Form1.h"
 #include "M_Degit.h"
+#include "QuietSound.h"
 #include "RecordingMessageService.h"
 #include "ScriptedCompanion.h"
 #include "frmCtl.h"
@@ -18,7 +19,7 @@ namespace {
 struct Fixture {
     RecordingMessageService messages;
     ScriptedCompanion companion;
-    FareDisplayApp app{messages, companion};
+    FareDisplayApp app{messages, companion, quietSound()};
     Form1& board = app.board();
 };
 

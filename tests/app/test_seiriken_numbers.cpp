@@ -1,5 +1,6 @@
 #include "FareDisplayApp.h"
 #include "Form1.h"
+#include "QuietSound.h"
 #include "RecordingMessageService.h"
 #include "ScriptedCompanion.h"
 #include "SeirikenNumbers.h"
@@ -13,7 +14,7 @@ namespace {
 struct Fixture {
     RecordingMessageService messages;
     ScriptedCompanion companion;
-    FareDisplayApp app{messages, companion};
+    FareDisplayApp app{messages, companion, quietSound()};
     Form1& board = app.board();
 
     QString label(int k) const { return board.lblSeiriNum[k]->text(); }

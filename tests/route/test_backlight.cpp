@@ -1,6 +1,7 @@
 #include "FareDisplayApp.h"
 #include "Form1.h"
 #include "PanelPictureFile.h"
+#include "QuietSound.h"
 #include "RecordingMessageService.h"
 #include "ScriptedCompanion.h"
 #include "frmCtl.h"
@@ -78,7 +79,7 @@ struct Fixture {
 
     RecordingMessageService messages;
     ScriptedCompanion companion;
-    FareDisplayApp app{messages, companion};
+    FareDisplayApp app{messages, companion, quietSound()};
     Form1& board = app.board();
     frmCtl& panel = app.panel();
     frmOption& options = app.options();

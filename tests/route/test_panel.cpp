@@ -5,6 +5,7 @@
 #include "Form1.h"
 #include "KeypadButton.h"
 #include "PicturePreview.h"
+#include "QuietSound.h"
 #include "RecordingMessageService.h"
 #include "ReversibleScrollBar.h"
 #include "ScriptedCompanion.h"
@@ -72,7 +73,7 @@ struct Fixture {
     }
     RecordingMessageService messages;
     ObservingCompanion companion;
-    FareDisplayApp app{messages, companion};
+    FareDisplayApp app{messages, companion, quietSound()};
     frmCtl& panel = app.panel();
     Form1& board = app.board();
     ChimeiCtl_B& strip = *board.ChimeiCtl;
@@ -541,6 +542,7 @@ void TestPanel::closeAnsweredYesClearsStripAndEnds() {
     QCOMPARE(f.messages.shown()[0].title, ExitTitle);
     QCOMPARE(f.messages.shown()[0].text, ExitText);
     QCOMPARE(f.strip.chimei(), QString());
+    QVERIFY(f.app.soundEngine().isShutDown()); // the four slots closed
     QCOMPARE(f.endProgramCalls, 1);
 }
 

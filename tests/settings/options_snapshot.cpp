@@ -3,6 +3,7 @@
 #include "FareDisplayApp.h"
 #include "Fonts.h"
 #include "PageButton.h"
+#include "QuietSound.h"
 #include "RecordingMessageService.h"
 #include "ScriptedCompanion.h"
 #include "SoundPage.h"
@@ -18,7 +19,7 @@ int main(int argc, char* argv[]) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     RecordingMessageService messages;
     ScriptedCompanion companion;
-    FareDisplayApp app(messages, companion);
+    FareDisplayApp app(messages, companion, quietSound());
     frmOption& dialog = app.options();
     // Everything that can be shown, shown.
     dialog.setPanelIndividual(true);

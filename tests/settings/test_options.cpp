@@ -7,6 +7,7 @@
 #include "M_Degit.h"
 #include "PageButton.h"
 #include "PanelPage.h"
+#include "QuietSound.h"
 #include "RecordingMessageService.h"
 #include "ScriptedCompanion.h"
 #include "SoundPage.h"
@@ -92,7 +93,7 @@ struct Fixture {
     RecordingMessageService messages;
     ScriptedCompanion script;
     RecordingCompanion companion{script};
-    FareDisplayApp app{messages, companion};
+    FareDisplayApp app{messages, companion, quietSound()};
     frmOption& dialog = app.options();
 
     template <class T = QWidget> T* find(const QString& name) {

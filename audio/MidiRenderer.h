@@ -1,0 +1,39 @@
+#pragma once
+
+#include "SoundBuffer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+typedef struct _fluid_hashtable_t fluid_settings_t;
+typedef struct _fluid_synth_t fluid_synth_t;
+
+// Renders Standard MIDI Files into memory with FluidSynth and a General MIDI soundfont, faster
+// than real time, so that a song plays like any other decoded sound. One synthesizer, loaded once
+// (loading the soundfont takes tens of milliseconds), serves every song; use it from one thread
+// at a time.
+class MidiRenderer {
+public:
+    explicit MidiRenderer(const QString& soundFontPath);
+    ~MidiRenderer();
+    MidiRenderer(const MidiRenderer&) = delete;
+    MidiRenderer& operator=(const MidiRenderer&) = delete;
+
+    // False when the soundfont could not be loaded: then nothing renders.
+    bool isReady() const { return synth_ != nullptr; }
+
+    // The song from its first tick to its last (FluidSynth's player would report it playing for
+    // about two seconds more). A RIFF-wrapped file (RMID) is unwrapped first. Null when the file
+    // is not a song FluidSynth plays, or renders to nothing.
+    std::shared_ptr<const SoundBuffer> renderFile(const QString& path, int64_t maxFrames);
+    std::shared_ptr<const SoundBuffer> render(const QByteArray& midiFile, int64_t maxFrames);
+
+private:
+    void clearSynth();
+
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "AudioOutput.h"
+
+#include <cstdint>
+#include <memory>
+
+class Mixer;
+
+// The sound device, through SDL2's audio callback on SDL's own thread. SDL is started for audio
+// only, without its signal handlers (the program keeps SIGINT and SIGTERM), and with SDL's and
+// ALSA's messages silenced.
+class SdlOutput : public AudioOutput {
+public:
+    // Null when SDL finds no device that opens.
+    static std::unique_ptr<SdlOutput> open(Mixer& mixer);
+    ~SdlOutput() override;
+    SdlOutput(const SdlOutput&) = delete;
+    SdlOutput& operator=(const SdlOutput&) = delete;
+
+    bool isNullClock() const override { return false; }
+    int64_t deviceFrameNow() const override { return -1; }
+
+private:
+    SdlOutput(uint32_t device, void* alsaLibrary);
+
+    uint32_t device_;
+    void* alsaLibrary_;
+};
