@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 namespace WindowShape {
 
 void setRoundRectRegion(QWidget* window, int ellipseWidth, int ellipseHeight) {
@@ -22,41 +24,59 @@ void raiseWithoutMove(QWidget* window) {
 
 namespace {
 
-QPoint bottomRightFramePosition(const QWidget* window, const QRect& screen) {
-    const QSize outer = window->frameGeometry().size();
-    return {screen.right() + 1 - outer.width(), screen.bottom() + 1 - outer.height()};
-}
-
-// Takes the place again on the window's first expose, when its frame is known. The client
-// position tells whether anything else moved the window meanwhile: the frame position itself
-// shifts when the window manager adds the frame.
-class PlaceWhenFramed final : public QObject {
+// Places a window's frame when the window first appears, where its frame size is known. Until
+// then the latest request wins; each request is also applied at once with the size known now.
+class FramePlacement final : public QObject {
+    Q_OBJECT
 public:
-    PlaceWhenFramed(QWidget* window, const QRect& screen)
-        : QObject(window), window_(window), screen_(screen), placed_(window->geometry().topLeft()) {}
+    using Target = std::function<QPoint(const QSize& frameSize)>;
+
+    static FramePlacement* of(QWidget* window) {
+        if (auto* existing = window->findChild<FramePlacement*>(QString(), Qt::FindDirectChildrenOnly))
+            return existing;
+        return new FramePlacement(window);
+    }
+
+    void request(Target target) {
+        target_ = std::move(target);
+        place();
+        QWindow* handle = window_->windowHandle();
+        if (handle && !handle->isExposed() && !watching_) {
+            handle->installEventFilter(this);
+            watching_ = true;
+        }
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose) {
-            if (window_->geometry().topLeft() == placed_)
-                window_->move(bottomRightFramePosition(window_, screen_));
-            deleteLater();
+            place();
+            watched->removeEventFilter(this);
+            watching_ = false;
         }
         return false;
     }
 
 private:
+    explicit FramePlacement(QWidget* window) : QObject(window), window_(window) {}
+
+    void place() { window_->move(target_(window_->frameGeometry().size())); }
+
     QWidget* window_;
-    QRect screen_;
-    QPoint placed_;
+    Target target_;
+    bool watching_ = false;
 };
 
 } // namespace
 
+void moveFrameTo(QWidget* window, const QPoint& frameTopLeft) {
+    FramePlacement::of(window)->request([frameTopLeft](const QSize&) { return frameTopLeft; });
+}
+
 void moveFrameToBottomRight(QWidget* window, const QRect& screen) {
-    window->move(bottomRightFramePosition(window, screen));
-    if (QWindow* handle = window->windowHandle(); handle && !handle->isExposed())
-        handle->installEventFilter(new PlaceWhenFramed(window, screen));
+    FramePlacement::of(window)->request([screen](const QSize& frame) {
+        return QPoint(screen.right() + 1 - frame.width(), screen.bottom() + 1 - frame.height());
+    });
 }
 
 } // namespace WindowShape
@@ -91,3 +111,5 @@ bool WindowDrag::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
 }
+
+#include "WindowShape.moc"

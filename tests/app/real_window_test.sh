@@ -19,7 +19,7 @@ trap cleanup EXIT
 checks=0
 fail() {
     echo "FAIL: $*"
-    [[ -f "$work/program.log" ]] && cat "$work/program.log"
+    [[ -f "$work/program.log" ]] && cat "$work/program.log"; cp "$work/program.log" "$out/program.log" 2>/dev/null || true
     echo "$checks passed, 1 failed"
     exit 1
 }
