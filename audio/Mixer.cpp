@@ -68,17 +68,7 @@ void Mixer::stop(int voice) {
 }
 
 void Mixer::unload(int voice) {
-    if (!isValid(voice))
-        return;
-    Garbage garbage;
-    {
-        std::lock_guard lock(mutex_);
-        collectFinishedFades(garbage);
-        Voice& target = voices_[voice];
-        cutOff(target, garbage);
-        garbage.push_back(std::move(target.sound));
-    }
-    changed_.notify_all();
+    load(voice, nullptr);
 }
 
 bool Mixer::isLoaded(int voice) const {
