@@ -3,10 +3,11 @@
 #include "Form1.h"
 #include "PanelPicture.h"
 #include "SeirikenNumbers.h"
+#include "Wait.h"
 #include "WindowShape.h"
-#include "mdlSndAPI.h"
 #include "frmCtl.h"
 #include "frmOption.h"
+#include "mdlSndAPI.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,8 +16,8 @@
 FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
                                const SoundEngineOptions& soundOptions)
     : messages_(messages), companion_(companion), soundEngine_(soundOptions),
-      sound_(std::make_unique<mdlSndAPI>(soundEngine_)),
-      board_(std::make_unique<Form1>(companion)),
+      sound_(std::make_unique<mdlSndAPI>(soundEngine_)), pause_(&Wait::sleepMs),
+      clock_(&QDateTime::currentDateTime), board_(std::make_unique<Form1>(companion)),
       endProgram_([] { QCoreApplication::exit(0); }) {
     board_->imgRes[0] = PanelPicture::builtIn();
 }
@@ -71,6 +72,29 @@ void FareDisplayApp::showAndPlaceWindows() {
 
 void FareDisplayApp::SeirikenNumSet(int16_t scheme, bool addZero) {
     ::SeirikenNumSet(*board_, messages_, scheme, addZero);
+}
+
+void FareDisplayApp::PlaySoundFile(const QString& fileName, const QString& slotName,
+                                   int16_t waitForEnd, int16_t pauseMs) {
+    if (soundObserver_)
+        soundObserver_({fileName, slotName, waitForEnd, pauseMs});
+    sound_->PlaySoundFile(fileName, slotName, waitForEnd, pauseMs);
+}
+
+void FareDisplayApp::pauseMs(int ms) {
+    if (pause_)
+        pause_(ms);
+}
+
+QDateTime FareDisplayApp::now() const {
+    return clock_ ? clock_() : QDateTime::currentDateTime();
+}
+
+QString FareDisplayApp::currentStopName() const {
+    const int row = data_.NowIdx + 1;
+    if (data_.DataCnt <= 0 || row < 1 || row > DataIo::RowCount)
+        return {};
+    return data_.row(row).Chimei();
 }
 
 void FareDisplayApp::endProgram() {

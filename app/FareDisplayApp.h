@@ -1,7 +1,10 @@
 #pragma once
 
+#include "DataIo.h"
 #include "SoundEngine.h"
+#include "mdlM_Tape.h"
 
+#include <QDateTime>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -45,14 +48,42 @@ public:
     mdlSndAPI& sound() { return *sound_; }
     SoundEngine& soundEngine() { return soundEngine_; }
 
+    // A sound asked for by the route operation (route set, keypad, stepping).
+    struct SoundRequest {
+        QString fileName;
+        QString slotName;
+        int16_t waitForEnd = 0;
+        int16_t pauseMs = 0;
+    };
+    // Plays through sound().PlaySoundFile, after telling the observer, if one is set (tests).
+    void PlaySoundFile(const QString& fileName, const QString& slotName, int16_t waitForEnd,
+                       int16_t pauseMs);
+    void setSoundObserver(std::function<void(const SoundRequest&)> observer) {
+        soundObserver_ = std::move(observer);
+    }
+
+    // The fare table and route state, and the announcement tape.
+    DataIo& data() { return data_; }
+    const DataIo& data() const { return data_; }
+    mdlM_Tape& tape() { return tape_; }
+
+    // A blocking pause that keeps the windows painting and holds input back (Wait::sleepMs).
+    // Tests replace it to look at the board during the pause without waiting for it.
+    void pauseMs(int ms);
+    void setPause(std::function<void(int)> pause) { pause_ = std::move(pause); }
+
+    // The local date and time that dates and times on tickets are taken from. Tests fix it.
+    QDateTime now() const;
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
     MessageService& messages() { return messages_; }
     Companion& companion() { return companion_; }
 
     // Writes the forty ticket-number labels for a numbering scheme (0..11).
     void SeirikenNumSet(int16_t scheme, bool addZero);
 
-    // Name of the current stop; empty before any route is set.
-    QString currentStopName() const { return {}; }
+    // Name of the current stop (row NowIdx + 1); empty before any route is set.
+    QString currentStopName() const;
 
     // Ends the program at once (the panel's close sequence). Tests replace the action.
     void endProgram();
@@ -66,6 +97,11 @@ private:
     Companion& companion_;
     SoundEngine soundEngine_;
     std::unique_ptr<mdlSndAPI> sound_;
+    std::function<void(const SoundRequest&)> soundObserver_;
+    DataIo data_;
+    mdlM_Tape tape_;
+    std::function<void(int)> pause_;
+    std::function<QDateTime()> clock_;
     std::unique_ptr<Form1> board_;
     std::unique_ptr<frmOption> options_;
     std::unique_ptr<frmCtl> panel_;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+class QImage;
 class QWidget;
 
 // The date record the date chooser fills: eight unsigned 16-bit fields laid out like the
@@ -59,6 +60,18 @@ public:
 
     // Name of the running operating system.
     virtual QString GetOsInfo() = 0;
+
+    // Draws the ticket that the plug-in `pluginPath` ("*.4SP") prints at a stop into `canvas`:
+    // stop name, date text, time text (hh:mm:ss), route number, ticket number, table row and the
+    // chosen company (list position, -1 for none). Returns non-zero when a ticket was drawn; the
+    // caller does not rely on it. A companion without a plug-in host draws nothing.
+    virtual int32_t Qv4_DrawSeiriken(const QString& /*pluginPath*/, QImage& /*canvas*/,
+                                     const QString& /*stopName*/, const QString& /*dateText*/,
+                                     const QString& /*timeText*/, int32_t /*routeNumber*/,
+                                     int16_t /*ticketNumber*/, int16_t /*row*/,
+                                     int16_t /*companyIndex*/) {
+        return 0;
+    }
 };
 
 // Byte count of the text's code-page-932 form.

@@ -63,3 +63,8 @@ QString QtCompanion::Qv3FolderDlg(QWidget* owner, const QString& prompt) {
 QString QtCompanion::GetOsInfo() {
     return QSysInfo::prettyProductName();
 }
+
+int32_t QtCompanion::Qv4_DrawSeiriken(const QString&, QImage&, const QString&, const QString&,
+                                      const QString&, int32_t, int16_t, int16_t, int16_t) {
+    return 0;
+}

@@ -19,4 +19,8 @@ public:
                        const QString& initialPath, const QString& title) override;
     QString Qv3FolderDlg(QWidget* owner, const QString& prompt) override;
     QString GetOsInfo() override;
+    // The plug-in host that reads "*.4SP" descriptions is not built yet: nothing is drawn.
+    int32_t Qv4_DrawSeiriken(const QString& pluginPath, QImage& canvas, const QString& stopName,
+                             const QString& dateText, const QString& timeText, int32_t routeNumber,
+                             int16_t ticketNumber, int16_t row, int16_t companyIndex) override;
 };

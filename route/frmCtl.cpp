@@ -6,18 +6,21 @@
 #include "ChimeiCtl_B.h"
 #include "ColorRef.h"
 #include "Companion.h"
+#include "DataIo.h"
 #include "EntryFrame.h"
 #include "FareDisplayApp.h"
 #include "FileSystem.h"
 #include "Form1.h"
 #include "KeypadButton.h"
+#include "M_Degit.h"
 #include "MessageService.h"
 #include "PanelPictureFile.h"
 #include "PicturePreview.h"
 #include "ReversibleScrollBar.h"
+#include "StopStepping.h"
 #include "TaskbarHint.h"
-#include "mdlSndAPI.h"
 #include "frmOption.h"
+#include "mdlSndAPI.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -31,6 +34,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 
 #include <cmath>
 #include <initializer_list>
@@ -179,7 +183,7 @@ BacklightMode backlightMode(const frmOption& options, int index) {
 frmCtl::frmCtl(FareDisplayApp& app, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      app_(app) {
+      app_(app), routeSetter_(app), stopDisplay_(app, *this) {
     createWindow();
     createTapeGroup();
     createSideControls();
@@ -439,6 +443,22 @@ void frmCtl::connectHandlers() {
     connect(MnuHideCopy, &QAction::triggered, this, &frmCtl::MnuHideCopy_Click);
     connect(Command4, &QAbstractButton::clicked, this, &frmCtl::Command4_Click);
     connect(Command8, &QAbstractButton::clicked, this, &frmCtl::Command8_Click);
+    connectRouteHandlers();
+}
+
+void frmCtl::connectRouteHandlers() {
+    for (int i = 0; i < int(CommandButton1.size()); ++i)
+        connect(CommandButton1[i], &QAbstractButton::clicked, this,
+                [this, i] { CommandButton1_Click(i); });
+    for (int i = 0; i < int(List2.size()); ++i)
+        connect(List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
+    for (int i = 0; i < int(List3.size()); ++i)
+        connect(List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(i); });
+    for (int i = 0; i < 2; ++i) {
+        connect(Command1[i], &QAbstractButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(Command2[i], &QAbstractButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+    connect(Check1, &QAbstractButton::toggled, this, &frmCtl::Check1_Click);
 }
 
 void frmCtl::Form_Load() {
@@ -570,4 +590,104 @@ void frmCtl::Option4_Click(int16_t index) {
         palette.setColor(QPalette::WindowText, labelColor);
         label->setPalette(palette);
     }
+}
+
+void frmCtl::CommandButton1_Click(int index) {
+    app_.PlaySoundFile(app_.options().ResetSound(), QStringLiteral("S1"), 0, 0);
+    routeEntry_.pressKey(index, *Label2[0], *Label2[2]);
+}
+
+void frmCtl::List2_Click(int) {
+    app_.PlaySoundFile(app_.options().ResetSound(), QStringLiteral("S1"), 0, 0);
+}
+
+void frmCtl::List3_Click(int) {
+    app_.PlaySoundFile(app_.options().RouteSetSound(), QStringLiteral("S1"), 0, 0);
+}
+
+void frmCtl::Command1_Click(int index) {
+    if (index != 0 && index != 1)
+        return;
+    const RouteSetter::Entry entry = index == 1
+                                         ? RouteSetter::Entry{Label2[0]->text(), Label2[2]->text()}
+                                         : RouteSetter::Entry{RouteEntry::selectedDigits(List2),
+                                                              RouteEntry::selectedDigits(List3)};
+    if (routeSetter_.setRoute(entry, this))
+        routeSetSucceeded();
+}
+
+void frmCtl::routeSetSucceeded() {
+    for (QPushButton* button : Command2)
+        button->setEnabled(true);
+    Check1->setEnabled(true);
+    const frmOption& options = app_.options();
+    switch (options.TicketDateMode()) {
+    case 0:
+    case 1:
+        SeiriDate = RouteSetter::dateText(app_.now().date());
+        break;
+    case 2:
+        SeiriDate = options.TicketFixedDate();
+        break;
+    default:
+        break;
+    }
+    DispData(int16_t(app_.data().NowIdx + 1));
+}
+
+void frmCtl::Command2_Click(int index) {
+    if (index != 0 && index != 1)
+        return;
+    DataIo& data = app_.data();
+    const auto direction =
+        index == 1 ? StopStepping::Direction::Forward : StopStepping::Direction::Back;
+    if (!StopStepping::step(data, direction))
+        return;
+    const auto row = int16_t(data.NowIdx + 1);
+    const frmOption& options = app_.options();
+    const QString sound = StopStepping::stepSound(options, data.row(row));
+    // With waiting, the fares change once the chime has ended.
+    if (!sound.isEmpty())
+        app_.PlaySoundFile(sound, QStringLiteral("S2"), options.StepSoundSync() ? 1 : 0, 0);
+    DispData(row);
+}
+
+void frmCtl::DispData(int16_t row) {
+    stopDisplay_.DispData(row);
+}
+
+void frmCtl::Check1_Click() {
+    if (Check1->isChecked())
+        displayClearOn();
+    else
+        displayClearOff();
+}
+
+void frmCtl::displayClearOn() {
+    Form1& board = app_.board();
+    board.ChimeiCtl->SetChimei(QString());
+    for (int k = 1; k <= Form1::CellCount; ++k)
+        board.Degit[k]->ResetDegit(false);
+    board.Timer1->stop();
+    for (M_Degit* clock : board.TimeDegit)
+        clock->setValue(QString());
+    for (EntryFrame* frame : Frame1)
+        frame->setEnabled(false);
+    for (QPushButton* button : Command2)
+        button->setEnabled(false);
+    grpM_Tape->setEnabled(false);
+    Frame6->setEnabled(false);
+}
+
+void frmCtl::displayClearOff() {
+    for (EntryFrame* frame : Frame1)
+        frame->setEnabled(true);
+    for (QPushButton* button : Command2)
+        button->setEnabled(true);
+    Frame6->setEnabled(true);
+    Form1& board = app_.board();
+    if (board.TimeDegit[0]->isVisibleTo(&board))
+        board.Timer1->start();
+    grpM_Tape->setEnabled(app_.tape().SpeechAvailable != 0);
+    DispData(int16_t(app_.data().NowIdx + 1));
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "RouteEntry.h"
+#include "RouteSetter.h"
+#include "StopDisplay.h"
+
 #include <QWidget>
 
 #include <array>
@@ -39,6 +43,8 @@ public:
 
     // Index of the route-entry frame last sent to the back: 0 shows the keypad, 1 the lists.
     int16_t EntryMode = 0;
+    // The date text fixed at the last route set, for tickets dated at route set.
+    QString SeiriDate;
 
     // Controls, named and indexed as the rest of the program refers to them.
     QGroupBox* grpM_Tape = nullptr;
@@ -79,6 +85,21 @@ public:
     // Backlight OFF (0), ON1 (1), ON2 (2): panel picture and ticket-number colour.
     void Option4_Click(int16_t index);
 
+    // Keypad key 0..9, "系統" (10) or "区間" (11), after the reset chime.
+    void CommandButton1_Click(int index);
+    // A click in route list `index` (reset chime) or section list `index` (route-set chime).
+    void List2_Click(int index);
+    void List3_Click(int index);
+    // Route set from the lists (0) or the keypad (1).
+    void Command1_Click(int index);
+    // One stop back (0) or forward (1) with its chime; nothing at all at either end.
+    void Command2_Click(int index);
+    // Display clear on: board blank, driver's controls locked. Off: unlocked, the stop again.
+    void Check1_Click();
+    // Shows table row `row` on the board.
+    void DispData(int16_t row);
+    const RouteEntry& routeEntry() const { return routeEntry_; }
+
     // Sends entry frame `index` (0 or 1) to the back, uncovering the other one.
     void Frame1_DblClick(int index);
     // The strip's scroll speed and interval follow the two bars.
@@ -113,9 +134,16 @@ private:
     void createPreview();
     void connectHandlers();
     void Form_Load();
+    void connectRouteHandlers();
+    void routeSetSucceeded();
+    void displayClearOn();
+    void displayClearOff();
     // The exit question and shutdown; false when the user keeps the program running.
     bool Form_QueryUnload();
 
     FareDisplayApp& app_;
     QButtonGroup* backlightGroup_ = nullptr;
+    RouteEntry routeEntry_;
+    RouteSetter routeSetter_;
+    StopDisplay stopDisplay_;
 };

@@ -43,3 +43,16 @@ QString ScriptedCompanion::Qv3FolderDlg(QWidget*, const QString& prompt) {
     folderPrompts.append(prompt);
     return folderAnswer;
 }
+
+int32_t ScriptedCompanion::Qv4_DrawSeiriken(const QString& pluginPath, QImage& canvas,
+                                            const QString& stopName, const QString& dateText,
+                                            const QString& timeText, int32_t routeNumber,
+                                            int16_t ticketNumber, int16_t row,
+                                            int16_t companyIndex) {
+    ticketDrawCalls.append({pluginPath, &canvas, stopName, dateText, timeText, routeNumber,
+                            ticketNumber, row, companyIndex});
+    if (!drawTicket)
+        return 0;
+    drawTicket(canvas);
+    return 1;
+}

@@ -2,6 +2,7 @@
 
 #include "Companion.h"
 
+#include <QImage>
 #include <QList>
 #include <QStringList>
 
@@ -11,6 +12,18 @@
 // every call.
 class ScriptedCompanion final : public Companion {
 public:
+    struct TicketDrawCall {
+        QString pluginPath;
+        const QImage* canvas;
+        QString stopName;
+        QString dateText;
+        QString timeText;
+        int32_t routeNumber;
+        int16_t ticketNumber;
+        int16_t row;
+        int16_t companyIndex;
+    };
+
     struct CellSettingsCall {
         int16_t keta;
         int16_t zeroMode;
@@ -37,6 +50,9 @@ public:
                        const QString& initialPath, const QString& title) override;
     QString Qv3FolderDlg(QWidget* owner, const QString& prompt) override;
     QString GetOsInfo() override { return osName; }
+    int32_t Qv4_DrawSeiriken(const QString& pluginPath, QImage& canvas, const QString& stopName,
+                             const QString& dateText, const QString& timeText, int32_t routeNumber,
+                             int16_t ticketNumber, int16_t row, int16_t companyIndex) override;
 
     // Script
     CellSettingsAnswer cellSettingsAnswer;
@@ -48,6 +64,7 @@ public:
     QString fileAnswer;
     QString folderAnswer;
     QString osName = QStringLiteral("Linux");
+    std::function<void(QImage&)> drawTicket; // the plug-in's drawing, when set
 
     // Record
     QList<CellSettingsCall> cellSettingsCalls;
@@ -57,4 +74,5 @@ public:
     QStringList folderPrompts;
     int dateCalls = 0;
     int colorCalls = 0;
+    QList<TicketDrawCall> ticketDrawCalls;
 };

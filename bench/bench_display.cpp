@@ -1,0 +1,79 @@
+// Showing one stop (DispData): forty fares, four information cells and a six-character stop name
+// drawn into the cells' and the strip's back buffers. Goal: under 1 ms, a sixteenth of a 60 Hz
+// frame. The "Shown" variant has the windows on screen, so that the paints of the step that
+// processes pending events are counted too.
+#include "Cp932.h"
+#include "DataIo.h"
+#include "FareDisplayApp.h"
+#include "Form1.h"
+#include "Hy3File.h"
+#include "M_Degit.h"
+#include "QuietSound.h"
+#include "RecordingMessageService.h"
+#include "ScriptedCompanion.h"
+#include "frmCtl.h"
+#include "frmOption.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Two stops with all forty fares set and six-character names; showing them in turn changes
+// every cell and the name each time.
+std::vector<DataRec> twoFullStops() {
+    const QString names[2] = {QStringLiteral("市立病院前東"), QStringLiteral("中央図書館北")};
+    std::vector<DataRec> records(2);
+    for (int e = 0; e < 2; ++e) {
+        DataRec& rec = records[size_t(e)];
+        rec.ChimeiBytes = Cp932::fromUnicode(names[e]);
+        rec.SeiriNum = int16_t(e + 1);
+        for (int k = 1; k <= 40; ++k)
+            rec.Col[size_t(k - 1)] = int16_t(170 + 10 * ((k + e) % 60));
+        rec.Col[40] = int16_t(e + 1);
+    }
+    return records;
+}
+
+void BM_DispData(benchmark::State& state) {
+    const bool shown = state.range(0) != 0;
+    RecordingMessageService messages;
+    ScriptedCompanion companion;
+    FareDisplayApp app(messages, companion, quietSound());
+    app.setEndProgramAction([] {});
+    if (shown) {
+        app.startUp();
+    } else {
+        app.board().DegitInit();
+        app.panel();
+    }
+    DataIo& data = app.data();
+    if (!data.loadHy3Contents(Hy3File::write(twoFullStops()), 1, messages, nullptr))
+        std::abort();
+    data.KeitoStr = QStringLiteral("00123");
+    frmOption& options = app.options();
+    options.setShowStopOrder(true);
+    options.setStopOrderCell(0);
+    options.setShowTicketNumber(true);
+    options.setTicketNumberCell(1);
+    options.setShowRouteNumber(true);
+    options.setRouteNumberCell(2);
+    options.setShowDataColumn(true);
+    options.setDataColumn(40);
+    options.setDataColumnCell(3);
+
+    frmCtl& panel = app.panel();
+    int16_t row = 1;
+    for (auto _ : state) {
+        panel.DispData(row);
+        benchmark::DoNotOptimize(app.board().Degit[40]->surface().constBits());
+        row = int16_t(3 - row);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DispData)->Arg(0)->ArgName("Shown")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispData)->Arg(1)->ArgName("Shown")->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class FareDisplayApp;
+class QDate;
+class QWidget;
+
+// Sets a route from the entry: the route chime, the announcement data, the fare data, the lamp
+// test with "系統選別中" in the strip, and the fare cells cleared for the first stop.
+class RouteSetter {
+public:
+    static constexpr int LampTestMs = 3000;
+
+    struct Entry {
+        QString keitoStr;    // the route as keyed in
+        QString sectionText; // the section as keyed in
+    };
+
+    explicit RouteSetter(FareDisplayApp& app) : app_(app) {}
+
+    // Runs the route set up to the cleared cells. False when it ended with a message (the
+    // route chime has played, the announcement data is loaded; the fare table, the route state
+    // and the board are unchanged). True: the route state describes the new route and the cells
+    // hold 0; the caller enables the data buttons and shows the first stop.
+    bool setRoute(const Entry& entry, QWidget* owner);
+
+    // The date as tickets print it: mm-dd-yyyy.
+    static QString dateText(const QDate& date);
+
+private:
+    bool loadRoute(const Entry& entry, QWidget* owner);
+    void runLampTest();
+    void showFailure(QWidget* owner, const QString& description);
+
+    FareDisplayApp& app_;
+};

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Drives the real program under Xvfb with a window manager as a driver would: keys sample route 2
+# section 1 on the panel's keypad, presses "リセット", watches the lamp test light every cell,
+# waits for the first stop, then steps forward twice. Each stage is checked on a screenshot of the
+# board: which fare cells are lit (amber pixels) and that the strip shows a stop name in dots.
+# Screenshots stay in the output folder.
+#   route_drive_test.sh PROGRAM SAMPLE_DATA_FOLDER OUTPUT_FOLDER
+set -euo pipefail
+program="$(realpath "$1")"
+samples="$(realpath "$2")"
+mkdir -p "$3"
+out="$(realpath "$3")"
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+checks=0
+fail() {
+    echo "FAIL: $*"
+    [[ -f "$work/program.log" ]] && cat "$work/program.log"
+    echo "$checks passed, 1 failed"
+    exit 1
+}
+pass() { checks=$((checks + 1)); echo "ok: $*"; }
+
+for f in 1.hy3 2.hy3 3.hy3; do [[ -s "$samples/$f" ]] || fail "no sample $samples/$f"; done
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# The program runs from a copy inside a copy of the sample data: with the fare data folder left
+# empty, the fare files are found in the working folder, and the settings file lands there too.
+run="$work/run"
+mkdir -p "$run"
+cp -r "$samples/." "$run/"
+cp "$program" "$run/"
+cd "$run"
+QT_QPA_PLATFORM=xcb "./$(basename "$program")" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+
+window_named() {
+    for _ in $(seq 100); do
+        for id in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true); do
+            [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+client_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+shot() { import -window root "$out/$1"; [[ -s "$out/$1" ]] || fail "no screenshot $1"; }
+
+# The board's forty fare cells (52 x 20 at the board's cell grid) as a string of 40 characters,
+# "#" for a cell with lit (amber) segment pixels and "." for one without; then a space and the
+# number of lit dots in the stop-name strip (35 x 192 at 29,28).
+board_state() {
+    /usr/bin/convert "$out/$1" -crop 577x248+0+0 +repage -depth 8 txt:- | awk '
+        BEGIN {
+            split("102 160 217 275 333 390 448 506", cx, " ")
+            split("44 82 120 156 193", cy, " ")
+        }
+        NR > 1 {
+            split($1, xy, /[,:]/); x = xy[1] + 0; y = xy[2] + 0
+            rgb = $2; gsub(/[()]/, "", rgb); split(rgb, c, ",")
+            r = c[1] + 0; g = c[2] + 0; b = c[3] + 0
+            amber = r >= 224 && g >= 176 && g <= 240 && b <= 160
+            if (amber)
+                for (row = 1; row <= 5; ++row)
+                    for (col = 1; col <= 8; ++col)
+                        if (x >= cx[col] && x < cx[col] + 52 && y >= cy[row] && y < cy[row] + 20)
+                            lit[(row - 1) * 8 + col]++
+            if (x >= 29 && x < 64 && y >= 28 && y < 220 && r >= 224 && g >= 224 && b <= 96)
+                dots++
+        }
+        END {
+            s = ""
+            for (k = 1; k <= 40; ++k) s = s (lit[k] > 10 ? "#" : ".")
+            print s, dots + 0
+        }'
+}
+
+# Waits (up to $2 tries of a screenshot each) until the board's cells read $3; the last state is
+# left in $state.
+wait_for_cells() {
+    local name="$1" tries="$2" want="$3"
+    for _ in $(seq "$tries"); do
+        shot "$name"
+        state="$(board_state "$name")"
+        [[ "${state%% *}" == "$want" ]] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+board="$(window_named 'カナリエ - 型番:'"$(basename "$program")")" || fail "no board window"
+panel="$(window_named '集中操作盤')" || fail "no panel window"
+sleep 1
+pass "board and panel are up"
+
+# Keypad keys in the keypad frame (at 2,-4 of the panel's client area), from their twip places
+# (15 twips to the pixel); each key is 30 x 26 pixels: click its middle.
+key_at() {
+    local left="$1" top="$2"
+    echo "$((2 + left / 15 + 15)) $((-4 + top / 15 + 13))"
+}
+click_panel() {
+    xdotool mousemove --window "$panel" "$1" "$2" click 1
+    sleep 0.15
+}
+declare -A keys=(
+    [7]="330 570" [8]="810 570" [9]="1290 570"
+    [4]="330 975" [5]="810 975" [6]="1290 975"
+    [1]="330 1395" [2]="810 1395" [3]="1290 1395"
+    [0]="330 1815" [route]="810 1815" [section]="1290 1815"
+)
+press() { click_panel $(key_at ${keys[$1]}); }
+
+press route
+press 2
+press section
+press 1
+# "リセット" of the keypad frame: 330,2250 1380 x 315 twips, 92 x 21 pixels.
+click_panel $((2 + 330 / 15 + 46)) $((-4 + 2250 / 15 + 10))
+
+all_lit="$(printf '#%.0s' $(seq 40))"
+wait_for_cells route_drive_lamp_test.png 12 "$all_lit" ||
+    fail "the lamp test did not light all forty cells: $state"
+pass "lamp test lights all forty cells"
+
+# Route 2, stop 1 (中央駅前): only ticket 1 has a fare.
+first_stop="#$(printf '.%.0s' $(seq 39))"
+wait_for_cells route_drive_stop1.png 40 "$first_stop" ||
+    fail "the first stop did not show cell 1 alone: $state"
+(( ${state##* } > 50 )) || fail "the strip shows no name at the first stop: ${state##* } dots"
+pass "first stop shows the fare of ticket 1 and a name in the strip"
+strip_crop() { /usr/bin/convert "$out/$1" -crop 35x192+29+28 +repage -depth 8 rgb:- | md5sum; }
+strip1="$(strip_crop route_drive_stop1.png)"
+
+# "データ送り": 2730,495 690 x 750 twips, 46 x 50 pixels.
+forward() { click_panel $((2730 / 15 + 23)) $((495 / 15 + 25)); }
+
+# Stops 2 and 3 (大通り一丁目, 大通り二丁目): tickets 1 and 2.
+two_cells="##$(printf '.%.0s' $(seq 38))"
+forward
+wait_for_cells route_drive_stop2.png 20 "$two_cells" || fail "stop 2 shows $state"
+strip2="$(strip_crop route_drive_stop2.png)"
+[[ "$strip2" != "$strip1" ]] || fail "the strip did not change at stop 2"
+pass "first step: stop 2 shows tickets 1 and 2, a new name"
+
+forward
+for _ in $(seq 20); do
+    shot route_drive_stop3.png
+    state="$(board_state route_drive_stop3.png)"
+    strip3="$(strip_crop route_drive_stop3.png)"
+    [[ "$strip3" != "$strip2" ]] && break
+    sleep 0.2
+done
+[[ "$strip3" != "$strip2" ]] || fail "the strip did not change at stop 3"
+[[ "${state%% *}" == "$two_cells" ]] || fail "stop 3 shows $state"
+(( ${state##* } > 50 )) || fail "the strip shows no name at stop 3: ${state##* } dots"
+pass "second step: stop 3 shows tickets 1 and 2 and its own name in dots"
+
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
+echo "screenshots in $out"
+echo "$checks passed, 0 failed"
