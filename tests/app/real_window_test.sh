@@ -7,68 +7,12 @@ set -euo pipefail
 program="$1"
 out="$2"
 mkdir -p "$out"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-checks=0
-fail() {
-    echo "FAIL: $*"
-    [[ -f "$work/program.log" ]] && cat "$work/program.log"; cp "$work/program.log" "$out/program.log" 2>/dev/null || true
-    echo "$checks passed, 1 failed"
-    exit 1
-}
-pass() { checks=$((checks + 1)); echo "ok: $*"; }
-
-screen_w=1280
-screen_h=1024
-
-# A display of our own: Xvfb picks a free number and writes it to the descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
-
+start_x_session
 # The program runs from a copy, so that its settings file lands in the scratch folder.
 cp "$program" "$work/"
-QT_QPA_PLATFORM=xcb "$work/$(basename "$program")" >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=("$program_pid")
-
-# Window of the program whose title is exactly $1, waiting up to 10 s for it.
-window_named() {
-    for _ in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true); do
-            [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
-# "X Y W H" of a window's client area in screen coordinates.
-client_geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
-}
-
-# "LEFT RIGHT TOP BOTTOM" of the window manager's frame around a window (0 0 0 0 without one).
-frame_extents() {
-    local extents
-    extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ',')"
-    echo "${extents:-0 0 0 0}"
-}
+start_program "$work" "$program"
 
 wait_for_width() {
     for _ in $(seq 50); do
@@ -79,7 +23,6 @@ wait_for_width() {
     return 1
 }
 
-shot() { import -window root "$out/$1"; [[ -s "$out/$1" ]] || fail "no screenshot $1"; }
 pixel() { /usr/bin/convert "$out/$1" -format "%[hex:u.p{$2,$3}]" info:; }
 
 # The board: borderless, 577 x 248, at the screen's top-left corner, showing its dark plate.

@@ -10,36 +10,11 @@ program="$(realpath "$1")"
 samples="$(realpath "$2")"
 mkdir -p "$3"
 out="$(realpath "$3")"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-checks=0
-fail() {
-    echo "FAIL: $*"
-    [[ -f "$work/program.log" ]] && cat "$work/program.log"
-    echo "$checks passed, 1 failed"
-    exit 1
-}
-pass() { checks=$((checks + 1)); echo "ok: $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 for f in 1.hy3 2.hy3 3.hy3; do [[ -s "$samples/$f" ]] || fail "no sample $samples/$f"; done
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+start_x_session
 
 # The program runs from a copy inside a copy of the sample data: with the fare data folder left
 # empty, the fare files are found in the working folder, and the settings file lands there too.
@@ -47,27 +22,7 @@ run="$work/run"
 mkdir -p "$run"
 cp -r "$samples/." "$run/"
 cp "$program" "$run/"
-cd "$run"
-QT_QPA_PLATFORM=xcb "./$(basename "$program")" >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=("$program_pid")
-
-window_named() {
-    for _ in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true); do
-            [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
-client_geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
-}
-
-shot() { import -window root "$out/$1"; [[ -s "$out/$1" ]] || fail "no screenshot $1"; }
+start_program "$run" "$program"
 
 # The board's forty fare cells (52 x 20 at the board's cell grid) as a string of 40 characters,
 # "#" for a cell with lit (amber) segment pixels and "." for one without; then a space and the
