@@ -42,7 +42,6 @@ public:
     // their load steps.
     frmOption& options();
     frmCtl& panel();
-    bool hasPanel() const { return panel_ != nullptr; }
 
     // The four sound slots "S1".."S4".
     mdlSndAPI& sound() { return *sound_; }

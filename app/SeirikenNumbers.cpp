@@ -11,8 +11,12 @@ namespace {
 
 constexpr double FirstLabelPointSize = 10.0;
 
-QString digitFontFamily() { return QStringLiteral("M_NumC2"); }
-QString wordFontFamily() { return QStringLiteral("ＭＳ Ｐゴシック"); }
+QString digitFontFamily() {
+    return QStringLiteral("M_NumC2");
+}
+QString wordFontFamily() {
+    return QStringLiteral("ＭＳ Ｐゴシック");
+}
 
 void setFirstLabelFont(QLabel* label, const QString& family) {
     QFont font = label->font();
@@ -25,6 +29,26 @@ void setFirstLabelFont(QLabel* label, const QString& family) {
 void writeNumbers(Form1& board, int firstLabel, int firstNumber, bool addZero) {
     for (int label = firstLabel, number = firstNumber; label <= Form1::CellCount; ++label, ++number)
         board.lblSeiriNum[label]->setText(SeirikenNumberText(number, addZero));
+}
+
+// The word label 1 shows for a numbering scheme; empty for the schemes without one.
+QString SeirikenFirstLabelWord(int16_t scheme) {
+    switch (scheme) {
+    case 2:
+    case 3:
+        return QStringLiteral("な し");
+    case 4:
+    case 5:
+        return QStringLiteral("無 券");
+    case 6:
+    case 7:
+        return QStringLiteral("券なし");
+    case 8:
+    case 9:
+        return QStringLiteral("券無し");
+    default:
+        return {};
+    }
 }
 
 void writeLabels(Form1& board, int16_t scheme, bool addZero) {
@@ -62,20 +86,6 @@ QString SeirikenNumberText(int number, bool addZero) {
             ch = QChar(ch.unicode() - u'0' + u'０');
     }
     return text;
-}
-
-QString SeirikenFirstLabelWord(int16_t scheme) {
-    switch (scheme) {
-    case 2:
-    case 3: return QStringLiteral("な し");
-    case 4:
-    case 5: return QStringLiteral("無 券");
-    case 6:
-    case 7: return QStringLiteral("券なし");
-    case 8:
-    case 9: return QStringLiteral("券無し");
-    default: return {};
-    }
 }
 
 void SeirikenNumSet(Form1& board, MessageService& messages, int16_t scheme, bool addZero) {

@@ -11,10 +11,6 @@ class Form1;
 // Ticket number as a label shows it: full-width digits, two at least with `addZero`.
 QString SeirikenNumberText(int number, bool addZero);
 
-// The word label 1 shows for a numbering scheme; empty for the schemes that show a number or
-// nothing there.
-QString SeirikenFirstLabelWord(int16_t scheme);
-
 // The error box of a failed label update: stop icon, the error's number and description.
 Message SeirikenNumSetError(int code, const QString& description);
 

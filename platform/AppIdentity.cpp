@@ -13,10 +13,4 @@ QString executableBaseName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QString executableFolder() {
-    if (!QCoreApplication::instance())
-        return {};
-    return QCoreApplication::applicationDirPath();
-}
-
 } // namespace AppIdentity

@@ -9,7 +9,4 @@ namespace AppIdentity {
 // application object exists yet).
 QString executableBaseName();
 
-// The folder that holds the executable.
-QString executableFolder();
-
 } // namespace AppIdentity

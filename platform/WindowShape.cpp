@@ -32,7 +32,8 @@ public:
     using Target = std::function<QPoint(const QSize& frameSize)>;
 
     static FramePlacement* of(QWidget* window) {
-        if (auto* existing = window->findChild<FramePlacement*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* existing =
+                window->findChild<FramePlacement*>(QString(), Qt::FindDirectChildrenOnly))
             return existing;
         return new FramePlacement(window);
     }
@@ -68,10 +69,6 @@ private:
 };
 
 } // namespace
-
-void moveFrameTo(QWidget* window, const QPoint& frameTopLeft) {
-    FramePlacement::of(window)->request([frameTopLeft](const QSize&) { return frameTopLeft; });
-}
 
 void moveFrameToBottomRight(QWidget* window, const QRect& screen) {
     FramePlacement::of(window)->request([screen](const QSize& frame) {

@@ -19,11 +19,9 @@ void raiseWithoutMove(QWidget* window);
 
 // Moves the window so that its frame's bottom-right corner lies on the screen's. The window
 // manager's frame is known only once the window appears, so the place is taken again then; a
-// later request (moveFrameTo, say, for a saved place) replaces an earlier one.
+// later request replaces an earlier one.
 void moveFrameToBottomRight(QWidget* window, const QRect& screen);
 
-// Moves the window's frame to a place, again once the window appears.
-void moveFrameTo(QWidget* window, const QPoint& frameTopLeft);
 
 } // namespace WindowShape
 
