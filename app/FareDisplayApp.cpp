@@ -39,6 +39,9 @@ frmCtl& FareDisplayApp::panel() {
 }
 
 void FareDisplayApp::startUp() {
+    // The program ends through the panel's close sequence alone, never because a window closed
+    // or hid (the panel is a tool window, which Qt's last-window rule does not count).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     board_->DegitInit();
     DefaultSet();
     showAndPlaceWindows();

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "M_Degit.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -160,4 +161,8 @@ void Form1::mousePressEvent(QMouseEvent* event) {
         event->accept();
     else
         QWidget::mousePressEvent(event);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    event->ignore();
 }

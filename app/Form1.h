@@ -62,6 +62,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The board never closes: a window manager's close (Alt+F4) is refused, so that the board
+    // cannot be lost. Only the control panel's close ends the program.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createFareCells(Companion& companion);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 namespace WindowShape {
@@ -74,6 +75,16 @@ void moveFrameToBottomRight(QWidget* window, const QRect& screen) {
     FramePlacement::of(window)->request([screen](const QSize& frame) {
         return QPoint(screen.right() + 1 - frame.width(), screen.bottom() + 1 - frame.height());
     });
+}
+
+void keepFrameWithinWidth(QWidget* window, const QRect& area) {
+    const QRect frame = window->frameGeometry();
+    int left = frame.left();
+    if (frame.right() > area.right())
+        left = area.right() + 1 - frame.width();
+    left = std::max(left, area.left());
+    if (left != frame.left())
+        window->move(left, frame.top());
 }
 
 } // namespace WindowShape

@@ -22,6 +22,10 @@ void raiseWithoutMove(QWidget* window);
 // later request replaces an earlier one.
 void moveFrameToBottomRight(QWidget* window, const QRect& screen);
 
+// Moves the window left (or right) just enough that its frame lies across the area, when it
+// does not already; the top is left as it is.
+void keepFrameWithinWidth(QWidget* window, const QRect& area);
+
 
 } // namespace WindowShape
 

@@ -29,6 +29,14 @@ void StopDisplay::DispData(int16_t row) {
     app_.board().ChimeiCtl->SetChimei(stop.Chimei());
 }
 
+void StopDisplay::showCellsAgain(int16_t row) {
+    if (row < 1 || row > DataIo::RowCount)
+        return;
+    const DataRec& stop = app_.data().row(row);
+    showFares(stop);
+    showInformationCells(row, stop);
+}
+
 int32_t StopDisplay::shownFare(int16_t fare, bool lateNight) {
     if (!lateNight || fare == -1)
         return fare;

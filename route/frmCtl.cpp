@@ -19,6 +19,7 @@
 #include "ReversibleScrollBar.h"
 #include "StopStepping.h"
 #include "TaskbarHint.h"
+#include "WindowShape.h"
 #include "frmOption.h"
 #include "mdlSndAPI.h"
 
@@ -33,6 +34,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -459,6 +461,7 @@ void frmCtl::connectRouteHandlers() {
         connect(Command2[i], &QAbstractButton::clicked, this, [this, i] { Command2_Click(i); });
     }
     connect(Check1, &QAbstractButton::toggled, this, &frmCtl::Check1_Click);
+    connect(Check2, &QAbstractButton::toggled, this, &frmCtl::Check2_Click);
 }
 
 void frmCtl::Form_Load() {
@@ -514,6 +517,7 @@ void frmCtl::HScroll1_Change(int index) {
 void frmCtl::Check4_Click() {
     if (Check4->isChecked()) {
         setFixedSize(FoldedOutWidth, ClientHeight);
+        keepWithinScreen();
         Check4->setText(QStringLiteral("<<"));
         Check4->setToolTip(QStringLiteral("整理券プレビューを隠します"));
     } else {
@@ -521,6 +525,13 @@ void frmCtl::Check4_Click() {
         Check4->setText(QStringLiteral(">>"));
         Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
     }
+}
+
+void frmCtl::keepWithinScreen() {
+    // The left edge stays where the wider window fits; from the start place at the screen's
+    // bottom-right corner it does not, and the panel moves left just enough.
+    if (const QScreen* shownOn = screen())
+        WindowShape::keepFrameWithinWidth(this, shownOn->availableGeometry());
 }
 
 void frmCtl::picSeirikenPrev_MouseDown(Qt::MouseButton button, QPoint position) {
@@ -617,6 +628,7 @@ void frmCtl::Command1_Click(int index) {
 }
 
 void frmCtl::routeSetSucceeded() {
+    routeSetOnce_ = true;
     for (QPushButton* button : Command2)
         button->setEnabled(true);
     Check1->setEnabled(true);
@@ -661,6 +673,12 @@ void frmCtl::Check1_Click() {
         displayClearOn();
     else
         displayClearOff();
+}
+
+void frmCtl::Check2_Click() {
+    // Nothing to follow before the first route set, and nothing shows under display clear.
+    if (routeSetOnce_ && !Check1->isChecked())
+        stopDisplay_.showCellsAgain(int16_t(app_.data().NowIdx + 1));
 }
 
 void frmCtl::displayClearOn() {

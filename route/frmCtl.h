@@ -96,6 +96,8 @@ public:
     void Command2_Click(int index);
     // Display clear on: board blank, driver's controls locked. Off: unlocked, the stop again.
     void Check1_Click();
+    // Late-night fare switched: the current stop's fares follow at once, without a chime.
+    void Check2_Click();
     // Shows table row `row` on the board.
     void DispData(int16_t row);
     const RouteEntry& routeEntry() const { return routeEntry_; }
@@ -138,6 +140,7 @@ private:
     void routeSetSucceeded();
     void displayClearOn();
     void displayClearOff();
+    void keepWithinScreen();
     // The exit question and shutdown; false when the user keeps the program running.
     bool Form_QueryUnload();
 
@@ -146,4 +149,5 @@ private:
     RouteEntry routeEntry_;
     RouteSetter routeSetter_;
     StopDisplay stopDisplay_;
+    bool routeSetOnce_ = false;
 };

@@ -7,6 +7,7 @@
 #include "ScriptedCompanion.h"
 #include "frmCtl.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -39,6 +40,7 @@ private slots:
     void cellWithoutUserSetIgnoresDoubleClick();
     void onlyLeftButtonOnBoardSurfaceDrags();
     void clockTickSetsHoursAndMinutes();
+    void boardRefusesEveryCloseRequest();
 };
 
 void TestBoard::boardIsBorderlessAndSized() {
@@ -209,3 +211,23 @@ void TestBoard::clockTickSetsHoursAndMinutes() {
 
 QTEST_MAIN(TestBoard)
 #include "test_board.moc"
+
+void TestBoard::boardRefusesEveryCloseRequest() {
+    Fixture f;
+    f.app.startUp();
+    bool programEnded = false;
+    f.app.setEndProgramAction([&] { programEnded = true; });
+
+    // a window manager's close (Alt+F4 on the board) and a close from code alike
+    QCloseEvent request;
+    QCoreApplication::sendEvent(&f.board, &request);
+    QVERIFY(!request.isAccepted());
+    QVERIFY(!f.board.close());
+
+    QVERIFY(f.board.isVisible());
+    QVERIFY(f.app.panel().isVisible());
+    QVERIFY(f.messages.shown().isEmpty()); // no exit question
+    QVERIFY(!programEnded);
+    // no window's closing or hiding ends the program: only the panel's close sequence does
+    QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+}

@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -137,6 +138,8 @@ private slots:
     void scrollBarsRunFromTheLargerLeftEnd();
     void foldOut_data();
     void foldOut();
+    void foldOutStaysOnTheScreen_data();
+    void foldOutStaysOnTheScreen();
     void rightButtonPopsUpCopyMenu();
     void copyPutsThePreviewOnTheClipboard();
     void settingsButtonLocksBothWindowsAndResetsStrip();
@@ -673,6 +676,35 @@ void TestPanel::foldOut() {
     QCOMPARE(check4->text(), QStringLiteral(">>"));
     QCOMPARE(check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
     QVERIFY(!f.panel.rect().intersects(f.panel.picSeirikenPrev->geometry()));
+}
+
+void TestPanel::foldOutStaysOnTheScreen_data() {
+    QTest::addColumn<int>("gapRight"); // pixels between the frame's right edge and the screen's
+    QTest::addColumn<int>("expectedShift");
+    QTest::newRow("at the bottom-right corner") << 0 << -241;
+    QTest::newRow("partly fits") << 100 << -141;
+    QTest::newRow("just fits") << 241 << 0;
+    QTest::newRow("plenty of room") << 400 << 0;
+}
+
+void TestPanel::foldOutStaysOnTheScreen() {
+    QFETCH(int, gapRight);
+    QFETCH(int, expectedShift);
+    Fixture f;
+    const QRect area = f.panel.screen()->availableGeometry();
+    const QSize frame = f.panel.frameGeometry().size();
+    f.panel.move(area.right() + 1 - gapRight - frame.width(), area.bottom() + 1 - frame.height());
+    const QPoint before = f.panel.pos();
+
+    QTest::mouseClick(f.panel.Check4, Qt::LeftButton);
+    QCOMPARE(f.panel.width(), 594);
+    QCOMPARE(f.panel.pos(), before + QPoint(expectedShift, 0));
+    QVERIFY(area.contains(f.panel.frameGeometry()));
+
+    // folding in keeps the left edge where it now is
+    QTest::mouseClick(f.panel.Check4, Qt::LeftButton);
+    QCOMPARE(f.panel.width(), 353);
+    QCOMPARE(f.panel.pos(), before + QPoint(expectedShift, 0));
 }
 
 void TestPanel::rightButtonPopsUpCopyMenu() {

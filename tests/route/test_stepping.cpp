@@ -56,6 +56,8 @@ private slots:
     void cellsBelowTheSectionStayZero();
     void lateNightDoublesFaresButNotTheMarker_data();
     void lateNightDoublesFaresButNotTheMarker();
+    void lateNightSwitchShowsTheStopAgainAtOnce();
+    void lateNightSwitchBeforeARouteOrUnderDisplayClearShowsNothing();
     void informationCells_data();
     void informationCells();
     void stopOrderCountsFromTheSection();
@@ -195,6 +197,51 @@ void TestStepping::lateNightDoublesFaresButNotTheMarker() {
     f.panel.Check2->setChecked(false);
     f.back();
     QCOMPARE(f.cell(10), QVariant(fare));
+}
+
+void TestStepping::lateNightSwitchShowsTheStopAgainAtOnce() {
+    RouteFixture f;
+    f.writeRoute(QStringLiteral("1"), makeRoute(3));
+    f.options.setShowTicketNumber(true);
+    f.options.setTicketNumberCell(0); // the ticket number stands in cell 1
+    f.options.setUseTicketPreview(true);
+    f.options.setTicketPluginFile(QStringLiteral("/plug-ins/市営.4SP"));
+    f.setRoute(QStringLiteral("1"), QString());
+    f.forward();
+    const QString name = f.stripName();
+    const int lastStopDrawn = int(f.companion.ticketDrawCalls.size());
+    QVERIFY(lastStopDrawn > 0);
+    f.sounds.clear();
+
+    f.panel.Check2->click();
+    QCOMPARE(f.cell(1), QVariant(102)); // the information cell is not doubled over
+    QCOMPARE(f.cell(2), QVariant(2 * fareOf(2, 2)));
+    QCOMPARE(f.cell(40), QVariant(2 * fareOf(2, 40)));
+    f.panel.Check2->click();
+    QCOMPARE(f.cell(1), QVariant(102));
+    QCOMPARE(f.cell(2), fareCell(2, 2));
+    QCOMPARE(f.cell(40), fareCell(2, 40));
+
+    QVERIFY(f.sounds.isEmpty()); // no chime
+    QCOMPARE(f.stripName(), name);
+    QCOMPARE(f.app.data().NowIdx, int16_t(1)); // still at the second stop
+    QCOMPARE(int(f.companion.ticketDrawCalls.size()), lastStopDrawn);
+}
+
+void TestStepping::lateNightSwitchBeforeARouteOrUnderDisplayClearShowsNothing() {
+    RouteFixture f;
+    f.panel.Check2->setChecked(true);
+    for (int k = 1; k <= 40; ++k)
+        QCOMPARE(f.cell(k), QVariant(QString()));
+
+    f.writeRoute(QStringLiteral("1"), makeRoute(3));
+    f.setRoute(QStringLiteral("1"), QString());
+    f.panel.Check1->click(); // display clear
+    f.panel.Check2->setChecked(false);
+    for (int k = 1; k <= 40; ++k)
+        QCOMPARE(f.cell(k), QVariant(QString()));
+    f.panel.Check1->click();
+    QCOMPARE(f.cell(2), fareCell(1, 2));
 }
 
 void TestStepping::informationCells_data() {
