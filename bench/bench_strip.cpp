@@ -1,4 +1,4 @@
-// The stop-name strip: a long name laid out and drawn, and how much of a processor its scroll
+// The stop-name strip: long names laid out and drawn, and how much of a processor its scroll
 // takes while it runs on screen (offscreen unless QT_QPA_PLATFORM says otherwise).
 #include "ChimeiCtl_B.h"
 
@@ -33,6 +33,35 @@ void BM_SetChimeiLong(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_SetChimeiLong)->Unit(benchmark::kMicrosecond);
+
+// SetChimei for names of n full-width characters, up to 16383, the longest name a fare file's
+// 16-bit length holds. Set beside BM_SetChimeiLong: the time per character falls as the name
+// grows (only the cells in view are drawn), and the bytes the strip holds for the name's cells
+// and pixels grow by a few bytes a character.
+void BM_SetChimeiFullWidth(benchmark::State& state) {
+    const auto length = int(state.range(0));
+    QString name;
+    name.reserve(length);
+    for (int i = 0; i < length; ++i)
+        name += TwentyCharacters[i % TwentyCharacters.size()];
+    ChimeiCtl_B strip;
+    strip.restore({.ForeColor = 0x0080C0FF, .Appearance = 0});
+    strip.SetChimei(TwentyCharacters);
+    for (auto _ : state) {
+        strip.SetChimei(name);
+        benchmark::DoNotOptimize(strip.nameSurface().image().constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * length);
+    state.counters["bytes_held"] =
+        double(strip.layout().bytesHeld() + strip.nameSurface().image().sizeInBytes());
+    state.counters["surface_height"] = strip.nameSurface().height();
+}
+BENCHMARK(BM_SetChimeiFullWidth)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16383)
+    ->ArgName("chars")
+    ->Unit(benchmark::kMicrosecond);
 
 // Processor time over wall time while a long name scrolls for 3 s on a shown board-sized
 // window, at the given Speed. A loop running passes back to back would read 1.0.

@@ -2,11 +2,13 @@
 
 #include "ChimeiFrame.h"
 #include "ColorRef.h"
-#include "Companion.h"
+#include "Cp932.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +38,8 @@ ChimeiCtl_B::ChimeiCtl_B(QWidget* parent)
 void ChimeiCtl_B::setBackColor(uint32_t color) {
     props_.BackColor = color;
     surface_.setBackColor(color);
+    // Blank until the name is set again, also where the scroll brings new rows into view.
+    shown_ = ChimeiLayout();
     frame_->setBackColor(color);
     markChanged();
     update();
@@ -80,56 +84,37 @@ void ChimeiCtl_B::setFontBold(bool bold) {
     markChanged();
 }
 
-ChimeiCtl_B::Layout ChimeiCtl_B::layoutFor(int count, int16_t mode) {
-    switch (count) {
-    case 0:
-        return {0, 0};
-    case 1:
-        return {80, 0};
-    case 2:
-        return mode == 2 ? Layout{48, 64} : Layout{32, 96};
-    case 3:
-        return {16, 64};
-    case 4:
-        return {8, 48};
-    case 5:
-        return {4, 38};
-    default:
-        return {0, CellPitch};
-    }
-}
-
 void ChimeiCtl_B::SetChimei(const QString& name) {
     chimei_ = name;
     // A new name, the empty one included, ends the scroll of the previous one.
     scroller_->stop();
     surface_.clear();
     frame_->setBackColor(props_.BackColor);
+    // One conversion and one cut, whatever the name's length.
+    shown_ = ChimeiLayout(Cp932::fromUnicode(name), props_.Mode);
+    shownStyle_ = currentStyle();
     if (name.isEmpty()) {
         moveSurface(0);
         return;
     }
-    surface_.setHeight(FrameHeight);
-    const int32_t byteCount = LenB_ASCII(name);
-    const int count = byteCount / 2;
-    const bool scrolls = count > LongestStandingName;
-    moveSurface(frame_->height());
-    const Layout layout = layoutFor(count, props_.Mode);
-    if (scrolls)
-        surface_.setHeight(CellPitch * count);
-    else
-        moveSurface(0);
-    for (int32_t k = 1; 2 * k - 1 <= byteCount; ++k) {
-        const QByteArray piece = MidB_ASCII(name, 2 * k - 1, 2);
-        if (!piece.isEmpty())
-            DrawDot16(CellLeft, layout.firstTop + (k - 1) * layout.pitch, piece);
-    }
-    if (scrolls)
+    surface_.setHeight(shown_.surfaceHeight());
+    drawHeldCells();
+    // A standing name shows at once; a scrolling one starts below the frame.
+    moveSurface(shown_.scrolls() ? frame_->height() : 0);
+    if (shown_.scrolls())
         scroller_->start(frame_->height(), surface_.height(), screenFrameRate());
 }
 
 void ChimeiCtl_B::DrawDot16(int32_t x, int32_t y, const QByteArray& piece) {
-    const bool transposed = cell_.print(piece, props_.FontMode, props_.FontBold);
+    drawCell(x, y, piece, currentStyle());
+}
+
+ChimeiCtl_B::CellStyle ChimeiCtl_B::currentStyle() const {
+    return {props_.FontMode, props_.FontBold, colorFromColorRef(surface_.foreColor()).rgb()};
+}
+
+void ChimeiCtl_B::drawCell(int32_t x, int32_t y, const QByteArray& piece, const CellStyle& style) {
+    const bool transposed = cell_.print(piece, style.fontMode, style.bold);
     if (piece.isEmpty())
         return;
     for (int cy = 0; cy < DotMatrixCell::Size; ++cy) {
@@ -137,12 +122,30 @@ void ChimeiCtl_B::DrawDot16(int32_t x, int32_t y, const QByteArray& piece) {
             if (!cell_.isLit(cx, cy))
                 continue;
             if (transposed)
-                surface_.plot(x + DotPitch * cy, y + DotPitch * cx);
+                surface_.plot(x + DotPitch * cy, y + DotPitch * cx, style.dot);
             else
-                surface_.plot(x + DotPitch * cx, y + DotPitch * cy);
+                surface_.plot(x + DotPitch * cx, y + DotPitch * cy, style.dot);
         }
     }
     frame_->update();
+}
+
+void ChimeiCtl_B::drawHeldCells() {
+    const int from = surface_.heldTop();
+    const auto [first, last] = shown_.cellsWithin(from, from + surface_.image().height());
+    for (int k = first; k < last; ++k)
+        drawCell(CellLeft, shown_.top(k), shown_.piece(k), shownStyle_);
+}
+
+// A long name's pixels are held only around the view: when the view leaves the held rows,
+// the rows from its first cell on are held and their cells drawn.
+void ChimeiCtl_B::holdRowsInView() {
+    const int from = std::max(0, -surface_.top());
+    const int to = std::min(surface_.height(), frame_->height() - surface_.top());
+    if (from >= to || surface_.holds(from, to))
+        return;
+    surface_.holdFrom(from - from % CellPitch);
+    drawHeldCells();
 }
 
 void ChimeiCtl_B::Refresh() {
@@ -158,6 +161,7 @@ ChimeiCtl_B::Stored ChimeiCtl_B::stored() const {
 void ChimeiCtl_B::restore(const Stored& stored) {
     props_ = stored;
     surface_.setBackColor(stored.BackColor);
+    shown_ = ChimeiLayout();
     surface_.setForeColor(stored.ForeColor);
     frame_->setBackColor(stored.BackColor);
     frame_->setAppearance(stored.Appearance);
@@ -167,6 +171,7 @@ void ChimeiCtl_B::restore(const Stored& stored) {
 
 void ChimeiCtl_B::moveSurface(int top) {
     surface_.setTop(top);
+    holdRowsInView();
     frame_->update();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChimeiLayout.h"
 #include "ChimeiNameSurface.h"
 #include "ChimeiScroller.h"
 #include "DotMatrixCell.h"
@@ -33,10 +34,10 @@ public:
     static constexpr uint32_t NewBackColor = 0x00404040;
     static constexpr uint32_t NewForeColor = 0x0080C0FF;
     static constexpr int FrameWidth = 36;
-    static constexpr int FrameHeight = 192;
+    static constexpr int FrameHeight = ChimeiLayout::StandingHeight;
     // Every cell is 16 dots at a pitch of 2 pixels, its cells 32 pixels apart when scrolling.
-    static constexpr int CellPitch = 32;
-    static constexpr int LongestStandingName = 6;
+    static constexpr int CellPitch = ChimeiLayout::CellPitch;
+    static constexpr int LongestStandingName = ChimeiLayout::LongestStandingName;
 
     explicit ChimeiCtl_B(QWidget* parent = nullptr);
 
@@ -58,7 +59,7 @@ public:
     void setFontBold(bool bold);
 
     // Shows a name; the empty text clears the strip. Returns at once: a long name scrolls from
-    // timers until the next name is set.
+    // timers until the next name is set. Takes time in proportion to the name's length.
     void SetChimei(const QString& name);
     // The name shown now.
     const QString& chimei() const { return chimei_; }
@@ -78,17 +79,25 @@ public:
     const ChimeiNameSurface& nameSurface() const { return surface_; }
     const ChimeiFrame& frame() const { return *frame_; }
     const ChimeiScroller& scroller() const { return *scroller_; }
+    // The cells of the name shown, as they are drawn; empty once BackColor has cleared them.
+    const ChimeiLayout& layout() const { return shown_; }
     const QImage& scratch() const { return cell_.scratch(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Layout {
-        int firstTop = 0;
-        int pitch = 0;
+    // What a cell is drawn with. The name's cells keep the look of the moment it was set, also
+    // those that scroll into view later.
+    struct CellStyle {
+        int16_t fontMode = 0;
+        bool bold = false;
+        QRgb dot = 0;
     };
-    static Layout layoutFor(int count, int16_t mode);
+    CellStyle currentStyle() const;
+    void drawCell(int32_t x, int32_t y, const QByteArray& piece, const CellStyle& style);
+    void drawHeldCells();
+    void holdRowsInView();
 
     void markChanged() { changed_ = true; }
     void moveSurface(int top);
@@ -101,5 +110,7 @@ private:
     DotMatrixCell cell_;
     ChimeiScroller* scroller_;
     QString chimei_;
+    ChimeiLayout shown_;
+    CellStyle shownStyle_;
     bool changed_ = false;
 };

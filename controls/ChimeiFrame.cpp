@@ -26,7 +26,7 @@ void ChimeiFrame::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.fillRect(dirty, colorFromColorRef(backColor_));
-    const QRect placed(QPoint(0, surface_.top()), surface_.image().size());
+    const QRect placed(QPoint(0, surface_.top() + surface_.heldTop()), surface_.image().size());
     const QRect shown = placed.intersected(dirty);
     if (!shown.isEmpty())
         painter.drawImage(shown.topLeft(), surface_.image(), shown.translated(0, -placed.top()));

@@ -2,10 +2,11 @@
 
 #include "ColorRef.h"
 
+#include <algorithm>
+
 ChimeiNameSurface::ChimeiNameSurface(int height, uint32_t backColor, uint32_t foreColor)
-    : image_(Width, height, QImage::Format_RGB32), backColor_(backColor), foreColor_(foreColor),
-      dot_(colorFromColorRef(foreColor).rgb()) {
-    clear();
+    : height_(-1), backColor_(backColor), foreColor_(foreColor) {
+    setHeight(height);
 }
 
 void ChimeiNameSurface::setBackColor(uint32_t color) {
@@ -15,7 +16,6 @@ void ChimeiNameSurface::setBackColor(uint32_t color) {
 
 void ChimeiNameSurface::setForeColor(uint32_t color) {
     foreColor_ = color;
-    dot_ = colorFromColorRef(color).rgb();
 }
 
 void ChimeiNameSurface::clear() {
@@ -23,13 +23,21 @@ void ChimeiNameSurface::clear() {
 }
 
 void ChimeiNameSurface::setHeight(int height) {
-    if (height == image_.height())
-        return;
-    image_ = QImage(Width, height, QImage::Format_RGB32);
+    height_ = height;
+    heldTop_ = 0;
+    const int held = std::min(height, HeldRows);
+    if (image_.height() != held)
+        image_ = QImage(Width, held, QImage::Format_RGB32);
     clear();
 }
 
-void ChimeiNameSurface::plot(int x, int y) {
-    if (x >= 0 && x < Width && y >= 0 && y < image_.height())
-        reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = dot_;
+void ChimeiNameSurface::holdFrom(int row) {
+    heldTop_ = std::clamp(row, 0, height_ - image_.height());
+    clear();
+}
+
+void ChimeiNameSurface::plot(int x, int y, QRgb color) {
+    const int row = y - heldTop_;
+    if (x >= 0 && x < Width && row >= 0 && row < image_.height())
+        reinterpret_cast<QRgb*>(image_.scanLine(row))[x] = color;
 }

@@ -1,10 +1,13 @@
 #include "DotMatrixCell.h"
 
 #include "Cp932.h"
+#include "Cp932Characters.h"
 
 #include <algorithm>
 
 namespace {
+
+using Cp932Characters::isLeadByte;
 
 // Two-byte codes below 0x889F (symbols, kana, Latin, Greek, Cyrillic) as signed numbers.
 constexpr int16_t FirstKanjiCode = -30561;
@@ -14,10 +17,6 @@ constexpr int16_t LastAlphanumericCode = -32102;
 
 constexpr QRgb Paper = 0xFFFFFFFF;
 constexpr QRgb Ink = 0xFF000000;
-
-bool isLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 QByteArray cp932(const char16_t* text) {
     return Cp932::fromUnicode(QString::fromUtf16(text));
@@ -51,7 +50,7 @@ bool DotMatrixCell::print(const QByteArray& piece, int16_t fontMode, bool bold) 
     for (qsizetype i = 0; i < bytes.size();) {
         const auto first = static_cast<unsigned char>(bytes[i]);
         if (isLeadByte(first) && i + 1 == bytes.size())
-            break; // half of a character cut by the byte-wise split: nothing to print
+            break; // a lead byte without its trail byte is no character
         const bool twoBytes = isLeadByte(first);
         const uint16_t code =
             twoBytes ? uint16_t(first << 8 | static_cast<unsigned char>(bytes[i + 1])) : first;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPoint>
 #include <QSet>
+#include <QStringList>
 
 // Reading the stop-name strip's name surface back as dots.
 
@@ -19,14 +20,16 @@ inline QByteArray sjis(const QString& text) {
     return Cp932::fromUnicode(text);
 }
 
-// The lit dots (column, row; 0..15) of the cell whose top-left dot is at (x, y).
+// The lit dots (column, row; 0..15) of the cell whose top-left dot is at (x, y) of the name
+// surface, in the rows the surface holds.
 inline QSet<QPoint> cellDots(const ChimeiCtl_B& strip, int x, int y) {
     const QImage& image = strip.nameSurface().image();
+    const int heldTop = strip.nameSurface().heldTop();
     const QRgb lit = rgbOf(strip.ForeColor());
     QSet<QPoint> dots;
     for (int cy = 0; cy < 16; ++cy)
         for (int cx = 0; cx < 16; ++cx) {
-            const QPoint at(x + 2 * cx, y + 2 * cy);
+            const QPoint at(x + 2 * cx, y - heldTop + 2 * cy);
             if (image.rect().contains(at) && image.pixel(at) == lit)
                 dots.insert({cx, cy});
         }
@@ -64,4 +67,24 @@ inline QSet<QPoint> blackPixels(const QImage& scratch) {
             if ((scratch.pixel(x, y) & 0xFFFFFF) == 0)
                 dots.insert({x, y});
     return dots;
+}
+
+// The whole name surface as it is when each cell's text is drawn alone at its top, with the
+// look `like` has now.
+inline QImage composedName(const ChimeiCtl_B& like, const QStringList& cells,
+                           const QList<int>& tops, int height) {
+    const QRgb back = rgbOf(like.BackColor());
+    QImage expected(ChimeiNameSurface::Width, height, QImage::Format_RGB32);
+    expected.fill(back);
+    for (qsizetype k = 0; k < cells.size(); ++k) {
+        ChimeiCtl_B cell;
+        cell.restore(like.stored());
+        cell.DrawDot16(2, 0, sjis(cells[k]));
+        const QImage& drawn = cell.nameSurface().image();
+        for (int y = 0; y < 32 && tops[k] + y < height; ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != back)
+                    expected.setPixel(x, tops[k] + y, drawn.pixel(x, y));
+    }
+    return expected;
 }

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 const QString LongName = QStringLiteral("国際展示場正門駅前");  // 9 characters
@@ -13,6 +15,19 @@ const QString OtherLong = QStringLiteral("東京ビッグサイト前"); // 9 ch
 const QString ShortName = QStringLiteral("駅前");
 
 using Phase = ScrollCycle::Phase;
+
+// What the strip shows with the whole surface `surface` at `top`: the rows of the frame.
+QImage frameAt(const QImage& surface, int top, QRgb back) {
+    QImage shown(35, 192, QImage::Format_RGB32);
+    shown.fill(back);
+    for (int row = 0; row < shown.height(); ++row) {
+        const int surfaceRow = row - top;
+        if (surfaceRow >= 0 && surfaceRow < surface.height())
+            for (int x = 0; x < shown.width(); ++x)
+                shown.setPixel(x, row, surface.pixel(x, surfaceRow));
+    }
+    return shown;
+}
 
 // A strip on screen with no pause before a run, so that a long name moves at once.
 struct Shown {
@@ -46,6 +61,8 @@ private slots:
     void speedZeroAtTheStartBecomesOne();
     void speedZeroWhileScrollingHalts();
     void manyLongNamesInARowKeepOneScroll();
+    void viewOfAVeryLongNameShowsEveryCell_data();
+    void viewOfAVeryLongNameShowsEveryCell();
 };
 
 void TestChimeiScroll::cycleStartsBelowTheFrameWithAPause() {
@@ -213,6 +230,55 @@ void TestChimeiScroll::manyLongNamesInARowKeepOneScroll() {
     QCOMPARE(int(shown.strip.findChildren<QObject*>().size()), children);
     QCOMPARE(int(shown.strip.findChildren<QTimer*>().size()), timers);
     QTRY_VERIFY_WITH_TIMEOUT(shown.top() < 190, 20000);
+}
+
+using Change = std::function<void(ChimeiCtl_B&)>;
+
+void TestChimeiScroll::viewOfAVeryLongNameShowsEveryCell_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("blank");
+    QTest::newRow("as set") << Change([](ChimeiCtl_B&) {}) << false;
+    // Cells drawn later for the view keep the look of the moment the name was set.
+    QTest::newRow("ForeColor changed") << Change([](ChimeiCtl_B& s) {
+        s.setForeColor(0x0000FF00);
+        s.setFontMode(1);
+        s.setFontBold(true);
+    }) << false;
+    QTest::newRow("BackColor changed")
+        << Change([](ChimeiCtl_B& s) { s.setBackColor(0x00102030); }) << true;
+}
+
+// A name far taller than the rows the surface holds: as it scrolls, the frame shows what a
+// surface holding the whole name would show at the same top, the jump back included.
+void TestChimeiScroll::viewOfAVeryLongNameShowsEveryCell() {
+    QFETCH(Change, change);
+    QFETCH(bool, blank);
+    const QString name = LongName + OtherLong + LongName + OtherLong; // 36 cells
+    Shown shown;
+    shown.strip.setSpeed(40);
+    QStringList cells;
+    QList<int> tops;
+    for (int k = 0; k < name.size(); ++k) {
+        cells.append(name.mid(k, 1));
+        tops.append(32 * k);
+    }
+    const QImage whole = composedName(shown.strip, cells, tops, 32 * 36);
+    shown.strip.SetChimei(name);
+    QVERIFY(shown.strip.nameSurface().image().height() < whole.height());
+    change(shown.strip);
+    const QRgb back = rgbOf(shown.strip.BackColor());
+    const auto showsTheNameAtItsTop = [&] {
+        const int top = shown.top();
+        const QImage frame = shown.strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return frame == frameAt(blank ? QImage() : whole, top, back);
+    };
+    for (const int beyond : {-100, -400, -800}) {
+        QTRY_VERIFY_WITH_TIMEOUT(shown.top() < beyond, 20000);
+        QVERIFY2(showsTheNameAtItsTop(), qPrintable(QString::number(shown.top())));
+    }
+    // back below the frame and rising again
+    QTRY_VERIFY_WITH_TIMEOUT(shown.top() > -100 && shown.top() < 150, 20000);
+    QVERIFY2(showsTheNameAtItsTop(), qPrintable(QString::number(shown.top())));
 }
 
 QTEST_MAIN(TestChimeiScroll)

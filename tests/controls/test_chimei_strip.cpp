@@ -1,6 +1,6 @@
 #include "ChimeiCtl_B.h"
 #include "ChimeiFrame.h"
-#include "Companion.h"
+#include "DotMatrixCell.h"
 #include "StripReader.h"
 
 #include <QTest>
@@ -11,22 +11,18 @@ namespace {
 
 using Setter = std::function<void(ChimeiCtl_B&)>;
 
-// What the name surface holds when each piece of `name` is drawn alone at its top.
-QImage composed(const ChimeiCtl_B& like, const QString& name, const QList<int>& tops, int height) {
-    const QRgb back = rgbOf(like.BackColor());
-    QImage expected(ChimeiNameSurface::Width, height, QImage::Format_RGB32);
-    expected.fill(back);
-    for (int k = 0; k < tops.size(); ++k) {
-        ChimeiCtl_B cell;
-        cell.restore(like.stored());
-        cell.DrawDot16(2, 0, MidB_ASCII(name, 2 * k + 1, 2));
-        const QImage& drawn = cell.nameSurface().image();
-        for (int y = 0; y < 32 && tops[k] + y < height; ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                if (drawn.pixel(x, y) != back)
-                    expected.setPixel(x, tops[k] + y, drawn.pixel(x, y));
-    }
-    return expected;
+QStringList cellsOf(const ChimeiLayout& layout) {
+    QStringList cells;
+    for (int k = 0; k < layout.count(); ++k)
+        cells.append(Cp932::toUnicode(layout.piece(k)));
+    return cells;
+}
+
+QList<int> topsOf(const ChimeiLayout& layout) {
+    QList<int> tops;
+    for (int k = 0; k < layout.count(); ++k)
+        tops.append(layout.top(k));
+    return tops;
 }
 
 } // namespace
@@ -44,6 +40,8 @@ private slots:
     void appearanceResizesTheFrame();
     void layoutByCharacterCount_data();
     void layoutByCharacterCount();
+    void mixedNameDrawsWholeCharacters();
+    void longestNameHoldsAFewRows();
     void emptyNameBlanksTheStrip();
     void frameShowsTheNameSurface();
 };
@@ -151,33 +149,62 @@ void TestChimeiStrip::appearanceResizesTheFrame() {
 void TestChimeiStrip::layoutByCharacterCount_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QList<int>>("tops");
     QTest::addColumn<int>("height");
     QTest::addColumn<bool>("scrolls");
-    QTest::newRow("five") << QStringLiteral("系統選別中") << 2 << QList<int>{4, 42, 80, 118, 156}
-                          << 192 << false;
-    QTest::newRow("one") << QStringLiteral("駅") << 2 << QList<int>{80} << 192 << false;
-    QTest::newRow("two close") << QStringLiteral("三鷹") << 2 << QList<int>{48, 112} << 192
-                               << false;
-    QTest::newRow("two spread") << QStringLiteral("三鷹") << 0 << QList<int>{32, 128} << 192
-                                << false;
-    QTest::newRow("three") << QStringLiteral("新宿駅") << 2 << QList<int>{16, 80, 144} << 192
-                           << false;
-    QTest::newRow("four") << QStringLiteral("三鷹駅前") << 2 << QList<int>{8, 56, 104, 152} << 192
-                          << false;
-    QTest::newRow("six") << QStringLiteral("国際展示場前") << 2
+    const auto cells = [](const char16_t* text) { return QString::fromUtf16(text).split(u'|'); };
+    QTest::newRow("five") << QStringLiteral("系統選別中") << 2 << cells(u"系|統|選|別|中")
+                          << QList<int>{4, 42, 80, 118, 156} << 192 << false;
+    QTest::newRow("one") << QStringLiteral("駅") << 2 << cells(u"駅") << QList<int>{80} << 192
+                         << false;
+    QTest::newRow("two close") << QStringLiteral("三鷹") << 2 << cells(u"三|鷹")
+                               << QList<int>{48, 112} << 192 << false;
+    QTest::newRow("two spread") << QStringLiteral("三鷹") << 0 << cells(u"三|鷹")
+                                << QList<int>{32, 128} << 192 << false;
+    QTest::newRow("three") << QStringLiteral("新宿駅") << 2 << cells(u"新|宿|駅")
+                           << QList<int>{16, 80, 144} << 192 << false;
+    QTest::newRow("four") << QStringLiteral("三鷹駅前") << 2 << cells(u"三|鷹|駅|前")
+                          << QList<int>{8, 56, 104, 152} << 192 << false;
+    QTest::newRow("six") << QStringLiteral("国際展示場前") << 2 << cells(u"国|際|展|示|場|前")
                          << QList<int>{0, 32, 64, 96, 128, 160} << 192 << false;
     QTest::newRow("seven") << QStringLiteral("国際展示場正門") << 2
+                           << cells(u"国|際|展|示|場|正|門")
                            << QList<int>{0, 32, 64, 96, 128, 160, 192} << 224 << true;
     QTest::newRow("two half-width in one cell")
-        << QStringLiteral("AB") << 2 << QList<int>{80} << 192 << false;
-    QTest::newRow("half-width pairs")
-        << QStringLiteral("ｼﾝｼﾞｭｸ") << 2 << QList<int>{16, 80, 144} << 192 << false;
+        << QStringLiteral("AB") << 2 << cells(u"AB") << QList<int>{80} << 192 << false;
+    QTest::newRow("half-width pairs") << QStringLiteral("ｼﾝｼﾞｭｸ") << 2 << cells(u"ｼﾝ|ｼﾞ|ｭｸ")
+                                      << QList<int>{16, 80, 144} << 192 << false;
+    // Half-width and full-width mixed: no cell holds part of a character, and a kana keeps
+    // its sound mark.
+    QTest::newRow("shopping mall, odd bytes, scrolls")
+        << QStringLiteral("ｼｮｯﾋﾟﾝｸﾞﾓｰﾙ北口") << 2 << cells(u"ｼｮ|ｯ|ﾋﾟ|ﾝ|ｸﾞ|ﾓｰ|ﾙ|北|口")
+        << QList<int>{0, 32, 64, 96, 128, 160, 192, 224, 256} << 288 << true;
+    QTest::newRow("digit before kanji") << QStringLiteral("1丁目") << 2 << cells(u"1|丁|目")
+                                        << QList<int>{16, 80, 144} << 192 << false;
+    QTest::newRow("letter before kanji") << QStringLiteral("A棟前") << 2 << cells(u"A|棟|前")
+                                         << QList<int>{16, 80, 144} << 192 << false;
+    QTest::newRow("digit between kanji")
+        << QStringLiteral("第1駐車場") << 2 << cells(u"第|1|駐|車|場")
+        << QList<int>{4, 42, 80, 118, 156} << 192 << false;
+    QTest::newRow("voiced kana, three bytes")
+        << QStringLiteral("ﾊﾞｽ") << 2 << cells(u"ﾊﾞ|ｽ") << QList<int>{48, 112} << 192 << false;
+    QTest::newRow("half-width around full-width")
+        << QStringLiteral("ﾊﾞｽ(中央)") << 2 << cells(u"ﾊﾞ|ｽ(|中|央|)")
+        << QList<int>{4, 42, 80, 118, 156} << 192 << false;
+    QTest::newRow("pair before a voiced kana")
+        << QStringLiteral("ｱｲｳﾞ") << 2 << cells(u"ｱｲ|ｳﾞ") << QList<int>{48, 112} << 192 << false;
+    QTest::newRow("mark after a letter pairs like a letter")
+        << QStringLiteral("7ﾟ") << 2 << cells(u"7ﾟ") << QList<int>{80} << 192 << false;
+    QTest::newRow("13 bytes make seven cells")
+        << QStringLiteral("ABCDEFGHIJKLM") << 2 << cells(u"AB|CD|EF|GH|IJ|KL|M")
+        << QList<int>{0, 32, 64, 96, 128, 160, 192} << 224 << true;
 }
 
 void TestChimeiStrip::layoutByCharacterCount() {
     QFETCH(QString, name);
     QFETCH(int, mode);
+    QFETCH(QStringList, cells);
     QFETCH(QList<int>, tops);
     QFETCH(int, height);
     QFETCH(bool, scrolls);
@@ -185,11 +212,42 @@ void TestChimeiStrip::layoutByCharacterCount() {
     strip.restore({.ForeColor = 0x0080C0FF, .Mode = int16_t(mode), .Appearance = 0});
     strip.SetChimei(name);
     QCOMPARE(strip.chimei(), name);
+    QCOMPARE(cellsOf(strip.layout()), cells);
+    QCOMPARE(topsOf(strip.layout()), tops);
     QCOMPARE(strip.nameSurface().height(), height);
     QCOMPARE(strip.scroller().isActive(), scrolls);
     // A standing name shows at once; a scrolling one waits below the frame.
     QCOMPARE(strip.nameSurface().top(), scrolls ? 192 : 0);
-    QCOMPARE(strip.nameSurface().image(), composed(strip, name, tops, height));
+    QCOMPARE(strip.nameSurface().heldTop(), 0);
+    QCOMPARE(strip.nameSurface().image(), composedName(strip, cells, tops, height));
+}
+
+void TestChimeiStrip::mixedNameDrawsWholeCharacters() {
+    ChimeiCtl_B strip;
+    strip.SetChimei(QStringLiteral("ｼｮｯﾋﾟﾝｸﾞﾓｰﾙ北口"));
+    DotMatrixCell alone(DotGlyphSource::installed());
+    alone.print(sjis(QStringLiteral("北")), strip.FontMode(), false);
+    const QSet<QPoint> kita = blackPixels(alone.scratch());
+    QVERIFY(kita.size() > 20);
+    QCOMPARE(cellDots(strip, 2, 7 * 32), kita);
+}
+
+void TestChimeiStrip::longestNameHoldsAFewRows() {
+    // 32767 bytes, the longest name a fare file's 16-bit length allows.
+    const QString name = QString(16383, QChar(u'駅')) + u'A';
+    ChimeiCtl_B strip;
+    strip.SetChimei(name);
+    QCOMPARE(strip.layout().count(), 16384);
+    QCOMPARE(strip.layout().piece(16382), sjis(QStringLiteral("駅")));
+    QCOMPARE(strip.layout().piece(16383), QByteArray("A"));
+    QCOMPARE(strip.nameSurface().height(), 32 * 16384);
+    QVERIFY(strip.scroller().isActive());
+    // The pixels of twelve cells are held, and the cells a few bytes each.
+    QCOMPARE(strip.nameSurface().image().size(), QSize(37, ChimeiNameSurface::HeldRows));
+    QVERIFY2(strip.layout().bytesHeld() <= 5 * 32767 + 1024,
+             qPrintable(QString::number(strip.layout().bytesHeld())));
+    QCOMPARE(cellDots(strip, 2, 11 * 32), cellDots(strip, 2, 0));
+    QVERIFY(!cellDots(strip, 2, 0).isEmpty());
 }
 
 void TestChimeiStrip::emptyNameBlanksTheStrip() {
