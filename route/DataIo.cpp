@@ -2,7 +2,6 @@
 
 #include "AppIdentity.h"
 #include "Cp932.h"
-#include "FileSystem.h"
 #include "MessageService.h"
 
 #include <QDir>
@@ -10,8 +9,11 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +21,14 @@ namespace {
 
 constexpr int MinSection = 1;
 constexpr int MaxSection = 300;
+
+QString fileLine(const QString& path) {
+    return QStringLiteral("\r\n  ファイル：") + QDir::toNativeSeparators(path);
+}
+
+QString unreadableText(const QString& path) {
+    return QStringLiteral("指定した系統のデータを読み込めませんでした...") + fileLine(path);
+}
 
 QString remakeRemedy() {
     return QStringLiteral("\r\n  解決法：運賃データを作り直して下さい.");
@@ -37,9 +47,33 @@ QString sectionText() {
                           "  解決法：正しい区間を入力して下さい.");
 }
 
-QString unreadableText(const QString& path) {
-    return QStringLiteral("指定した系統のデータを読み込めませんでした...\r\n  ファイル：") +
-           QDir::toNativeSeparators(path);
+// Every way the open can fail but a missing file, which has the message of its own.
+std::optional<QString> openProblemText(const QString& path, const Hy3File::Opened& opened) {
+    using Status = Hy3File::Opened::Status;
+    switch (opened.status) {
+    case Status::Opened:
+        return std::nullopt;
+    case Status::Missing:
+    case Status::Folder: // a folder cannot hold a route's fares
+        return missingFileText();
+    case Status::NotRegular:
+        return QStringLiteral("指定した系統のデータがファイルではありません(パイプや装置です)...") +
+               fileLine(path);
+    case Status::Unreachable:
+        return QStringLiteral("指定した系統のデータのあるフォルダーを読み込めませんでした(%1)...")
+                   .arg(Hy3File::errorText(opened.error)) +
+               fileLine(path);
+    case Status::Refused:
+        return QStringLiteral("指定した系統のデータを開けませんでした(%1)...")
+                   .arg(Hy3File::errorText(opened.error)) +
+               fileLine(path);
+    }
+    return std::nullopt;
+}
+
+QString outOfMemoryText(const QString& path) {
+    return QStringLiteral("指定した系統のデータを読み込むためのメモリが足りません...") +
+           fileLine(path);
 }
 
 QString badCountText(int count) {
@@ -191,19 +225,28 @@ void DataIo::SetData(int row, int column, const QVariant& value) {
 bool DataIo::LoadHy3(const QString& path, int16_t section, MessageService& messages,
                      QWidget* owner) {
     requireIndex(section, MinSection, MaxSection, "section");
-    // Only a regular file counts: a folder or a pipe of that name would not hold fare data, and
-    // nothing is created by looking.
-    if (!FileSystem::FileExists(path))
-        return refuse(messages, owner, missingFileText());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(messages, owner, unreadableText(path));
-    const QByteArray contents = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
+    try {
+        const std::optional<QByteArray> file = readFareFile(path, messages, owner);
+        return file && loadHy3Contents(*file, section, messages, owner);
+    } catch (const std::bad_alloc&) {
+        return refuse(messages, owner, outOfMemoryText(path));
+    }
+}
+
+std::optional<QByteArray> DataIo::readFareFile(const QString& path, MessageService& messages,
+                                               QWidget* owner) const {
+    QFile file;
+    const Hy3File::Opened opened = Hy3File::openRegularFile(path, file);
+    if (const std::optional<QString> problem = openProblemText(path, opened)) {
+        refuse(messages, owner, *problem);
+        return std::nullopt;
+    }
+    // Only the bytes the records take: whatever follows them may be any size.
+    std::optional<QByteArray> bytes = Hy3File::readNeededBytes(file, RowCount);
     file.close();
-    if (readFailed)
-        return refuse(messages, owner, unreadableText(path));
-    return loadHy3Contents(contents, section, messages, owner);
+    if (!bytes)
+        refuse(messages, owner, unreadableText(path));
+    return bytes;
 }
 
 bool DataIo::loadHy3Contents(QByteArrayView file, int16_t section, MessageService& messages,

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class MessageService;
@@ -48,7 +49,9 @@ public:
     // Reads the fare data file at `path` for a route starting at row `section` (1..300; any other
     // value throws std::out_of_range). On success the table holds the file's records, DataCnt
     // their count and NowIdx = section - 1. On failure a message box has been shown and the
-    // table, DataCnt and NowIdx are as they were.
+    // table, DataCnt and NowIdx are as they were. Only a regular file is read, and of it only
+    // the records (at most Hy3File::MaxTableFileBytes): a pipe, a device or a huge file neither
+    // blocks nor fills the memory.
     bool LoadHy3(const QString& path, int16_t section, MessageService& messages, QWidget* owner);
     // The same for a file already read into memory.
     bool loadHy3Contents(QByteArrayView file, int16_t section, MessageService& messages,
@@ -64,6 +67,9 @@ public:
     static QString fareFilePath(const QString& folder, const QString& keitoStr);
 
 private:
+    // The bytes of the file that the records take; no value once a message has been shown.
+    std::optional<QByteArray> readFareFile(const QString& path, MessageService& messages,
+                                           QWidget* owner) const;
     bool refuse(MessageService& messages, QWidget* owner, const QString& text) const;
     // Clears rows first..301; rows past the highest one written are clear already.
     void clearRows(int first);

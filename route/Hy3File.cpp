@@ -2,12 +2,18 @@
 
 #include "Cp932.h"
 
+#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString DataRec::Chimei() const {
     return Cp932::toUnicode(ChimeiBytes);
@@ -40,7 +46,113 @@ Contents failed(Contents contents, Problem problem, int record, qsizetype offset
     return contents;
 }
 
+// Reads up to `wanted` more bytes onto the end of `out`: fewer only where the file ends. False
+// on a read error.
+bool readMore(QIODevice& file, QByteArray& out, qsizetype wanted) {
+    const qsizetype start = out.size();
+    out.resize(start + wanted);
+    qsizetype got = 0;
+    while (got < wanted) {
+        const qint64 n = file.read(out.data() + start + got, wanted - got);
+        if (n <= 0) {
+            out.resize(start + got);
+            return n == 0;
+        }
+        got += qsizetype(n);
+    }
+    return true;
+}
+
+// Makes `bytes` reach `needed` (where the file is that long), reading `ahead` bytes more when it
+// has to read at all. False on a read error.
+bool readUpTo(QIODevice& file, QByteArray& bytes, qsizetype needed, qsizetype ahead) {
+    return bytes.size() >= needed || readMore(file, bytes, needed - bytes.size() + ahead);
+}
+
+Opened failedLookUp(int error) {
+    const bool missing = error == ENOENT || error == ENOTDIR;
+    return {missing ? Opened::Status::Missing : Opened::Status::Unreachable, error, 0};
+}
+
+Opened kindOf(const struct stat& info) {
+    if (S_ISDIR(info.st_mode))
+        return {Opened::Status::Folder, 0, 0};
+    if (!S_ISREG(info.st_mode))
+        return {Opened::Status::NotRegular, 0, 0};
+    return {Opened::Status::Opened, 0, qint64(info.st_size)};
+}
+
 } // namespace
+
+Opened openRegularFile(const QString& path, QFile& file) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    // Looked at before opening, so that a device is never opened at all.
+    if (::stat(name.constData(), &info) != 0)
+        return failedLookUp(errno);
+    if (const Opened kind = kindOf(info); kind.status != Opened::Status::Opened)
+        return kind;
+    // Non-blocking all the same: the name may have become a pipe since the look.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {Opened::Status::Refused, errno, 0};
+    Opened opened =
+        ::fstat(fd, &info) == 0 ? kindOf(info) : Opened{Opened::Status::Refused, errno, 0};
+    if (opened.status == Opened::Status::Opened &&
+        !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        opened = {Opened::Status::Refused, EBADF, 0};
+    if (opened.status != Opened::Status::Opened)
+        ::close(fd);
+    return opened;
+}
+
+QString errorText(int error) {
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("ファイルがありません");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("アクセスが許可されていません");
+    case ELOOP:
+        return QStringLiteral("シンボリックリンクが循環しています");
+    case ENAMETOOLONG:
+        return QStringLiteral("パス名が長すぎます");
+    case EIO:
+        return QStringLiteral("入出力エラー");
+    default:
+        return QStringLiteral("エラー番号%1").arg(error);
+    }
+}
+
+std::optional<QByteArray> readNeededBytes(QIODevice& file, int maxRecords) {
+    QByteArray bytes;
+    if (!readMore(file, bytes, CountBytes))
+        return std::nullopt;
+    const std::optional<int16_t> count = readCount(bytes);
+    if (!count || *count < 1 || *count > maxRecords)
+        return bytes;
+    // The walk of scanRecords. A piece not read yet comes in together with the least the records
+    // after it take (304 bytes each): a few reads for a whole route, and never a byte past the
+    // last record of a well-formed file.
+    qsizetype at = CountBytes;
+    for (int e = 1; e <= *count; ++e) {
+        const qsizetype later = qsizetype(*count - e) * FixedRecordBytes;
+        if (!readUpTo(file, bytes, at + 2, later))
+            return std::nullopt;
+        if (bytes.size() < at + 2)
+            break;
+        const int nameBytes = int16At(bytes.constData() + at);
+        if (nameBytes < 0)
+            break;
+        const qsizetype recordEnd = at + FixedRecordBytes + nameBytes;
+        if (!readUpTo(file, bytes, recordEnd, later))
+            return std::nullopt;
+        if (bytes.size() < recordEnd)
+            break;
+        at = recordEnd;
+    }
+    return bytes;
+}
 
 std::optional<int16_t> readCount(QByteArrayView file) {
     if (file.isEmpty())

@@ -10,6 +10,9 @@
 #include <span>
 #include <vector>
 
+class QFile;
+class QIODevice;
+
 // One stop of a route: a record of the fare data file and a row of the fare table alike.
 struct DataRec {
     static constexpr int ColumnCount = 150;
@@ -40,6 +43,11 @@ constexpr int MaxNameBytes = 32767;
 constexpr int MaxRecords = 32767;
 constexpr qsizetype CountBytes = 2;
 constexpr qsizetype FixedRecordBytes = 2 + 2 + 2 * DataRec::ColumnCount; // 304 + L per record
+// The longest file the fare table can take whole: 301 records with names of 32767 bytes, the
+// longest a 16-bit length allows (9,954,373 bytes).
+constexpr qsizetype MaxTableFileBytes =
+    CountBytes + MaxTableRecords * (FixedRecordBytes + MaxNameBytes);
+static_assert(MaxTableFileBytes == 9'954'373);
 
 enum class Problem {
     None,
@@ -77,6 +85,36 @@ Contents readRecords(QByteArrayView file, int count);
 
 // Count and records in one go; a count above `maxRecords` is refused before any record is read.
 Contents parse(QByteArrayView file, int maxRecords = MaxTableRecords);
+
+// What opening a file for reading found. Only a regular file is opened: a pipe or a device
+// could block the reader or never end.
+struct Opened {
+    enum class Status {
+        Opened,      // `file` is open for reading and `size` is its length
+        Missing,     // nothing of that name (or a part of the path is not a folder)
+        Folder,      // a folder of that name
+        NotRegular,  // a pipe, a device or a socket of that name; not opened
+        Unreachable, // the name cannot be looked up (a folder without access, a link loop...)
+        Refused,     // the file exists but cannot be opened
+    };
+    Status status = Status::Missing;
+    int error = 0; // errno of a failed look-up or open
+    qint64 size = 0;
+};
+
+// Opens `path` into `file` without blocking on whatever the name turns out to be.
+Opened openRegularFile(const QString& path, QFile& file);
+
+// The reason of a failed look-up or open (Opened::error) in words a user understands.
+QString errorText(int error);
+
+// The bytes of a fare data file that a reader taking at most `maxRecords` records looks at: the
+// count and, when it lies in 1..maxRecords, the records one by one up to the last of them or
+// the first that is cut short or gives a bad name length. Parsing them gives the same result as
+// parsing the whole file. Of a well-formed file nothing past the last record is read, so
+// whatever follows the records costs nothing; of any file at most MaxTableFileBytes when
+// maxRecords is the table's. No value on a read error.
+std::optional<QByteArray> readNeededBytes(QIODevice& file, int maxRecords = MaxTableRecords);
 
 // The file holding exactly these records. Throws std::length_error for more than MaxRecords
 // records or a name longer than MaxNameBytes.

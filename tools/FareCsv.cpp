@@ -177,7 +177,9 @@ QByteArray write(const std::vector<DataRec>& records, Diagnostics& warnings) {
     return text.toUtf8();
 }
 
-Diagnostics checkFareFile(QByteArrayView hy3) {
+Diagnostics checkFareFile(QByteArrayView hy3, qint64 fileSize) {
+    if (fileSize < 0)
+        fileSize = hy3.size();
     Diagnostics diagnostics;
     const Hy3File::Contents contents = Hy3File::parse(hy3, Hy3File::MaxTableRecords);
     switch (contents.problem) {
@@ -228,12 +230,12 @@ Diagnostics checkFareFile(QByteArrayView hy3) {
                                                          "か重複した文字コードがあります)")
                                               .arg(e + 1)));
     }
-    if (contents.end < hy3.size())
+    if (contents.end < fileSize)
         diagnostics.push_back(warning(0, 0,
                                       QStringLiteral("%1件目の後に%2バイトの余りがあります"
                                                      "(読まれません)")
                                           .arg(contents.count)
-                                          .arg(hy3.size() - contents.end)));
+                                          .arg(fileSize - contents.end)));
     return diagnostics;
 }
 

@@ -28,7 +28,9 @@ Result read(const QByteArray& utf8);
 // written as text exactly (bytes that are not code page 932) gets a warning.
 QByteArray write(const std::vector<DataRec>& records, Diagnostics& warnings);
 
-// Checks a fare data file as the fare table reads it.
-Diagnostics checkFareFile(QByteArrayView hy3);
+// Checks a fare data file as the fare table reads it. `hy3` may hold only the part the records
+// take (Hy3File::readNeededBytes); `fileSize`, the whole file's length, tells of the bytes after
+// them (-1: `hy3` is the whole file).
+Diagnostics checkFareFile(QByteArrayView hy3, qint64 fileSize = -1);
 
 } // namespace FareCsv

@@ -1,5 +1,10 @@
 // hy3tool: fare data files ("N.hy3") from readable CSV and back, checks of both, and the
 // announcement lists ("Ntp.csv") from UTF-8 sources. The build makes the sample routes with it.
+//
+// Exit status: 0 done, 1 findings (nothing written), 2 wrong use or a file that cannot be read
+// or written. Only regular files are read: a pipe, a device or a folder is status 2 at once,
+// and so is a text source above 64 MiB. Of a fare data file only the records are read, so a
+// huge one is checked as quickly as its records allow (status 0 or 1 by what they hold).
 #include "FareCsv.h"
 #include "TapeCsv.h"
 
@@ -8,6 +13,8 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 
 namespace {
@@ -31,13 +38,78 @@ int usage() {
     return Trouble;
 }
 
-std::optional<QByteArray> readWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printLine(stderr, QStringLiteral("%1: 読み込めません: %2").arg(path, file.errorString()));
+// A text source of 301 stops with the longest names (32767 half-width kana, three bytes each
+// in UTF-8) and every column written out takes about 30 MB; twice that leaves room for comments.
+constexpr qint64 MaxSourceBytes = qint64(64) << 20;
+
+void cannotRead(const QString& path, const QString& reason) {
+    printLine(stderr, QStringLiteral("%1: 読み込めません: %2").arg(path, reason));
+}
+
+QString openProblem(const Hy3File::Opened& opened) {
+    using Status = Hy3File::Opened::Status;
+    switch (opened.status) {
+    case Status::Opened:
+        return {};
+    case Status::Folder:
+        return QStringLiteral("フォルダーです");
+    case Status::NotRegular:
+        return QStringLiteral("通常のファイルではありません(パイプや装置など)");
+    case Status::Missing:
+    case Status::Unreachable:
+    case Status::Refused:
+        break;
+    }
+    return Hy3File::errorText(opened.error);
+}
+
+// Opens a regular file for reading; a message and no size otherwise.
+std::optional<qint64> openForReading(const QString& path, QFile& file) {
+    const Hy3File::Opened opened = Hy3File::openRegularFile(path, file);
+    if (opened.status != Hy3File::Opened::Status::Opened) {
+        cannotRead(path, openProblem(opened));
         return std::nullopt;
     }
-    return file.readAll();
+    return opened.size;
+}
+
+std::optional<QByteArray> readWhole(const QString& path) {
+    QFile file;
+    const std::optional<qint64> size = openForReading(path, file);
+    if (!size)
+        return std::nullopt;
+    if (*size > MaxSourceBytes) {
+        cannotRead(path, QStringLiteral("%1バイトあります(テキストは%2バイトまで)")
+                             .arg(*size)
+                             .arg(MaxSourceBytes));
+        return std::nullopt;
+    }
+    // As long as it was when looked at, even if it grows meanwhile.
+    QByteArray bytes = file.read(*size);
+    if (file.error() != QFileDevice::NoError) {
+        cannotRead(path, file.errorString());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+struct FareFile {
+    QByteArray records; // the count and the records, as far as the file holds them
+    qint64 size = 0;    // the whole file's length
+};
+
+// Of a fare data file only what the fare table would read.
+std::optional<FareFile> readFareFile(const QString& path) {
+    QFile file;
+    const std::optional<qint64> size = openForReading(path, file);
+    if (!size)
+        return std::nullopt;
+    std::optional<QByteArray> records = Hy3File::readNeededBytes(file, Hy3File::MaxTableRecords);
+    if (!records) {
+        cannotRead(path, file.errorString());
+        return std::nullopt;
+    }
+    return FareFile{std::move(*records), *size};
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes) {
@@ -66,16 +138,16 @@ int build(const QString& source, const QString& output) {
 }
 
 int dump(const QString& input, const QString& output) {
-    const std::optional<QByteArray> bytes = readWhole(input);
-    if (!bytes)
+    const std::optional<FareFile> fares = readFareFile(input);
+    if (!fares)
         return Trouble;
-    const Diagnostics problems = FareCsv::checkFareFile(*bytes);
+    const Diagnostics problems = FareCsv::checkFareFile(fares->records, fares->size);
     if (hasErrors(problems)) {
         report(input, problems);
         return Findings;
     }
     Diagnostics warnings;
-    const QByteArray csv = FareCsv::write(Hy3File::parse(*bytes).records, warnings);
+    const QByteArray csv = FareCsv::write(Hy3File::parse(fares->records).records, warnings);
     report(input, warnings);
     if (output.isEmpty()) {
         std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout);
@@ -84,19 +156,30 @@ int dump(const QString& input, const QString& output) {
     return writeWhole(output, csv) ? Success : Trouble;
 }
 
+// The findings of one file, or no value when it cannot be read.
+std::optional<Diagnostics> checkFile(const QString& path) {
+    if (path.endsWith(QStringLiteral(".hy3"), Qt::CaseInsensitive)) {
+        const std::optional<FareFile> fares = readFareFile(path);
+        if (!fares)
+            return std::nullopt;
+        return FareCsv::checkFareFile(fares->records, fares->size);
+    }
+    const std::optional<QByteArray> text = readWhole(path);
+    if (!text)
+        return std::nullopt;
+    return FareCsv::read(*text).diagnostics;
+}
+
 int check(const QStringList& paths) {
     int worst = Success;
     for (const QString& path : paths) {
-        const std::optional<QByteArray> bytes = readWhole(path);
-        if (!bytes) {
+        const std::optional<Diagnostics> diagnostics = checkFile(path);
+        if (!diagnostics) {
             worst = Trouble;
             continue;
         }
-        const Diagnostics diagnostics = path.endsWith(QStringLiteral(".hy3"), Qt::CaseInsensitive)
-                                            ? FareCsv::checkFareFile(*bytes)
-                                            : FareCsv::read(*bytes).diagnostics;
-        report(path, diagnostics);
-        if (hasErrors(diagnostics) && worst == Success)
+        report(path, *diagnostics);
+        if (hasErrors(*diagnostics) && worst == Success)
             worst = Findings;
     }
     return worst;
@@ -113,12 +196,7 @@ int tape(const QString& source, const QString& output) {
     return writeWhole(output, result.cp932) ? Success : Trouble;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+int run(const QStringList& args) {
     const QString command = args.value(0);
     if (command == QLatin1String("build") && args.size() == 3)
         return build(args[1], args[2]);
@@ -129,4 +207,22 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("tape") && args.size() == 3)
         return tape(args[1], args[2]);
     return usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The exit status stays 0, 1 or 2 whatever fails.
+    try {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return run(args);
+    } catch (const std::bad_alloc&) {
+        printLine(stderr, QStringLiteral("hy3tool: メモリが足りません"));
+    } catch (const std::exception& failure) {
+        printLine(stderr, QStringLiteral("hy3tool: 予期しないエラー: %1")
+                              .arg(QString::fromLocal8Bit(failure.what())));
+    }
+    return Trouble;
 }

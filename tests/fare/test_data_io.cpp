@@ -12,6 +12,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString MissingText = QStringLiteral("指定した系統のデータがありません...");
@@ -46,9 +49,12 @@ QByteArray routeFile(int count, int tag) {
     return Hy3File::write(route(count, tag));
 }
 
+enum class Entry { File, Folder, Pipe, DeviceLink };
+
 } // namespace
 
 Q_DECLARE_METATYPE(DataRec)
+Q_DECLARE_METATYPE(Entry)
 
 class TestDataIo : public QObject {
     Q_OBJECT
@@ -62,6 +68,9 @@ private slots:
     void refusedLoadLeavesTheRouteAsItWas();
     void missingFileIsNotCreated();
     void unreadableFileIsNamed();
+    void unreadableFolderIsNotMissingData_data();
+    void unreadableFolderIsNotMissingData();
+    void onlyTheRecordsAreRead();
     void namesAreReadByteExactly_data();
     void namesAreReadByteExactly();
     void shorterRouteClearsTheRowsBeyondIt();
@@ -80,6 +89,7 @@ private slots:
     void sectionOutsideItsRangeIsACallersError();
 
 private:
+    bool makeEntry(Entry entry, const QString& path);
     QString writeFile(const QString& name, const QByteArray& bytes);
     bool load(const QString& path, int section);
     void verifyRoute(int count, int tag);
@@ -101,6 +111,21 @@ QString TestDataIo::writeFile(const QString& name, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+// Puts what `entry` names under `path`; a File is left to writeFile.
+bool TestDataIo::makeEntry(Entry entry, const QString& path) {
+    switch (entry) {
+    case Entry::File:
+        return true;
+    case Entry::Folder:
+        return QDir().mkdir(path);
+    case Entry::Pipe:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case Entry::DeviceLink:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    }
+    return false;
 }
 
 bool TestDataIo::load(const QString& path, int section) {
@@ -160,56 +185,63 @@ void TestDataIo::sectionMustBeBelowTheCount() {
 }
 
 void TestDataIo::refusedLoadLeavesTheRouteAsItWas_data() {
-    QTest::addColumn<QByteArray>("file"); // empty name: no file at all
-    QTest::addColumn<bool>("asFolder");
+    QTest::addColumn<QByteArray>("file"); // a null one: no file at all
+    QTest::addColumn<Entry>("entry");     // what stands under the route's file name
     QTest::addColumn<int>("section");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text"); // %1: the file's path
 
     const QByteArray three = routeFile(3, 7);
     const QString remake = QStringLiteral("\r\n  解決法：運賃データを作り直して下さい.");
 
-    QTest::newRow("missing file") << QByteArray() << false << 1 << MissingText;
-    QTest::newRow("a folder of that name") << QByteArray() << true << 1 << MissingText;
-    QTest::newRow("zero count") << le16(0) + three.mid(2) << false << 1 << ZeroText;
-    QTest::newRow("empty file") << QByteArray("") << false << 1 << ZeroText;
-    QTest::newRow("section too large") << three << false << 3 << SectionText;
-    QTest::newRow("count -1") << le16(-1) + three.mid(2) << false << 1 << SectionText;
-    QTest::newRow("count -32767") << le16(-32767) << false << 1 << SectionText;
-    QTest::newRow("count -32768") << le16(-32768) + three.mid(2) << false << 1
+    const QString notAFile =
+        QStringLiteral("指定した系統のデータがファイルではありません(パイプや装置です)...\r\n"
+                       "  ファイル：%1");
+
+    QTest::newRow("missing file") << QByteArray() << Entry::File << 1 << MissingText;
+    QTest::newRow("a folder of that name") << QByteArray() << Entry::Folder << 1 << MissingText;
+    // Neither may block the program: a pipe with no writer, a device that never ends.
+    QTest::newRow("a pipe of that name") << QByteArray() << Entry::Pipe << 1 << notAFile;
+    QTest::newRow("a link to /dev/zero") << QByteArray() << Entry::DeviceLink << 1 << notAFile;
+    QTest::newRow("zero count") << le16(0) + three.mid(2) << Entry::File << 1 << ZeroText;
+    QTest::newRow("empty file") << QByteArray("") << Entry::File << 1 << ZeroText;
+    QTest::newRow("section too large") << three << Entry::File << 3 << SectionText;
+    QTest::newRow("count -1") << le16(-1) + three.mid(2) << Entry::File << 1 << SectionText;
+    QTest::newRow("count -32767") << le16(-32767) << Entry::File << 1 << SectionText;
+    QTest::newRow("count -32768") << le16(-32768) + three.mid(2) << Entry::File << 1
                                   << QStringLiteral(
                                          "指定した系統のデータの数(-32768)が正しくありません...") +
                                          remake;
-    QTest::newRow("302 records") << routeFile(302, 7) << false << 1
+    QTest::newRow("302 records") << routeFile(302, 7) << Entry::File << 1
                                  << QStringLiteral(
                                         "指定した系統のデータの数(302)が多すぎます...\r\n"
                                         "  解決法：データの数を301以下にして下さい.");
     QTest::newRow("32767 records announced")
-        << le16(32767) << false << 300
+        << le16(32767) << Entry::File << 300
         << QStringLiteral("指定した系統のデータの数(32767)が多すぎます...\r\n"
                           "  解決法：データの数を301以下にして下さい.");
     QTest::newRow("file ends inside record 3")
-        << three.chopped(1) << false << 1
+        << three.chopped(1) << Entry::File << 1
         << QStringLiteral("指定した系統のデータが途中で切れています(データの数は3ですが、"
                           "3件目が不完全です)...") +
                remake;
     QTest::newRow("count says 4, file holds 3")
-        << le16(4) + three.mid(2) << false << 1
+        << le16(4) + three.mid(2) << Entry::File << 1
         << QStringLiteral("指定した系統のデータが途中で切れています(データの数は4ですが、"
                           "4件目が不完全です)...") +
                remake;
     QTest::newRow("file ends inside a name")
-        << le16(2) + Hy3File::write(route(1, 7)).mid(2) + le16(6) + "abc" << false << 1
+        << le16(2) + Hy3File::write(route(1, 7)).mid(2) + le16(6) + "abc" << Entry::File << 1
         << QStringLiteral("指定した系統のデータが途中で切れています(データの数は2ですが、"
                           "2件目が不完全です)...") +
                remake;
     QTest::newRow("one byte")
-        << QByteArray("\x03", 1) << false << 1
+        << QByteArray("\x03", 1) << Entry::File << 1
         << QStringLiteral("指定した系統のデータが途中で切れています(データの数が不完全です)...") +
                remake;
     QTest::newRow("name length 40000")
         << le16(2) + Hy3File::write(route(1, 7)).mid(2) + le16(40000 - 65536) +
                QByteArray(40400, 'x')
-        << false << 1
+        << Entry::File << 1
         << QStringLiteral("指定した系統のデータが壊れています(2件目の地名の長さ40000バイトは"
                           "32767を超えています)...") +
                remake;
@@ -217,7 +249,7 @@ void TestDataIo::refusedLoadLeavesTheRouteAsItWas_data() {
 
 void TestDataIo::refusedLoadLeavesTheRouteAsItWas() {
     QFETCH(QByteArray, file);
-    QFETCH(bool, asFolder);
+    QFETCH(Entry, entry);
     QFETCH(int, section);
     QFETCH(QString, text);
 
@@ -226,15 +258,14 @@ void TestDataIo::refusedLoadLeavesTheRouteAsItWas() {
     data_.NowIdx = 4;
 
     const QString path = dir_->filePath(QStringLiteral("2.hy3"));
-    if (asFolder)
-        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("2.hy3")));
-    else if (!file.isNull())
+    QVERIFY(makeEntry(entry, path));
+    if (!file.isNull())
         writeFile(QStringLiteral("2.hy3"), file);
 
     QVERIFY(!load(path, section));
     QCOMPARE(messages_.shown().size(), 1);
     const Message& message = messages_.shown().at(0);
-    QCOMPARE(message.text, text);
+    QCOMPARE(message.text, text.contains(u"%1") ? text.arg(path) : text);
     QCOMPARE(message.title, AppIdentity::executableBaseName());
     QCOMPARE(message.icon, MsgIcon::None);
     QCOMPARE(message.buttons, MsgButtons::Ok);
@@ -260,6 +291,64 @@ void TestDataIo::unreadableFileIsNamed() {
              QStringLiteral("指定した系統のデータを読み込めませんでした...\r\n"
                             "  ファイル：/proc/self/mem"));
     verifyRoute(0, 0);
+}
+
+void TestDataIo::unreadableFolderIsNotMissingData_data() {
+    QTest::addColumn<bool>("linkLoop"); // otherwise a folder without access rights
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no access") << false << QStringLiteral("アクセスが許可されていません");
+    // Unreadable for root as well.
+    QTest::newRow("a link loop") << true << QStringLiteral("シンボリックリンクが循環しています");
+}
+
+void TestDataIo::unreadableFolderIsNotMissingData() {
+    QFETCH(bool, linkLoop);
+    QFETCH(QString, reason);
+    const QString folder = dir_->filePath(QStringLiteral("fares"));
+    if (linkLoop) {
+        QVERIFY(QFile::link(folder, folder));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("access rights do not stop root");
+        QVERIFY(QDir().mkdir(folder));
+        writeFile(QStringLiteral("fares/2.hy3"), routeFile(3, 0));
+        QVERIFY(QFile::setPermissions(folder, {}));
+    }
+    const QString path = DataIo::fareFilePath(folder, QStringLiteral("2"));
+    const bool loaded = load(path, 1);
+    if (!linkLoop)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!loaded);
+    QCOMPARE(messages_.shown().size(), 1);
+    QCOMPARE(messages_.shown().at(0).text,
+             QStringLiteral("指定した系統のデータのあるフォルダーを読み込めませんでした(%1)...\r\n"
+                            "  ファイル：%2")
+                 .arg(reason, path));
+    verifyRoute(0, 0);
+}
+
+// Bytes this process has passed through read() so far.
+static qint64 bytesReadByThisProcess() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray first = io.readLine(); // "rchar: N"
+    return first.startsWith("rchar:") ? first.mid(6).trimmed().toLongLong() : -1;
+}
+
+void TestDataIo::onlyTheRecordsAreRead() {
+    // A route of two stops followed by 64 MiB of nothing (a sparse file: no disk taken).
+    const QByteArray records = routeFile(2, 5);
+    const QString path = writeFile(QStringLiteral("2.hy3"), records);
+    QVERIFY(QFile::resize(path, records.size() + (qint64(64) << 20)));
+    const qint64 before = bytesReadByThisProcess();
+    if (before < 0)
+        QSKIP("no /proc/self/io here");
+    QVERIFY(load(path, 1));
+    const qint64 read = bytesReadByThisProcess() - before;
+    verifyRoute(2, 5);
+    // The records, and the few bytes of /proc/self/io read in between.
+    QVERIFY2(read <= records.size() + 4096, qPrintable(QString::number(read)));
 }
 
 void TestDataIo::namesAreReadByteExactly_data() {

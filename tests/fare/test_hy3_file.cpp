@@ -1,5 +1,6 @@
 #include "Hy3File.h"
 
+#include <QBuffer>
 #include <QTest>
 
 #include <stdexcept>
@@ -29,6 +30,8 @@ private slots:
     void reportsProblems_data();
     void reportsProblems();
     void bytesAfterTheLastRecordAreNotRead();
+    void readNeededBytesParsesLikeTheWholeFile_data();
+    void readNeededBytesParsesLikeTheWholeFile();
     void writeRefusesWhatTheFormatCannotHold();
 };
 
@@ -139,6 +142,51 @@ void TestHy3File::bytesAfterTheLastRecordAreNotRead() {
     QVERIFY(contents.ok());
     QCOMPARE(contents.end, qsizetype(2 + 306));
     QCOMPARE(contents.records.at(0).ChimeiBytes, QByteArray("ab"));
+}
+
+void TestHy3File::readNeededBytesParsesLikeTheWholeFile_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qsizetype>("bytesRead"); // -1: as many as it takes to see the problem
+
+    const QByteArray two = plainRecord("ab") + plainRecord("c");
+    QByteArray full = le16(301);
+    for (int e = 1; e <= 301; ++e)
+        full += plainRecord(QByteArray(e % 3 == 0 ? 32767 : e, 'n'));
+    const QByteArray after(1 << 20, 'T');
+
+    QTest::newRow("two records, 1 MiB after") << le16(2) + two + after << qsizetype(2 + 306 + 305);
+    QTest::newRow("301 records, long names") << full + after << full.size();
+    QTest::newRow("empty file") << QByteArray() << qsizetype(0);
+    QTest::newRow("count cut") << QByteArray("\x01", 1) << qsizetype(1);
+    QTest::newRow("count 0") << le16(0) + two << qsizetype(2);
+    QTest::newRow("negative count") << le16(-3) + two << qsizetype(2);
+    QTest::newRow("302 records") << le16(302) + two << qsizetype(2);
+    QTest::newRow("third record missing") << le16(3) + two << qsizetype(-1);
+    QTest::newRow("name cut") << le16(2) + plainRecord("ab") + le16(10) + "abc" << qsizetype(-1);
+    QTest::newRow("bad name length, then more")
+        << le16(3) + plainRecord("ab") + le16(-1) + after << qsizetype(-1);
+}
+
+void TestHy3File::readNeededBytesParsesLikeTheWholeFile() {
+    QFETCH(QByteArray, file);
+    QFETCH(qsizetype, bytesRead);
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const std::optional<QByteArray> needed = Hy3File::readNeededBytes(device);
+    QVERIFY(needed);
+    QVERIFY(file.startsWith(*needed));
+    QCOMPARE(device.pos(), needed->size());
+    if (bytesRead >= 0)
+        QCOMPARE(needed->size(), bytesRead);
+
+    const Hy3File::Contents fromPart = Hy3File::parse(*needed);
+    const Hy3File::Contents fromWhole = Hy3File::parse(file);
+    QCOMPARE(int(fromPart.problem), int(fromWhole.problem));
+    QCOMPARE(fromPart.count, fromWhole.count);
+    QCOMPARE(fromPart.record, fromWhole.record);
+    QCOMPARE(fromPart.offset, fromWhole.offset);
+    QCOMPARE(fromPart.end, fromWhole.end);
+    QVERIFY(fromPart.records == fromWhole.records);
 }
 
 void TestHy3File::writeRefusesWhatTheFormatCannotHold() {

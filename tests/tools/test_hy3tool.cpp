@@ -2,12 +2,31 @@
 #include "Cp932.h"
 #include "Hy3File.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
+
+// The tool's address space is capped where it can be, so that reading a huge file whole fails
+// at once instead of filling the machine; the sanitizers reserve too much for a cap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool CapMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool CapMemory = false;
+#else
+constexpr bool CapMemory = true;
+#endif
+#else
+constexpr bool CapMemory = true;
+#endif
+constexpr rlim_t MemoryCap = rlim_t(512) << 20;
 
 struct Run {
     int exitCode = -1;
@@ -15,13 +34,24 @@ struct Run {
     QString err;
 };
 
+// A crash shows as exit code -1; a tool that has not ended within the deadline is killed and
+// shows as -2.
 Run hy3tool(const QStringList& arguments) {
     QProcess process;
+    if (CapMemory) {
+        process.setChildProcessModifier([] {
+            const rlimit cap{MemoryCap, MemoryCap};
+            ::setrlimit(RLIMIT_AS, &cap);
+        });
+    }
     process.start(QStringLiteral(KNR_HY3TOOL), arguments);
-    if (!process.waitForFinished(60000))
-        qFatal("hy3tool did not finish");
-    return {process.exitCode(), process.readAllStandardOutput(),
-            QString::fromUtf8(process.readAllStandardError())};
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-2, {}, {}};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 
 QByteArray readAll(const QString& path) {
@@ -46,6 +76,10 @@ private slots:
     void checksSeveralFiles();
     void convertsAnnouncements();
     void explainsItsUseWhenCalledWrongly();
+    void refusesWhatItCannotRead_data();
+    void refusesWhatItCannotRead();
+    void readsOnlyTheRecordsOfAHugeFareFile_data();
+    void readsOnlyTheRecordsOfAHugeFareFile();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -111,6 +145,102 @@ void TestHy3Tool::explainsItsUseWhenCalledWrongly() {
     const Run run = hy3tool({"build", path("only-one.csv")});
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.startsWith(QStringLiteral("使い方:\n  hy3tool build SOURCE.csv OUTPUT.hy3")));
+}
+
+void TestHy3Tool::refusesWhatItCannotRead_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name"); // a name in the test folder, or an absolute path
+    QTest::addColumn<QString>("make"); // "pipe", "link to /dev/zero", "folder", "3 GB", ""
+    QTest::addColumn<QString>("reason");
+
+    const QString notAFile = QStringLiteral("通常のファイルではありません(パイプや装置など)");
+    QTest::newRow("check /dev/zero") << "check"
+                                     << "/dev/zero"
+                                     << "" << notAFile;
+    QTest::newRow("check a pipe with no writer") << "check"
+                                                 << "1.hy3"
+                                                 << "pipe" << notAFile;
+    QTest::newRow("dump a pipe with no writer") << "dump"
+                                                << "1.hy3"
+                                                << "pipe" << notAFile;
+    QTest::newRow("build from a pipe") << "build"
+                                       << "1.csv"
+                                       << "pipe" << notAFile;
+    QTest::newRow("check a link to /dev/zero") << "check"
+                                               << "1.hy3"
+                                               << "link to /dev/zero" << notAFile;
+    QTest::newRow("check a folder") << "check"
+                                    << "1.hy3"
+                                    << "folder" << QStringLiteral("フォルダーです");
+    QTest::newRow("check a 3 GB text") << "check"
+                                       << "1.csv"
+                                       << "3 GB"
+                                       << QStringLiteral("3221225472バイトあります"
+                                                         "(テキストは67108864バイトまで)");
+    QTest::newRow("check a missing file") << "check"
+                                          << "none.hy3"
+                                          << "" << QStringLiteral("ファイルがありません");
+}
+
+void TestHy3Tool::refusesWhatItCannotRead() {
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QFETCH(QString, make);
+    QFETCH(QString, reason);
+    const QString input = name.startsWith(u'/') ? name : path(name);
+    if (make == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+    else if (make == QLatin1String("link to /dev/zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), input));
+    else if (make == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(input));
+    else if (make == QLatin1String("3 GB")) {
+        writeAll(input, "駅前,1\n本町,2\n");
+        QVERIFY(QFile::resize(input, qint64(3) << 30)); // sparse: no disk taken
+    }
+
+    QStringList arguments{command, input};
+    if (command != QLatin1String("check"))
+        arguments << path("out");
+    const Run run = hy3tool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, input + QStringLiteral(": 読み込めません: ") + reason + u'\n');
+    QVERIFY(!QFile::exists(path("out")));
+}
+
+void TestHy3Tool::readsOnlyTheRecordsOfAHugeFareFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("records"); // otherwise nothing but zeros
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err"); // after the file's name; empty: nothing at all
+    QTest::newRow("check two stops then 3 GB")
+        << "check" << true << 0
+        << QStringLiteral(": 警告: 2件目の後に3221225472バイトの余りがあります(読まれません)\n");
+    QTest::newRow("dump two stops then 3 GB") << "dump" << true << 0 << QString();
+    QTest::newRow("check 3 GB of zeros")
+        << "check" << false << 1 << QStringLiteral(": エラー: データの数が0です(未登録)\n");
+}
+
+void TestHy3Tool::readsOnlyTheRecordsOfAHugeFareFile() {
+    QFETCH(QString, command);
+    QFETCH(bool, records);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    std::vector<DataRec> stops(2);
+    stops[0].ChimeiBytes = "A";
+    stops[1].ChimeiBytes = "B";
+    stops[1].Col[0] = 170;
+    const QByteArray valid = records ? Hy3File::write(stops) : QByteArray();
+    writeAll(path("1.hy3"), valid);
+    QVERIFY(QFile::resize(path("1.hy3"), valid.size() + (qint64(3) << 30)));
+
+    const Run run = hy3tool({command, path("1.hy3")});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.err, err.isEmpty() ? err : path("1.hy3") + err);
+    if (command == QLatin1String("dump")) {
+        QVERIFY(run.out.startsWith("地名,整理券,1,2,3,"));
+        QVERIFY(run.out.contains("\nB,0,170,0,"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHy3Tool)
