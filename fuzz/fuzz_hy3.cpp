@@ -1,22 +1,27 @@
 // Any bytes as a fare data file: the reader never reads out of bounds, whatever it accepts
 // writes back to the same bytes, and a load either fills the table from the file or leaves the
-// route before it untouched.
+// route before it untouched. The same bytes are also loaded from a file on disk, which reads
+// only what the records take, and must end exactly as the load from memory.
 #include "DataIo.h"
 #include "Hy3File.h"
 #include "MessageService.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-class CountingMessages final : public MessageService {
+class RecordingMessages final : public MessageService {
 public:
-    MsgAnswer show(QWidget*, const Message&) override {
-        ++shown;
+    MsgAnswer show(QWidget*, const Message& message) override {
+        texts << message.text;
         return MsgAnswer::Ok;
     }
-    int shown = 0;
+    QStringList texts;
 };
 
 void require(bool condition) {
@@ -46,7 +51,7 @@ const DataIo& tableWithARoute() {
             records[e].Col.fill(int16_t(170 + 10 * e));
         }
         DataIo data;
-        CountingMessages messages;
+        RecordingMessages messages;
         require(data.loadHy3Contents(Hy3File::write(records), 3, messages, nullptr));
         data.NowIdx = 7;
         return data;
@@ -54,23 +59,48 @@ const DataIo& tableWithARoute() {
     return table;
 }
 
-void checkLoad(QByteArrayView file, int16_t section) {
+struct Load {
+    DataIo data = tableWithARoute();
+    RecordingMessages messages;
+    bool loaded = false;
+};
+
+void checkLoad(QByteArrayView file, int16_t section, const Load& load) {
     const DataIo& before = tableWithARoute();
-    DataIo data = before;
-    CountingMessages messages;
-    const bool loaded = data.loadHy3Contents(file, section, messages, nullptr);
-    if (!loaded) {
-        require(messages.shown == 1);
-        require(data.rows() == before.rows());
-        require(data.DataCnt == before.DataCnt && data.NowIdx == before.NowIdx);
+    if (!load.loaded) {
+        require(load.messages.texts.size() == 1);
+        require(load.data.rows() == before.rows());
+        require(load.data.DataCnt == before.DataCnt && load.data.NowIdx == before.NowIdx);
         return;
     }
-    require(messages.shown == 0);
+    require(load.messages.texts.isEmpty());
     const Hy3File::Contents contents = Hy3File::parse(file);
-    require(contents.ok() && contents.count == data.DataCnt);
-    require(data.DataCnt > section && data.NowIdx == section - 1);
+    require(contents.ok() && contents.count == load.data.DataCnt);
+    require(load.data.DataCnt > section && load.data.NowIdx == section - 1);
     for (int r = 1; r <= DataIo::RowCount; ++r)
-        require(data.row(r) == (r <= data.DataCnt ? contents.records[size_t(r - 1)] : DataRec{}));
+        require(load.data.row(r) ==
+                (r <= load.data.DataCnt ? contents.records[size_t(r - 1)] : DataRec{}));
+}
+
+// One file rewritten for every input.
+const QString& diskFile() {
+    static const QTemporaryDir dir;
+    static const QString path = dir.filePath(QStringLiteral("1.hy3"));
+    return path;
+}
+
+void checkFileLoad(QByteArrayView file, int16_t section, const Load& fromMemory) {
+    QFile disk(diskFile());
+    require(disk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    require(disk.write(file.data(), file.size()) == file.size());
+    disk.close();
+    Load fromDisk;
+    fromDisk.loaded = fromDisk.data.LoadHy3(diskFile(), section, fromDisk.messages, nullptr);
+    require(fromDisk.loaded == fromMemory.loaded);
+    require(fromDisk.messages.texts == fromMemory.messages.texts);
+    require(fromDisk.data.rows() == fromMemory.data.rows());
+    require(fromDisk.data.DataCnt == fromMemory.data.DataCnt);
+    require(fromDisk.data.NowIdx == fromMemory.data.NowIdx);
 }
 
 } // namespace
@@ -80,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkParser(file);
     // The last byte picks the section, so that the count check meets every section.
     const int16_t section = int16_t(1 + (size > 0 ? data[size - 1] : 0) * 299 / 255);
-    checkLoad(file, section);
+    Load fromMemory;
+    fromMemory.loaded =
+        fromMemory.data.loadHy3Contents(file, section, fromMemory.messages, nullptr);
+    checkLoad(file, section, fromMemory);
+    checkFileLoad(file, section, fromMemory);
     return 0;
 }

@@ -1,0 +1,25 @@
+# Writes the fare source of a full route, 301 stops, from which the build makes the largest seed:
+#   cmake -DOUTPUT=route.csv -P seed_301_stops.cmake
+# The names vary in length and in kind of character (half-width kana give odd byte counts),
+# the ticket numbers and fares climb with the stop, so the fuzzer starts from every field in use.
+set(text "地名,整理券\n")
+foreach(e RANGE 1 301)
+    math(EXPR kind "${e} % 4")
+    if(kind EQUAL 0)
+        set(name "ﾊﾞｽ停${e}")
+    elseif(kind EQUAL 1)
+        set(name "市立総合病院前${e}")
+    elseif(kind EQUAL 2)
+        set(name "Stop ${e}")
+    else()
+        string(REPEAT "長" ${e} name)
+    endif()
+    math(EXPR seiri "(${e} - 1) % 40 + 1")
+    set(line "${name},${seiri}")
+    foreach(k RANGE 1 40)
+        math(EXPR fare "170 + 10 * ((${e} + ${k}) % 50)")
+        string(APPEND line ",${fare}")
+    endforeach()
+    string(APPEND text "${line}\n")
+endforeach()
+file(WRITE ${OUTPUT} "${text}")
