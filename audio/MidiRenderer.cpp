@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -23,10 +25,13 @@ constexpr float SilenceLevel = 1e-6f;
 void ignoreLogMessage(int, const char*, void*) {}
 
 // FluidSynth writes its messages to stderr unless told otherwise; a chime that cannot play must
-// stay silent in every sense.
+// stay silent in every sense. The log functions are global: set once, whichever thread comes first.
 void silenceFluidLog() {
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-        fluid_set_log_function(level, ignoreLogMessage, nullptr);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, ignoreLogMessage, nullptr);
+    });
 }
 
 uint32_t littleEndian32(const QByteArray& bytes, qsizetype at) {
@@ -78,17 +83,6 @@ bool isWholeSoundFont(const QString& path) {
     return lists.contains("INFO") && lists.contains("sdta") && lists.contains("pdta");
 }
 
-void fadeOutEnd(std::vector<float>& samples) {
-    const int64_t frames = int64_t(samples.size()) / SoundBuffer::Channels;
-    const int64_t fadeFrames = std::min<int64_t>(EndFadeFrames, frames);
-    for (int64_t k = 0; k < fadeFrames; ++k) {
-        const float gain = float(fadeFrames - k) / float(fadeFrames + 1);
-        const size_t at = size_t(frames - fadeFrames + k) * SoundBuffer::Channels;
-        samples[at] *= gain;
-        samples[at + 1] *= gain;
-    }
-}
-
 bool isSilent(const float* block, int samples) {
     return std::all_of(block, block + samples, [](float s) { return std::fabs(s) < SilenceLevel; });
 }
@@ -123,6 +117,71 @@ private:
     fluid_player_t* player_;
 };
 
+void fadeOutEnd(std::vector<float>& samples) {
+    const int64_t frames = int64_t(samples.size()) / SoundBuffer::Channels;
+    const int64_t fadeFrames = std::min<int64_t>(EndFadeFrames, frames);
+    for (int64_t k = 0; k < fadeFrames; ++k) {
+        const float gain = float(fadeFrames - k) / float(fadeFrames + 1);
+        const size_t at = size_t(frames - fadeFrames + k) * SoundBuffer::Channels;
+        samples[at] *= gain;
+        samples[at + 1] *= gain;
+    }
+}
+
+// One song rendered a block at a time as it is read. The last EndFadeFrames frames are held back
+// until the song is known to end there, so that its end can fade out.
+class MidiSong : public SoundReader {
+public:
+    MidiSong(fluid_synth_t* synth, int64_t maxFrames)
+        : synth_(synth), player_(synth), maxFrames_(maxFrames) {}
+
+    bool start(const QByteArray& song) { return player_.start(song); }
+
+    int64_t read(float* out, int64_t maxFrames) override {
+        while (!ended_ && pendingFrames() < maxFrames + EndFadeFrames)
+            renderBlock();
+        const int64_t ready = ended_ ? pendingFrames() : pendingFrames() - EndFadeFrames;
+        const int64_t count = std::clamp<int64_t>(ready, 0, maxFrames);
+        const auto end = pending_.begin() + count * SoundBuffer::Channels;
+        std::copy(pending_.begin(), end, out);
+        pending_.erase(pending_.begin(), end);
+        return count;
+    }
+
+private:
+    int64_t pendingFrames() const { return int64_t(pending_.size()) / SoundBuffer::Channels; }
+
+    void renderBlock() {
+        if (player_.hasEnded() || rendered_ >= maxFrames_) {
+            finish();
+            return;
+        }
+        // The player reads the file while the first block renders; that block comes before the
+        // song's first tick.
+        const bool songStarted = player_.isLoaded();
+        float block[BlockFrames * SoundBuffer::Channels];
+        fluid_synth_write_float(synth_, BlockFrames, block, 0, 2, block, 1, 2);
+        if (!songStarted)
+            return;
+        pending_.insert(pending_.end(), block, block + BlockFrames * SoundBuffer::Channels);
+        rendered_ += BlockFrames;
+    }
+
+    void finish() {
+        ended_ = true;
+        if (!player_.isLoaded())
+            pending_.clear();
+        fadeOutEnd(pending_);
+    }
+
+    fluid_synth_t* synth_;
+    SongPlayer player_;
+    const int64_t maxFrames_;
+    int64_t rendered_ = 0;
+    std::vector<float> pending_;
+    bool ended_ = false;
+};
+
 } // namespace
 
 MidiRenderer::MidiRenderer(const QString& soundFontPath) {
@@ -152,39 +211,27 @@ MidiRenderer::~MidiRenderer() {
         delete_fluid_settings(settings_);
 }
 
-std::shared_ptr<const SoundBuffer> MidiRenderer::renderFile(const QString& path,
-                                                            int64_t maxFrames) {
+std::unique_ptr<SoundReader> MidiRenderer::openFile(const QString& path, int64_t maxFrames) {
     QFile file(path);
     if (!isReady() || file.size() > MaxMidiFileBytes || !file.open(QIODevice::ReadOnly))
         return nullptr;
-    return render(file.readAll(), maxFrames);
+    return open(file.readAll(), maxFrames);
 }
 
-std::shared_ptr<const SoundBuffer> MidiRenderer::render(const QByteArray& midiFile,
-                                                        int64_t maxFrames) {
+std::unique_ptr<SoundReader> MidiRenderer::open(const QByteArray& midiFile, int64_t maxFrames) {
     const QByteArray song = unwrapRiffMidi(midiFile);
     if (!isReady() || !song.startsWith("MThd"))
         return nullptr;
     clearSynth();
-    SongPlayer player(synth_);
-    if (!player.start(song))
+    auto reader = std::make_unique<MidiSong>(synth_, maxFrames);
+    if (!reader->start(song))
         return nullptr;
-    std::vector<float> samples;
-    float block[BlockFrames * SoundBuffer::Channels];
-    while (!player.hasEnded() && int64_t(samples.size()) < maxFrames * SoundBuffer::Channels) {
-        // The player reads the file while the first block renders; that block comes before the
-        // song's first tick.
-        const bool songStarted = player.isLoaded();
-        fluid_synth_write_float(synth_, BlockFrames, block, 0, 2, block, 1, 2);
-        if (songStarted)
-            samples.insert(samples.end(), block, block + BlockFrames * SoundBuffer::Channels);
-    }
-    if (!player.isLoaded() || samples.empty())
-        return nullptr;
-    fadeOutEnd(samples);
-    auto sound = std::make_shared<SoundBuffer>();
-    sound->samples = std::move(samples);
-    return sound;
+    return reader;
+}
+
+std::shared_ptr<const SoundBuffer> MidiRenderer::renderFile(const QString& path,
+                                                            int64_t maxFrames) {
+    return readWhole(openFile(path, maxFrames).get());
 }
 
 // One synthesizer serves every song: the previous song's notes and reverb tail must be gone

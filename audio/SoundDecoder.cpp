@@ -8,13 +8,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 namespace SoundDecoder {
 
 namespace {
 
-constexpr int ReadChunkFrames = 4096;
+constexpr int64_t ReadChunkFrames = 4096;
+constexpr int MixChannels = SoundBuffer::Channels;
+
+// The frames a library decodes, at the file's own rate and channel count.
+class SourceFrames {
+public:
+    virtual ~SourceFrames() = default;
+    virtual int channels() const = 0;
+    virtual int sampleRate() const = 0;
+    // Source frames of the whole sound when the header tells; -1 otherwise.
+    virtual int64_t lengthHint() const = 0;
+    // Up to `frames` interleaved frames; 0 at the end.
+    virtual int64_t read(float* out, int64_t frames) = 0;
+};
 
 bool hasRiffWaveHeader(const QString& path) {
     QFile file(path);
@@ -33,20 +46,45 @@ bool isWaveContainer(int format) {
            container == SF_FORMAT_RF64;
 }
 
-std::vector<float> readAllFrames(SNDFILE* file, int channels, int64_t maxSourceFrames) {
-    std::vector<float> samples;
-    std::vector<float> chunk(size_t(ReadChunkFrames) * size_t(channels));
-    int64_t total = 0;
-    while (total < maxSourceFrames) {
-        const sf_count_t wanted = std::min<int64_t>(ReadChunkFrames, maxSourceFrames - total);
-        const sf_count_t got = sf_readf_float(file, chunk.data(), wanted);
-        if (got <= 0)
-            break;
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * channels);
-        total += got;
+class WaveFrames : public SourceFrames {
+public:
+    static std::unique_ptr<WaveFrames> open(const QString& path, int maxSeconds) {
+        if (!hasRiffWaveHeader(path))
+            return nullptr;
+        SF_INFO info{};
+        SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        if (!file)
+            return nullptr;
+        if (!isWaveContainer(info.format) || info.channels < 1 || info.samplerate < 1) {
+            sf_close(file);
+            return nullptr;
+        }
+        return std::unique_ptr<WaveFrames>(
+            new WaveFrames(file, info, int64_t(maxSeconds) * info.samplerate));
     }
-    return samples;
-}
+    ~WaveFrames() override { sf_close(file_); }
+    WaveFrames(const WaveFrames&) = delete;
+    WaveFrames& operator=(const WaveFrames&) = delete;
+
+    int channels() const override { return info_.channels; }
+    int sampleRate() const override { return info_.samplerate; }
+    int64_t lengthHint() const override { return std::min<int64_t>(info_.frames, maxFrames_); }
+    int64_t read(float* out, int64_t frames) override {
+        const int64_t wanted = std::min(frames, maxFrames_ - framesRead_);
+        const sf_count_t got = wanted > 0 ? sf_readf_float(file_, out, wanted) : 0;
+        framesRead_ += std::max<sf_count_t>(got, 0);
+        return std::max<sf_count_t>(got, 0);
+    }
+
+private:
+    WaveFrames(SNDFILE* file, const SF_INFO& info, int64_t maxFrames)
+        : file_(file), info_(info), maxFrames_(maxFrames) {}
+
+    SNDFILE* file_;
+    SF_INFO info_;
+    int64_t maxFrames_;
+    int64_t framesRead_ = 0;
+};
 
 // Owns an mpg123 handle for one decode.
 class MpegHandle {
@@ -92,94 +130,164 @@ bool lockFormat(mpg123_handle* handle, long& rate, int& channels) {
     return mpg123_format(handle, rate, channels, MPG123_ENC_FLOAT_32) == MPG123_OK;
 }
 
-std::vector<float> readAllMpeg(mpg123_handle* handle, int channels, int64_t maxSourceFrames) {
-    std::vector<float> samples;
-    std::vector<float> chunk(size_t(ReadChunkFrames) * size_t(channels));
-    const size_t maxSamples = size_t(maxSourceFrames) * size_t(channels);
-    int idleReads = 0;
-    while (samples.size() < maxSamples) {
+class MpegFrames : public SourceFrames {
+public:
+    static std::unique_ptr<MpegFrames> open(const QString& path, int maxSeconds) {
+        auto frames = std::unique_ptr<MpegFrames>(new MpegFrames);
+        if (!frames->mpeg_.open(path) ||
+            !lockFormat(frames->mpeg_.get(), frames->rate_, frames->channels_))
+            return nullptr;
+        frames->maxFrames_ = int64_t(maxSeconds) * frames->rate_;
+        return frames;
+    }
+
+    int channels() const override { return channels_; }
+    int sampleRate() const override { return int(rate_); }
+    int64_t lengthHint() const override {
+        const off_t length = mpg123_length(mpeg_.get());
+        return length < 0 ? -1 : std::min<int64_t>(length, maxFrames_);
+    }
+    int64_t read(float* out, int64_t frames) override {
+        frames = std::min(frames, maxFrames_ - framesRead_);
+        int64_t got = 0;
+        while (got < frames && !ended_)
+            got += readOnce(out + got * channels_, frames - got);
+        framesRead_ += got;
+        return got;
+    }
+
+private:
+    MpegFrames() = default;
+
+    int64_t readOnce(float* out, int64_t frames) {
         size_t bytes = 0;
-        const int result = mpg123_read(handle, chunk.data(), chunk.size() * sizeof(float), &bytes);
-        const size_t count = std::min(bytes / sizeof(float), maxSamples - samples.size());
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + long(count));
-        idleReads = count == 0 ? idleReads + 1 : 0;
+        const int result = mpg123_read(mpeg_.get(), out,
+                                       size_t(frames) * size_t(channels_) * sizeof(float), &bytes);
+        const int64_t count = int64_t(bytes / sizeof(float)) / channels_;
+        idleReads_ = count == 0 ? idleReads_ + 1 : 0;
         // A format change mid-stream reads nothing once; anything else ends the stream.
-        if ((result != MPG123_OK && result != MPG123_NEW_FORMAT) || idleReads > 4)
-            break;
+        ended_ = (result != MPG123_OK && result != MPG123_NEW_FORMAT) || idleReads_ > 4;
+        return count;
     }
-    samples.resize(samples.size() - samples.size() % size_t(channels));
-    return samples;
-}
 
-std::vector<float> toStereo(const std::vector<float>& interleaved, int channels) {
-    if (channels == 2)
-        return interleaved;
-    const size_t frames = interleaved.size() / size_t(channels);
-    std::vector<float> stereo(frames * 2);
-    for (size_t i = 0; i < frames; ++i) {
-        const float* frame = &interleaved[i * size_t(channels)];
-        stereo[2 * i] = frame[0];
-        stereo[2 * i + 1] = channels == 1 ? frame[0] : frame[1];
+    MpegHandle mpeg_;
+    long rate_ = 0;
+    int channels_ = 0;
+    int64_t maxFrames_ = 0;
+    int64_t framesRead_ = 0;
+    int idleReads_ = 0;
+    bool ended_ = false;
+};
+
+// The source's frames made stereo and resampled to the mixer's rate, a chunk at a time.
+class MixFormatReader : public SoundReader {
+public:
+    explicit MixFormatReader(std::unique_ptr<SourceFrames> source)
+        : source_(std::move(source)),
+          ratio_(double(SoundBuffer::SampleRate) / double(source_->sampleRate())),
+          raw_(size_t(ReadChunkFrames) * size_t(source_->channels())),
+          input_(size_t(ReadChunkFrames) * MixChannels) {
+        if (source_->sampleRate() != SoundBuffer::SampleRate) {
+            int error = 0;
+            resampler_ = src_new(SRC_SINC_FASTEST, MixChannels, &error);
+        }
     }
-    return stereo;
-}
+    ~MixFormatReader() override {
+        if (resampler_)
+            src_delete(resampler_);
+    }
+    MixFormatReader(const MixFormatReader&) = delete;
+    MixFormatReader& operator=(const MixFormatReader&) = delete;
 
-std::vector<float> resampleStereo(std::vector<float> stereo, int sampleRate) {
-    if (sampleRate == SoundBuffer::SampleRate || stereo.empty())
-        return stereo;
-    const double ratio = double(SoundBuffer::SampleRate) / double(sampleRate);
-    const long inputFrames = long(stereo.size() / 2);
-    std::vector<float> output(size_t(std::ceil(double(inputFrames) * ratio) + 16) * 2);
-    SRC_DATA data{};
-    data.data_in = stereo.data();
-    data.input_frames = inputFrames;
-    data.data_out = output.data();
-    data.output_frames = long(output.size() / 2);
-    data.src_ratio = ratio;
-    data.end_of_input = 1;
-    if (src_simple(&data, SRC_SINC_FASTEST, 2) != 0)
-        return {};
-    output.resize(size_t(data.output_frames_gen) * 2);
-    return output;
+    bool isUsable() const { return resampler_ || ratio_ == 1.0; }
+
+    int64_t lengthHint() const override {
+        const int64_t frames = source_->lengthHint();
+        return frames < 0 ? -1 : int64_t(std::ceil(double(frames) * ratio_));
+    }
+
+    int64_t read(float* out, int64_t maxFrames) override {
+        int64_t produced = 0;
+        while (produced == 0 && !ended_ && maxFrames > 0) {
+            if (inputUsed_ == inputFrames_ && !sourceEnded_)
+                sourceEnded_ = !refill();
+            produced = resampler_ ? resample(out, maxFrames) : copy(out, maxFrames);
+            ended_ = ended_ || (produced == 0 && sourceEnded_ && inputUsed_ == inputFrames_);
+        }
+        return produced;
+    }
+
+private:
+    // The next chunk of the source as stereo; false when the source has no more.
+    bool refill() {
+        const int channels = source_->channels();
+        inputFrames_ = source_->read(raw_.data(), ReadChunkFrames);
+        inputUsed_ = 0;
+        for (int64_t i = 0; i < inputFrames_; ++i) {
+            const float* frame = &raw_[size_t(i * channels)];
+            input_[size_t(2 * i)] = frame[0];
+            input_[size_t(2 * i + 1)] = channels == 1 ? frame[0] : frame[1];
+        }
+        return inputFrames_ > 0;
+    }
+
+    int64_t copy(float* out, int64_t maxFrames) {
+        const int64_t count = std::min(maxFrames, inputFrames_ - inputUsed_);
+        std::copy_n(input_.begin() + inputUsed_ * MixChannels, count * MixChannels, out);
+        inputUsed_ += count;
+        return count;
+    }
+
+    int64_t resample(float* out, int64_t maxFrames) {
+        SRC_DATA data{};
+        data.data_in = input_.data() + inputUsed_ * MixChannels;
+        data.input_frames = long(inputFrames_ - inputUsed_);
+        data.data_out = out;
+        data.output_frames = long(maxFrames);
+        data.src_ratio = ratio_;
+        data.end_of_input = sourceEnded_ ? 1 : 0;
+        if (src_process(resampler_, &data) != 0) {
+            ended_ = true;
+            return 0;
+        }
+        inputUsed_ += data.input_frames_used;
+        return data.output_frames_gen;
+    }
+
+    std::unique_ptr<SourceFrames> source_;
+    const double ratio_;
+    SRC_STATE* resampler_ = nullptr; // none when the source is at the mixer's rate already
+    std::vector<float> raw_;         // one chunk in the source's channels
+    std::vector<float> input_;       // that chunk made stereo
+    int64_t inputFrames_ = 0;
+    int64_t inputUsed_ = 0;
+    bool sourceEnded_ = false;
+    bool ended_ = false;
+};
+
+std::unique_ptr<SoundReader> inMixFormat(std::unique_ptr<SourceFrames> source) {
+    if (!source)
+        return nullptr;
+    auto reader = std::make_unique<MixFormatReader>(std::move(source));
+    return reader->isUsable() ? std::move(reader) : nullptr;
 }
 
 } // namespace
 
-std::shared_ptr<const SoundBuffer> toMixFormat(const std::vector<float>& interleaved, int channels,
-                                               int sampleRate) {
-    if (channels < 1 || sampleRate <= 0)
-        return nullptr;
-    auto sound = std::make_shared<SoundBuffer>();
-    sound->samples = resampleStereo(toStereo(interleaved, channels), sampleRate);
-    if (sound->samples.empty())
-        return nullptr;
-    return sound;
+std::unique_ptr<SoundReader> openWave(const QString& path, int maxSeconds) {
+    return inMixFormat(WaveFrames::open(path, maxSeconds));
+}
+
+std::unique_ptr<SoundReader> openMpeg(const QString& path, int maxSeconds) {
+    return inMixFormat(MpegFrames::open(path, maxSeconds));
 }
 
 std::shared_ptr<const SoundBuffer> decodeWave(const QString& path, int maxSeconds) {
-    if (!hasRiffWaveHeader(path))
-        return nullptr;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return nullptr;
-    std::vector<float> samples;
-    if (isWaveContainer(info.format) && info.channels > 0)
-        samples = readAllFrames(file, info.channels, int64_t(maxSeconds) * info.samplerate);
-    sf_close(file);
-    return toMixFormat(samples, info.channels, info.samplerate);
+    return readWhole(openWave(path, maxSeconds).get());
 }
 
 std::shared_ptr<const SoundBuffer> decodeMpeg(const QString& path, int maxSeconds) {
-    MpegHandle mpeg;
-    if (!mpeg.open(path))
-        return nullptr;
-    long rate = 0;
-    int channels = 0;
-    if (!lockFormat(mpeg.get(), rate, channels))
-        return nullptr;
-    return toMixFormat(readAllMpeg(mpeg.get(), channels, int64_t(maxSeconds) * rate), channels,
-                       int(rate));
+    return readWhole(openMpeg(path, maxSeconds).get());
 }
 
 } // namespace SoundDecoder

@@ -1,6 +1,5 @@
 #include "SoundEngine.h"
 
-#include "MidiRenderer.h"
 #include "NullClockOutput.h"
 #include "SdlOutput.h"
 #include "SoundDecoder.h"
@@ -9,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -25,24 +25,22 @@ bool sdlDriverIsDummy() {
 
 } // namespace
 
-SoundEngine::SoundEngine(const SoundEngineOptions& options) : options_(options) {
+SoundEngine::SoundEngine(const SoundEngineOptions& options)
+    : options_(options), keptSounds_(options.keptSoundsBytes, options.largestKeptSoundBytes),
+      midi_(options.soundFontPath) {
     if (options_.captureToMemory)
         mixer_.enableCapture(int64_t(options_.captureSeconds) * SoundBuffer::SampleRate);
     output_ = openOutput();
     usesNullClock_ = output_->isNullClock();
-    // The soundfont loads in the background, so the first MIDI chime does not wait for it.
-    midiLoading_ = std::async(std::launch::async, [path = options_.soundFontPath] {
-        return std::make_unique<MidiRenderer>(path);
-    });
 }
 
 SoundEngine::~SoundEngine() {
     shutdown();
-    if (midiLoading_.valid())
-        midiLoading_.wait();
 }
 
 std::unique_ptr<AudioOutput> SoundEngine::openOutput() {
+    if (options_.makeOutput)
+        return options_.makeOutput(mixer_);
     if (options_.output == SoundEngineOptions::Output::Auto && !sdlDriverIsDummy())
         if (auto device = SdlOutput::open(mixer_))
             return device;
@@ -59,34 +57,78 @@ int64_t SoundEngine::deviceFrameNow() const {
     return output_ ? output_->deviceFrameNow() : -1;
 }
 
-bool SoundEngine::open(const QString& voice, const QString& fileName, SoundType type) {
+// Under the decoders' lock throughout, so that a voice's sound and its decode always go together.
+uint64_t SoundEngine::play(const QString& voice, const QString& fileName, SoundType type) {
     const int index = voiceIndexCreating(voice);
-    if (index < 0 || mixer_.isShutDown())
-        return false;
-    auto sound = decode(fileName, type);
-    if (!sound)
-        mixer_.unload(index);
-    else
-        mixer_.load(index, std::move(sound));
-    return mixer_.isLoaded(index);
+    if (index < 0)
+        return 0;
+    std::lock_guard lock(decodersMutex_);
+    std::shared_ptr<VoiceSource> source = sourceFor(index, fileName, type);
+    return source ? mixer_.play(index, std::move(source), deviceFrameNow()) : 0;
 }
 
-void SoundEngine::play(const QString& voice) {
-    mixer_.start(voiceIndex(voice), deviceFrameNow());
+void SoundEngine::waitUntilEnded(const QString& voice, uint64_t ticket) {
+    mixer_.waitUntilEnded(voiceIndex(voice), ticket,
+                          std::chrono::milliseconds(options_.waitMarginMs));
 }
 
-void SoundEngine::playAndWait(const QString& voice) {
-    const int index = voiceIndex(voice);
-    const uint64_t ticket = mixer_.start(index, deviceFrameNow());
-    mixer_.waitUntilEnded(index, ticket);
-}
-
-void SoundEngine::stop(const QString& voice) {
-    mixer_.stop(voiceIndex(voice));
+void SoundEngine::playAndWait(const QString& voice, const QString& fileName, SoundType type) {
+    waitUntilEnded(voice, play(voice, fileName, type));
 }
 
 void SoundEngine::close(const QString& voice) {
-    mixer_.unload(voiceIndex(voice));
+    const int index = voiceIndex(voice);
+    if (index < 0)
+        return;
+    std::lock_guard lock(decodersMutex_);
+    retireDecoder(index);
+    mixer_.unload(index);
+}
+
+// A kept sound plays from memory; any other gets a decode of its own, which ends the voice's last.
+std::shared_ptr<VoiceSource> SoundEngine::sourceFor(int index, const QString& fileName,
+                                                    SoundType type) {
+    if (decodersStopped_)
+        return nullptr;
+    retireDecoder(index);
+    const std::optional<SoundFileKey> key = SoundFileKey::of(fileName);
+    if (key)
+        if (std::shared_ptr<const SoundBuffer> kept = keptSounds_.find(*key))
+            return std::make_shared<BufferSource>(std::move(kept));
+    auto stream = std::make_shared<SoundStream>();
+    StreamDecoder::Keeper keep = [this, key](std::shared_ptr<const SoundBuffer> sound) {
+        if (key)
+            keptSounds_.keep(*key, std::move(sound));
+    };
+    decoders_[size_t(index)] = std::make_unique<StreamDecoder>(
+        stream, openerFor(fileName, type), keptSounds_.maxSoundFrames(), std::move(keep));
+    return stream;
+}
+
+StreamDecoder::Opener SoundEngine::openerFor(const QString& fileName, SoundType type) {
+    const int seconds = options_.maxSoundSeconds;
+    switch (type) {
+    case SoundType::Wave:
+        return [fileName, seconds] { return SoundDecoder::openWave(fileName, seconds); };
+    case SoundType::Mpeg:
+        return [fileName, seconds] { return SoundDecoder::openMpeg(fileName, seconds); };
+    case SoundType::Midi:
+        return [this, fileName, seconds] {
+            return midi_.openSong(fileName, int64_t(seconds) * SoundBuffer::SampleRate);
+        };
+    }
+    return [] { return std::unique_ptr<SoundReader>(); };
+}
+
+// The decode is told to stop at once and joined later, once it has: the caller never waits for
+// a chunk of decoding (or a soundfont) to finish. Caller holds the decoders' lock.
+void SoundEngine::retireDecoder(int index) {
+    std::erase_if(retired_, [](const auto& decoder) { return decoder->isDone(); });
+    std::unique_ptr<StreamDecoder>& decoder = decoders_[size_t(index)];
+    if (!decoder)
+        return;
+    decoder->cancel();
+    retired_.push_back(std::move(decoder));
 }
 
 bool SoundEngine::isOpen(const QString& voice) const {
@@ -101,8 +143,41 @@ int64_t SoundEngine::lengthFrames(const QString& voice) const {
     return mixer_.loadedFrames(voiceIndex(voice));
 }
 
+int64_t SoundEngine::bytesHeld() const {
+    std::lock_guard lock(decodersMutex_);
+    int64_t bytes = keptSounds_.bytes();
+    for (const auto& decoder : decoders_)
+        bytes += decoder ? decoder->bytesHeld() : 0;
+    for (const auto& decoder : retired_)
+        bytes += decoder->isDone() ? 0 : decoder->bytesHeld();
+    return bytes;
+}
+
+int SoundEngine::keptSounds() const {
+    return keptSounds_.count();
+}
+
+int SoundEngine::decodesRunning() const {
+    std::lock_guard lock(decodersMutex_);
+    const auto running = [](const auto& decoder) { return decoder && !decoder->isDone(); };
+    return int(std::count_if(decoders_.begin(), decoders_.end(), running) +
+               std::count_if(retired_.begin(), retired_.end(), running));
+}
+
 void SoundEngine::shutdown() {
     mixer_.shutdown();
+    std::vector<std::unique_ptr<StreamDecoder>> stopping;
+    {
+        std::lock_guard lock(decodersMutex_);
+        decodersStopped_ = true;
+        stopping = std::move(retired_);
+        for (auto& decoder : decoders_)
+            if (decoder)
+                stopping.push_back(std::move(decoder));
+    }
+    for (const auto& decoder : stopping)
+        decoder->cancel();
+    stopping.clear(); // joins them, all told to stop first
     // The output plays the fades of what was cut off before it stops, so the exit does not click.
     mixer_.waitForFades(ShutdownFadeLimit);
     std::unique_ptr<AudioOutput> stopped;
@@ -139,25 +214,4 @@ int SoundEngine::voiceIndexCreating(const QString& voice) {
         return -1;
     voiceNames_.push_back(voice);
     return int(voiceNames_.size()) - 1;
-}
-
-std::shared_ptr<const SoundBuffer> SoundEngine::decode(const QString& fileName, SoundType type) {
-    switch (type) {
-    case SoundType::Wave:
-        return SoundDecoder::decodeWave(fileName, options_.maxSoundSeconds);
-    case SoundType::Mpeg:
-        return SoundDecoder::decodeMpeg(fileName, options_.maxSoundSeconds);
-    case SoundType::Midi:
-        return renderMidi(fileName);
-    }
-    return nullptr;
-}
-
-std::shared_ptr<const SoundBuffer> SoundEngine::renderMidi(const QString& fileName) {
-    std::lock_guard lock(midiMutex_);
-    if (midiLoading_.valid())
-        midi_ = midiLoading_.get();
-    if (!midi_)
-        return nullptr;
-    return midi_->renderFile(fileName, int64_t(options_.maxSoundSeconds) * SoundBuffer::SampleRate);
 }

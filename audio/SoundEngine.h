@@ -1,18 +1,21 @@
 #pragma once
 
+#include "MidiRendererPool.h"
 #include "Mixer.h"
+#include "SoundCache.h"
 #include "SoundType.h"
+#include "StreamDecoder.h"
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
-#include <future>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 class AudioOutput;
-class MidiRenderer;
 
 struct SoundEngineOptions {
     enum class Output {
@@ -20,21 +23,32 @@ struct SoundEngineOptions {
         NullClock, // never a device
     };
     Output output = Output::Auto;
+    // When set, makes the output in place of either (tests: an output that stops calling).
+    std::function<std::unique_ptr<AudioOutput>(Mixer&)> makeOutput;
     // Keeps a copy of the mixed stream in memory (tests).
     bool captureToMemory = false;
     int captureSeconds = 60;
     QString soundFontPath = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
     // How often the null clock mixes; a waited sound still ends on time (it also wakes then).
     int nullClockPeriodMs = 10;
-    // Longer files play their first part only: every sound is decoded whole before it plays.
+    // Longer files play their first part only.
     int maxSoundSeconds = 600;
+    // Decoded sounds kept for the next play, and the largest one kept (about 47 s): a longer
+    // sound is decoded again, as it plays, at every play.
+    int64_t keptSoundsBytes = 64 * 1024 * 1024;
+    int64_t largestKeptSoundBytes = 16 * 1024 * 1024;
+    // A waited play whose output has stopped calling gives up this long after its sound would
+    // have ended.
+    int waitMarginMs = 2000;
 };
 
-// The program's sound engine: named voices mixed to one 44.1 kHz stereo stream. A file is decoded
-// whole when it is opened (chimes are short; a MIDI song is rendered to its last tick), so that
-// playing only mixes. Created once, early, by the application object; the output keeps running
-// until shutdown(). Failures are never reported: a sound that cannot be opened leaves its voice
-// closed and silent. Voices are keyed by any name; at most Mixer::VoiceCount names are used.
+// The program's sound engine: named voices mixed to one 44.1 kHz stereo stream. A play returns
+// at once whatever the file's length: the file is decoded on a thread of its own into a stream
+// that the voice plays as soon as its first frames are ready, and a sound short enough is kept
+// whole (by path, size and modification time) so that its next play comes from memory. Created
+// once, early, by the application object; the output keeps running until shutdown(). Failures
+// are never reported: a file that holds no sound leaves its voice closed and silent. Voices are
+// keyed by any name; at most Mixer::VoiceCount names are used.
 class SoundEngine {
 public:
     explicit SoundEngine(const SoundEngineOptions& options = {});
@@ -44,23 +58,32 @@ public:
 
     bool usesNullClock() const;
 
-    // Decodes the file and puts it on the voice, stopped; false (voice closed) when it cannot.
-    bool open(const QString& voice, const QString& fileName, SoundType type);
-    // Plays the voice's sound from the start and returns at once.
-    void play(const QString& voice);
-    // Plays the voice's sound from the start and returns when its last frame has been heard, when
-    // it is cut off, or at shutdown.
-    void playAndWait(const QString& voice);
-    void stop(const QString& voice);
-    // Stops the voice and lets go of its sound.
+    // Cuts off the voice and plays the file on it from the start; returns at once. Returns a
+    // ticket for waitUntilEnded, 0 when nothing started.
+    uint64_t play(const QString& voice, const QString& fileName, SoundType type);
+    // Returns when that play has been heard to its last frame (or its file turned out to hold no
+    // sound), when it is cut off, at shutdown, or once the output has stopped calling for longer
+    // than the rest of the sound and the margin: the voice then counts as ended.
+    void waitUntilEnded(const QString& voice, uint64_t ticket);
+    void playAndWait(const QString& voice, const QString& fileName, SoundType type);
+    // Stops the voice, ends its decode and lets go of its sound.
     void close(const QString& voice);
 
+    // True while the voice holds a sound that has not turned out to be undecodable.
     bool isOpen(const QString& voice) const;
     bool isPlaying(const QString& voice) const;
-    // Length of the voice's sound in frames of 44.1 kHz; 0 when closed.
+    // Frames (44.1 kHz) of the voice's sound decoded so far: its length once decoded; 0 when
+    // closed.
     int64_t lengthFrames(const QString& voice) const;
 
-    // Stops everything and the output; releases every waiter. Afterwards nothing opens.
+    // Memory held by decoded sound: the kept sounds, and the stream and staging of each voice's
+    // decode and of each cut-off decode still running.
+    int64_t bytesHeld() const;
+    int keptSounds() const;
+    int decodesRunning() const;
+
+    // Stops everything, ends every decode and stops the output; releases every waiter.
+    // Afterwards nothing plays.
     void shutdown();
     bool isShutDown() const;
 
@@ -71,12 +94,15 @@ public:
 private:
     int voiceIndex(const QString& voice) const;
     int voiceIndexCreating(const QString& voice);
-    std::shared_ptr<const SoundBuffer> decode(const QString& fileName, SoundType type);
-    std::shared_ptr<const SoundBuffer> renderMidi(const QString& fileName);
+    std::shared_ptr<VoiceSource> sourceFor(int index, const QString& fileName, SoundType type);
+    StreamDecoder::Opener openerFor(const QString& fileName, SoundType type);
+    void retireDecoder(int index);
     std::unique_ptr<AudioOutput> openOutput();
     int64_t deviceFrameNow() const;
 
     const SoundEngineOptions options_;
+    SoundCache keptSounds_;
+    MidiRendererPool midi_;
     Mixer mixer_;
     // Declared after the mixer: the output's thread stops before the mixer goes.
     std::unique_ptr<AudioOutput> output_;
@@ -84,7 +110,9 @@ private:
     bool usesNullClock_ = true;
     mutable std::mutex namesMutex_;
     std::vector<QString> voiceNames_;
-    std::mutex midiMutex_;
-    std::future<std::unique_ptr<MidiRenderer>> midiLoading_;
-    std::unique_ptr<MidiRenderer> midi_;
+    // Declared last: decodes use the kept sounds and the synthesizers, and end first.
+    mutable std::mutex decodersMutex_;
+    std::array<std::unique_ptr<StreamDecoder>, Mixer::VoiceCount> decoders_; // each voice's last
+    std::vector<std::unique_ptr<StreamDecoder>> retired_; // cancelled, not joined yet
+    bool decodersStopped_ = false;
 };

@@ -49,19 +49,18 @@ void mdlSndAPI::PlaySoundFile(const QString& fileName, const QString& slotName, 
     const std::optional<SoundType> type = soundTypeOf(fileName);
     if (!type)
         return;
-    if (!engine_.open(alias, fileName, *type))
+    // Nothing gives up the rest of the time slice after an unwaited play, as the media service
+    // wanted: here that would hand the processor to the decode just started, on a busy machine
+    // for a whole slice, and the call must return at once.
+    if (waitForEnd == 0) {
+        engine_.play(alias, fileName, *type);
         return;
-    if (waitForEnd != 0) {
-        // A plain blocking wait: the calling (user-interface) thread dispatches no events until
-        // the sound has ended.
-        engine_.playAndWait(alias);
-        if (pauseMs > 0 && !engine_.isShutDown())
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-    } else {
-        engine_.stop(alias);
-        engine_.play(alias);
-        std::this_thread::yield();
     }
+    // A plain blocking wait: the calling (user-interface) thread dispatches no events until the
+    // sound has ended. A file that holds no sound ends the wait at once, with no pause.
+    engine_.playAndWait(alias, fileName, *type);
+    if (pauseMs > 0 && engine_.isOpen(alias) && !engine_.isShutDown())
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
 }
 
 void mdlSndAPI::CloseAllSounds() {

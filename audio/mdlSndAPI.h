@@ -15,8 +15,9 @@ public:
     // Plays `fileName` (a full path) on `slotName` from the start. An empty or missing file
     // leaves the slot alone. The type comes from the name's last three characters ("WAV", "MP3",
     // "MID", any case); any other ending closes the slot and plays nothing. With `waitForEnd`
-    // non-zero the call blocks until the sound has ended, then pauses `pauseMs` milliseconds;
-    // otherwise it returns at once.
+    // non-zero the call blocks until the sound has ended (a stopped output ends the wait once the
+    // sound would have ended, and a margin), then pauses `pauseMs` milliseconds; otherwise it
+    // returns at once, whatever the file's length.
     void PlaySoundFile(const QString& fileName, const QString& slotName, int16_t waitForEnd,
                        int16_t pauseMs);
 

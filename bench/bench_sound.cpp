@@ -1,10 +1,12 @@
 // The sound engine on the null clock, with sounds made here: a 1 s sine as WAV, as MP3 (lame)
-// and a 1 s MIDI note.
+// and a 1 s MIDI note, and a one-hour 48 kHz stereo WAV of silence (a sparse file: it takes no
+// disk, and decodes like any other).
 #include "SoundEngine.h"
 #include "TestSounds.h"
 #include "mdlSndAPI.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +26,7 @@ struct SoundFiles {
     QString wave;
     QString mp3;
     QString midi;
+    QString hour;                 // 48 kHz stereo, 16-bit
     std::array<QString, 4> long_; // ten seconds each, one for every slot
 };
 
@@ -47,38 +51,63 @@ void settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
-void BM_PlayNonBlocking(benchmark::State& state, const SoundFiles& files) {
+int64_t residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The chime's time per play, for the ratio of the hour's (the chime runs first).
+double chimePlaySeconds = 0.0;
+
+// An unwaited play, timed call by call. The chime plays from memory after its first play; the
+// hour is never kept and is decoded afresh, on a thread of its own, at every play. Afterwards
+// the last play goes on for a second: what the engine holds then, and how far the process grew.
+void BM_PlayNonBlocking(benchmark::State& state, const QString& file, bool isChime) {
+    const int64_t residentBefore = residentBytes();
     SoundEngine engine(nullClock());
     mdlSndAPI api(engine);
     settle();
-    for (auto _ : state)
-        api.PlaySoundFile(files.wave, QStringLiteral("S1"), 0, 0);
+    double total = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        api.PlaySoundFile(file, QStringLiteral("S1"), 0, 0);
+        total += seconds(Clock::now() - start);
+    }
+    const double perPlay = total / double(state.iterations());
+    if (isChime)
+        chimePlaySeconds = perPlay;
+    else if (chimePlaySeconds > 0)
+        state.counters["vs_chime"] = perPlay / chimePlaySeconds;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    state.counters["held_MB"] = double(engine.bytesHeld()) / 1e6;
+    state.counters["rss_growth_MB"] = double(residentBytes() - residentBefore) / 1e6;
+    state.counters["playing"] = engine.isPlaying(mdlSndAPI::slotAlias(QStringLiteral("S1")));
 }
 
-// One waited play: open (decode) first, then the play that blocks until the end, as a waited
-// PlaySoundFile does. The iteration's time is the blocked play.
+// One waited play, from the call to its return, as a waited PlaySoundFile does. The first
+// iteration decodes while it plays; the others play the kept sound.
 void BM_WaitedPlay(benchmark::State& state, const QString& file, SoundType type) {
     SoundEngine engine(nullClock());
     settle();
     const QString voice = mdlSndAPI::slotAlias(QStringLiteral("S2"));
-    double played = 0.0, opened = 0.0, length = 0.0;
+    double played = 0.0, length = 0.0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        if (!engine.open(voice, file, type)) {
-            state.SkipWithError("the sound did not open");
+        engine.playAndWait(voice, file, type);
+        const Clock::time_point end = Clock::now();
+        if (!engine.isOpen(voice)) {
+            state.SkipWithError("the sound did not play");
             return;
         }
-        const Clock::time_point open = Clock::now();
-        engine.playAndWait(voice);
-        const Clock::time_point end = Clock::now();
-        state.SetIterationTime(seconds(end - open));
-        played += seconds(end - open);
-        opened += seconds(open - start);
+        state.SetIterationTime(seconds(end - start));
+        played += seconds(end - start);
         length = double(engine.lengthFrames(voice)) / Rate;
     }
     const double n = double(state.iterations());
     state.counters["waited_ratio"] = played / n / 1.000;
-    state.counters["open_ms"] = opened / n * 1000.0;
     state.counters["sound_s"] = length;
 }
 
@@ -108,14 +137,25 @@ void BM_MixerCpuIdle(benchmark::State& state) {
     measureMixerCpu(state);
 }
 
+// Silence: the header, then a hole as long as the data.
+bool makeHourOfSilence(const QString& path) {
+    constexpr int HourRate = 48000;
+    constexpr int64_t Frames = int64_t(3600) * HourRate;
+    const QByteArray header = waveFile({}, 2, HourRate, WaveFormat::Pcm16, Frames);
+    QFile file(path);
+    return writeFile(path, header) && file.resize(header.size() + Frames * 4);
+}
+
 bool makeSounds(const QTemporaryDir& dir, SoundFiles& files) {
     files.wave = dir.filePath("one second.wav");
+    files.hour = dir.filePath("one hour.wav");
     files.mp3 = dir.filePath("one second.mp3");
     files.midi = dir.filePath("one second.mid");
     bool ok = writeFile(files.wave,
                         waveFile(sine(1000.0, 1.0, Rate, 1, 0.4f), 1, Rate, WaveFormat::Pcm16)) &&
               encodeMp3(files.wave, files.mp3) &&
-              writeFile(files.midi, midiNoteFile(73, 84, MidiTicksPerSecond));
+              writeFile(files.midi, midiNoteFile(73, 84, MidiTicksPerSecond)) &&
+              makeHourOfSilence(files.hour);
     for (int slot = 0; slot < 4; ++slot) {
         files.long_[size_t(slot)] = dir.filePath(QStringLiteral("long%1.wav").arg(slot));
         ok = ok && writeFile(files.long_[size_t(slot)],
@@ -134,7 +174,12 @@ int main(int argc, char** argv) {
     if (!dir.isValid() || !makeSounds(dir, files))
         return 1;
 
-    benchmark::RegisterBenchmark("BM_PlayNonBlocking", BM_PlayNonBlocking, files)
+    benchmark::RegisterBenchmark("BM_PlayNonBlocking/chime_1s", BM_PlayNonBlocking, files.wave,
+                                 true)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("BM_PlayNonBlocking/wav_1h", BM_PlayNonBlocking, files.hour, false)
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "VoiceSource.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+// Frames on their way from a decoding thread to the mixer, through a ring of fixed size: however
+// long the sound, no more than CapacityFrames of it are held here. One thread writes, the output's
+// thread reads; neither takes a lock. A writer waiting for room looks again every few
+// milliseconds (the output's thread never signals), and wakeWriter() cuts the wait short.
+class SoundStream final : public VoiceSource {
+public:
+    static constexpr int64_t CapacityFrames = 2 * SoundBuffer::SampleRate;
+    static constexpr int64_t CapacityBytes =
+        CapacityFrames * SoundBuffer::Channels * int64_t(sizeof(float));
+    // A voice starts once this much is decoded (or the whole sound, when it is shorter), so that a
+    // decoder slow to start does not make a gap right after the first frames.
+    static constexpr int64_t PrimeFrames = 2048;
+
+    SoundStream();
+
+    // The writer's side. `write` takes as many frames as there is room for; `writeAll` waits for
+    // room until all are in, false when `cancelled` was set first.
+    int64_t write(const float* frames, int64_t count);
+    bool writeAll(const float* frames, int64_t count, const std::atomic<bool>& cancelled);
+    // No more frames will come. A stream that got none counts as failed.
+    void finish();
+    // Any thread: wakes a writer waiting for room, to look at its cancel flag.
+    void wakeWriter();
+
+    bool isFinished() const { return finished_.load(std::memory_order_acquire); }
+    int64_t bufferedFrames() const;
+
+    int read(float* out, int frames) override;
+    bool isReady() const override;
+    bool atEnd() const override;
+    int64_t framesLeft() const override;
+    int64_t knownFrames() const override;
+    bool failed() const override;
+
+private:
+    void copyIn(const float* frames, int64_t at, int64_t count);
+    void copyOut(float* out, int64_t at, int64_t count) const;
+
+    const std::unique_ptr<float[]> ring_; // interleaved stereo, CapacityFrames frames
+    std::atomic<int64_t> written_{0};     // frames ever written, and ever read
+    std::atomic<int64_t> read_{0};
+    std::atomic<bool> finished_{false};
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+};

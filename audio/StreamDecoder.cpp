@@ -1,0 +1,93 @@
+#include "StreamDecoder.h"
+
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int64_t ChunkFrames = 4096;
+constexpr int Channels = SoundBuffer::Channels;
+// Decoding runs far ahead of real time: it gives way to the user-interface thread (Linux sets a
+// thread's own niceness).
+constexpr int DecodeNiceness = 5;
+
+int64_t bytesOf(const SoundBuffer& sound) {
+    return int64_t(sound.samples.capacity() * sizeof(float));
+}
+
+} // namespace
+
+StreamDecoder::StreamDecoder(std::shared_ptr<SoundStream> stream, Opener open, int64_t keepFrames,
+                             Keeper keep)
+    : stream_(std::move(stream)), open_(std::move(open)), keepFrames_(keepFrames),
+      keep_(std::move(keep)), thread_([this] { run(); }) {}
+
+StreamDecoder::~StreamDecoder() {
+    cancel();
+    thread_.join();
+}
+
+void StreamDecoder::cancel() {
+    cancelled_.store(true);
+    stream_->wakeWriter();
+}
+
+void StreamDecoder::run() {
+    setpriority(PRIO_PROCESS, 0, DecodeNiceness);
+    // Plays cut off in quick succession need not each open their file. The reader goes before
+    // the stream is finished: a song's synthesizer is free again by then.
+    if (std::unique_ptr<SoundReader> reader = cancelled_.load() ? nullptr : open_())
+        decode(*reader);
+    stream_->finish();
+    done_.store(true);
+}
+
+void StreamDecoder::decode(SoundReader& reader) {
+    const int64_t hint = reader.lengthHint();
+    if (hint < 0 || hint <= keepFrames_) {
+        auto whole = std::make_shared<SoundBuffer>();
+        whole->samples.reserve(size_t(std::max<int64_t>(hint, 0)) * Channels);
+        int64_t sent = 0;
+        const bool ended = decodeWhole(reader, *whole, sent);
+        if (ended && whole->frames() > 0) {
+            whole->samples.shrink_to_fit();
+            keep_(whole);
+            stagedBytes_.store(0); // counted by the keeper now
+        }
+        const bool fed = stream_->writeAll(whole->samples.data() + sent * Channels,
+                                           whole->frames() - sent, cancelled_);
+        whole.reset();
+        stagedBytes_.store(0);
+        if (ended || !fed)
+            return;
+    }
+    streamRest(reader);
+}
+
+// Decodes at full speed into `whole`; `sent` counts its frames the stream has taken. True when
+// the sound ended there; false when it grew past keepFrames or the decode was cancelled.
+bool StreamDecoder::decodeWhole(SoundReader& reader, SoundBuffer& whole, int64_t& sent) {
+    while (!cancelled_.load()) {
+        const int64_t frames = whole.frames();
+        whole.samples.resize(size_t(frames + ChunkFrames) * Channels);
+        const int64_t got = reader.read(whole.samples.data() + frames * Channels, ChunkFrames);
+        whole.samples.resize(size_t(frames + got) * Channels);
+        stagedBytes_.store(bytesOf(whole));
+        sent += stream_->write(whole.samples.data() + sent * Channels, whole.frames() - sent);
+        if (got == 0)
+            return true;
+        if (whole.frames() > keepFrames_)
+            return false;
+    }
+    return false;
+}
+
+void StreamDecoder::streamRest(SoundReader& reader) {
+    std::vector<float> chunk(size_t(ChunkFrames) * Channels);
+    while (!cancelled_.load()) {
+        const int64_t got = reader.read(chunk.data(), ChunkFrames);
+        if (got == 0 || !stream_->writeAll(chunk.data(), got, cancelled_))
+            return;
+    }
+}
