@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -136,6 +138,10 @@ private slots:
     void scrollBarChangeUpdatesItsReadoutAndSendsBoth_data();
     void scrollBarChangeUpdatesItsReadoutAndSendsBoth();
     void scrollBarsRunFromTheLargerLeftEnd();
+    void scrollBarThumbFollowsItsValue_data();
+    void scrollBarThumbFollowsItsValue();
+    void scrollBarThumbFollowsTheArrows_data();
+    void scrollBarThumbFollowsTheArrows();
     void foldOut_data();
     void foldOut();
     void foldOutStaysOnTheScreen_data();
@@ -643,6 +649,84 @@ void TestPanel::scrollBarsRunFromTheLargerLeftEnd() {
     QTest::mouseClick(speed, Qt::LeftButton, {}, QPoint(20, 6));
     QVERIFY(speed->scrollValue() > 2);
     QCOMPARE(f.strip.Speed(), int16_t(speed->scrollValue()));
+}
+
+namespace {
+
+QRect scrollBarPart(const QScrollBar& bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.upsideDown = bar.invertedAppearance();
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
+} // namespace
+
+void TestPanel::scrollBarThumbFollowsItsValue_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<double>("place"); // of the thumb along the groove: 0 left, 1 right
+    QTest::newRow("speed 2000 at the left end") << 0 << 2000 << 0.0;
+    QTest::newRow("speed 1000 in the middle") << 0 << 1000 << 0.5;
+    QTest::newRow("speed 1 at the right end") << 0 << 1 << 1.0;
+    QTest::newRow("interval 3000 at the left end") << 1 << 3000 << 0.0;
+    QTest::newRow("interval 750 three quarters") << 1 << 750 << 0.75;
+    QTest::newRow("interval 0 at the right end") << 1 << 0 << 1.0;
+}
+
+void TestPanel::scrollBarThumbFollowsItsValue() {
+    QFETCH(int, index);
+    QFETCH(int, value);
+    QFETCH(double, place);
+    Fixture f;
+    ReversibleScrollBar* bar = f.panel.HScroll1[index];
+    bar->setScrollValue(value);
+    const QRect groove = scrollBarPart(*bar, QStyle::SC_ScrollBarGroove);
+    const QRect thumb = scrollBarPart(*bar, QStyle::SC_ScrollBarSlider);
+    const double expectedLeft = groove.left() + place * (groove.width() - thumb.width());
+    QVERIFY2(std::abs(thumb.left() - expectedLeft) <= 1.0,
+             qPrintable(QStringLiteral("thumb at %1, expected %2").arg(thumb.left()).arg(expectedLeft)));
+    // and what is drawn: the thumb's middle differs from the empty groove beside it
+    const QImage drawn = bar->grab().toImage();
+    const QPoint thumbMiddle = thumb.center();
+    const QPoint emptyGroove(place < 0.5 ? groove.right() - 2 : groove.left() + 2, thumbMiddle.y());
+    QVERIFY(drawn.pixel(thumbMiddle) != drawn.pixel(emptyGroove));
+}
+
+void TestPanel::scrollBarThumbFollowsTheArrows_data() {
+    QTest::addColumn<int>("index");
+    QTest::newRow("speed") << 0;
+    QTest::newRow("interval") << 1;
+}
+
+void TestPanel::scrollBarThumbFollowsTheArrows() {
+    QFETCH(int, index);
+    Fixture f;
+    ReversibleScrollBar* bar = f.panel.HScroll1[index];
+    const QRect leftArrow = scrollBarPart(*bar, QStyle::SC_ScrollBarSubLine);
+    const QRect rightArrow = scrollBarPart(*bar, QStyle::SC_ScrollBarAddLine);
+    const int startValue = bar->scrollValue();
+    const QRect startThumb = scrollBarPart(*bar, QStyle::SC_ScrollBarSlider);
+
+    // One click is one small step of a range of thousands, less than a pixel on this bar: the
+    // thumb moves once the value has gone far enough for a pixel.
+    const int clicks = 2 * (bar->maximum() - bar->minimum()) / bar->width() + 100;
+    for (int i = 0; i < clicks && scrollBarPart(*bar, QStyle::SC_ScrollBarSlider) == startThumb;
+         ++i)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, leftArrow.center());
+    QVERIFY(bar->scrollValue() > startValue);
+    QVERIFY(scrollBarPart(*bar, QStyle::SC_ScrollBarSlider).left() < startThumb.left());
+
+    while (bar->scrollValue() != startValue)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, rightArrow.center());
+    QCOMPARE(scrollBarPart(*bar, QStyle::SC_ScrollBarSlider), startThumb);
 }
 
 void TestPanel::foldOut_data() {
