@@ -1,5 +1,8 @@
 #include "WindowShape.h"
 
+#include "FrameExtentsWatcher.h"
+#include "FramePlacementRule.h"
+
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
@@ -23,15 +26,26 @@ void raiseWithoutMove(QWidget* window) {
     window->activateWindow();
 }
 
+QRect frameGeometry(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameGeometry() : window->frameGeometry();
+}
+
+void moveFrame(QWidget* window, const QPoint& topLeft) {
+    // Placed by its client area, with the frame's extents as the native window knows them.
+    const QWindow* handle = window->windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    window->setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), window->size()));
+}
+
 namespace {
 
-// Places a window's frame when the window first appears, where its frame size is known. Until
-// then the latest request wins; each request is also applied at once with the size known now.
+// Puts a window's frame in place and keeps it there while the window manager frames the window:
+// at once with the frame known now, again when the window first appears, and again whenever the
+// frame's size changes later (FramePlacementRule says until when). The latest request wins.
 class FramePlacement final : public QObject {
     Q_OBJECT
 public:
-    using Target = std::function<QPoint(const QSize& frameSize)>;
-
     static FramePlacement* of(QWidget* window) {
         if (auto* existing =
                 window->findChild<FramePlacement*>(QString(), Qt::FindDirectChildrenOnly))
@@ -39,34 +53,63 @@ public:
         return new FramePlacement(window);
     }
 
-    void request(Target target) {
-        target_ = std::move(target);
-        place();
-        QWindow* handle = window_->windowHandle();
-        if (handle && !handle->isExposed() && !watching_) {
-            handle->installEventFilter(this);
-            watching_ = true;
-        }
+    void request(FramePlacementRule::Target target) {
+        moveTo(rule_.request(std::move(target), frame(), window_->size()));
+        watchWindowHandle();
+        if (QWindow* handle = window_->windowHandle(); handle && handle->isExposed())
+            firstExposed();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose) {
-            place();
-            watched->removeEventFilter(this);
-            watching_ = false;
+        if (watched == window_->windowHandle() && event->type() == QEvent::Expose &&
+            window_->windowHandle()->isExposed()) {
+            firstExposed();
+        } else if (watched == window_ &&
+                   (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            frameChanged();
         }
         return false;
     }
 
 private:
-    explicit FramePlacement(QWidget* window) : QObject(window), window_(window) {}
+    explicit FramePlacement(QWidget* window)
+        : QObject(window), window_(window), extents_(new FrameExtentsWatcher(window)) {
+        window->installEventFilter(this);
+        connect(extents_, &FrameExtentsWatcher::changed, this, &FramePlacement::frameChanged);
+    }
 
-    void place() { window_->move(target_(window_->frameGeometry().size())); }
+    void watchWindowHandle() {
+        QWindow* handle = window_->windowHandle();
+        if (handle && handle != watchedHandle_) {
+            handle->installEventFilter(this);
+            watchedHandle_ = handle;
+        }
+    }
+
+    void firstExposed() {
+        if (exposed_)
+            return;
+        exposed_ = true;
+        moveTo(rule_.exposed(frame(), window_->size()));
+    }
+
+    void frameChanged() {
+        moveTo(rule_.geometryChanged(frame(), window_->size()));
+    }
+
+    QRect frame() const { return frameGeometry(window_); }
+
+    void moveTo(std::optional<QPoint> framePosition) {
+        if (framePosition && *framePosition != frame().topLeft())
+            moveFrame(window_, *framePosition);
+    }
 
     QWidget* window_;
-    Target target_;
-    bool watching_ = false;
+    FrameExtentsWatcher* extents_;
+    FramePlacementRule rule_;
+    QWindow* watchedHandle_ = nullptr;
+    bool exposed_ = false;
 };
 
 } // namespace
@@ -78,13 +121,13 @@ void moveFrameToBottomRight(QWidget* window, const QRect& screen) {
 }
 
 void keepFrameWithinWidth(QWidget* window, const QRect& area) {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = frameGeometry(window);
     int left = frame.left();
     if (frame.right() > area.right())
         left = area.right() + 1 - frame.width();
     left = std::max(left, area.left());
     if (left != frame.left())
-        window->move(left, frame.top());
+        moveFrame(window, QPoint(left, frame.top()));
 }
 
 } // namespace WindowShape

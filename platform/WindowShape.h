@@ -14,6 +14,12 @@ namespace WindowShape {
 // `ellipseWidth` x `ellipseHeight` pixels, and redraws it.
 void setRoundRectRegion(QWidget* window, int ellipseWidth, int ellipseHeight);
 
+// The window's frame as the window manager last reported it. (A widget's own copy of its frame
+// is refreshed only when the widget moves or resizes, not when new frame extents arrive.)
+QRect frameGeometry(const QWidget* window);
+// Moves the window so that its frame's top-left corner lies at `topLeft`.
+void moveFrame(QWidget* window, const QPoint& topLeft);
+
 // Brings the window to the top of the window order without moving or resizing it.
 void raiseWithoutMove(QWidget* window);
 

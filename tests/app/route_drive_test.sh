@@ -53,34 +53,43 @@ board_state() {
         }'
 }
 
-# Waits (up to $2 tries of a screenshot each) until the board's cells read $3; the last state is
-# left in $state.
-wait_for_cells() {
-    local name="$1" tries="$2" want="$3"
-    for _ in $(seq "$tries"); do
-        shot "$name"
-        state="$(board_state "$name")"
-        [[ "${state%% *}" == "$want" ]] && return 0
-        sleep 0.2
-    done
-    return 1
+# One screenshot: true when the board's cells read $2; the state is left in $state.
+cells_read() {
+    shot "$1"
+    state="$(board_state "$1")"
+    [[ "${state%% *}" == "$2" ]]
+}
+# Waits until the board's cells read $2 on a screenshot named $1.
+wait_for_cells() { wait_until "$patience" cells_read "$1" "$2"; }
+
+strip_crop() { /usr/bin/convert "$out/$1" -crop 35x192+29+28 +repage -depth 8 rgb:- | md5sum; }
+# One screenshot: true when the strip no longer shows what it showed in $2's picture ($3).
+strip_changed_from() {
+    shot "$1"
+    state="$(board_state "$1")"
+    strip_now="$(strip_crop "$1")"
+    [[ "$strip_now" != "$2" ]]
+}
+
+# The board has painted its plate: its dark grey at (20,110).
+plate_painted() {
+    shot route_drive_start.png
+    [[ "$(/usr/bin/convert "$out/route_drive_start.png" -format "%[hex:u.p{20,110}]" info:)" == 525252* ]]
 }
 
 board="$(window_named 'カナリエ - 型番:'"$(basename "$program")")" || fail "no board window"
 panel="$(window_named '集中操作盤')" || fail "no panel window"
-sleep 1
+wait_until "$patience" plate_painted || fail "the board did not paint its plate"
 pass "board and panel are up"
 
 # Keypad keys in the keypad frame (at 2,-4 of the panel's client area), from their twip places
-# (15 twips to the pixel); each key is 30 x 26 pixels: click its middle.
+# (15 twips to the pixel); each key is 30 x 26 pixels: click its middle. The clicks queue up in
+# the X server and reach the program in order, so none waits for the one before.
 key_at() {
     local left="$1" top="$2"
     echo "$((2 + left / 15 + 15)) $((-4 + top / 15 + 13))"
 }
-click_panel() {
-    xdotool mousemove --window "$panel" "$1" "$2" click 1
-    sleep 0.15
-}
+click_panel() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
 declare -A keys=(
     [7]="330 570" [8]="810 570" [9]="1290 570"
     [4]="330 975" [5]="810 975" [6]="1290 975"
@@ -97,18 +106,23 @@ press 1
 click_panel $((2 + 330 / 15 + 46)) $((-4 + 2250 / 15 + 10))
 
 all_lit="$(printf '#%.0s' $(seq 40))"
-wait_for_cells route_drive_lamp_test.png 12 "$all_lit" ||
+wait_for_cells route_drive_lamp_test.png "$all_lit" ||
     fail "the lamp test did not light all forty cells: $state"
 pass "lamp test lights all forty cells"
 
 # Route 2, stop 1 (中央駅前): only ticket 1 has a fare.
 first_stop="#$(printf '.%.0s' $(seq 39))"
-wait_for_cells route_drive_stop1.png 40 "$first_stop" ||
+# The strip shows the notice while the route is read: wait for the stop's cells and then for a
+# name other than the notice.
+wait_for_cells route_drive_stop1.png "$first_stop" ||
     fail "the first stop did not show cell 1 alone: $state"
+strip_notice="$(strip_crop route_drive_lamp_test.png)"
+wait_until "$patience" strip_changed_from route_drive_stop1.png "$strip_notice" ||
+    fail "the strip still shows the notice at the first stop"
+[[ "${state%% *}" == "$first_stop" ]] || fail "the first stop shows $state"
 (( ${state##* } > 50 )) || fail "the strip shows no name at the first stop: ${state##* } dots"
 pass "first stop shows the fare of ticket 1 and a name in the strip"
-strip_crop() { /usr/bin/convert "$out/$1" -crop 35x192+29+28 +repage -depth 8 rgb:- | md5sum; }
-strip1="$(strip_crop route_drive_stop1.png)"
+strip1="$strip_now"
 
 # "データ送り": 2730,495 690 x 750 twips, 46 x 50 pixels.
 forward() { click_panel $((2730 / 15 + 23)) $((495 / 15 + 25)); }
@@ -116,20 +130,17 @@ forward() { click_panel $((2730 / 15 + 23)) $((495 / 15 + 25)); }
 # Stops 2 and 3 (大通り一丁目, 大通り二丁目): tickets 1 and 2.
 two_cells="##$(printf '.%.0s' $(seq 38))"
 forward
-wait_for_cells route_drive_stop2.png 20 "$two_cells" || fail "stop 2 shows $state"
-strip2="$(strip_crop route_drive_stop2.png)"
-[[ "$strip2" != "$strip1" ]] || fail "the strip did not change at stop 2"
+wait_for_cells route_drive_stop2.png "$two_cells" || fail "stop 2 shows $state"
+# The cells change before the name: wait for the strip as well.
+wait_until "$patience" strip_changed_from route_drive_stop2.png "$strip1" ||
+    fail "the strip did not change at stop 2"
+[[ "${state%% *}" == "$two_cells" ]] || fail "stop 2 shows $state"
+strip2="$strip_now"
 pass "first step: stop 2 shows tickets 1 and 2, a new name"
 
 forward
-for _ in $(seq 20); do
-    shot route_drive_stop3.png
-    state="$(board_state route_drive_stop3.png)"
-    strip3="$(strip_crop route_drive_stop3.png)"
-    [[ "$strip3" != "$strip2" ]] && break
-    sleep 0.2
-done
-[[ "$strip3" != "$strip2" ]] || fail "the strip did not change at stop 3"
+wait_until "$patience" strip_changed_from route_drive_stop3.png "$strip2" ||
+    fail "the strip did not change at stop 3"
 [[ "${state%% *}" == "$two_cells" ]] || fail "stop 3 shows $state"
 (( ${state##* } > 50 )) || fail "the strip shows no name at stop 3: ${state##* } dots"
 pass "second step: stop 3 shows tickets 1 and 2 and its own name in dots"

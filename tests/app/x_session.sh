@@ -1,8 +1,11 @@
 # Shared by the tests that start the real program under Xvfb with a window manager. Source it
 # after setting `out` (the screenshot folder); it sets `work` (a scratch folder removed at exit).
+# Every wait is for a condition with a deadline: the tests run in parallel on busy machines.
+#   wait_until SECONDS CMD...   runs CMD until it succeeds; fails (status 1) after SECONDS
 #   start_x_session             Xvfb on a free display, openbox on it
 #   start_program DIR PROGRAM   runs PROGRAM (already copied into DIR) from DIR; sets program_pid
 #   window_named TITLE          the program's visible window with exactly that title
+#   window_gone ID              true once the window is no longer shown
 #   client_geometry ID          "X Y W H" of a window's client area on the screen
 #   frame_extents ID            "LEFT RIGHT TOP BOTTOM" of the window manager's frame
 #   shot NAME                   screenshot of the whole screen into $out/NAME
@@ -31,17 +34,30 @@ fail() {
 }
 pass() { checks=$((checks + 1)); echo "ok: $*"; }
 
+# How long any one thing may take to happen on a loaded machine.
+patience=60
+
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        (( SECONDS < deadline )) || return 1
+        sleep 0.1
+    done
+}
+
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 start_x_session() {
     # Xvfb picks a free display number and writes it to the descriptor.
     exec 3>"$work/display"
     Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-    [[ -s "$work/display" ]] || fail "Xvfb did not start"
+    wait_until "$patience" test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    sleep 0.5
+    wait_until "$patience" window_manager_running || fail "openbox did not start"
 }
 
 start_program() {
@@ -50,15 +66,20 @@ start_program() {
     pids+=("$program_pid")
 }
 
-window_named() {
-    for _ in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true); do
-            [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return 0; }
-        done
-        sleep 0.1
+visible_window_named() {
+    for id in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true); do
+        [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$1" ]] && { echo "$id"; return 0; }
     done
     return 1
 }
+
+window_named() { wait_until "$patience" visible_window_named "$1"; }
+
+window_shown() {
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$1"
+}
+
+window_gone() { ! window_shown "$1"; }
 
 client_geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}

@@ -1,0 +1,45 @@
+#include "FramePlacementRule.h"
+
+QPoint FramePlacementRule::request(Target target, const QRect& frame, const QSize& client) {
+    target_ = std::move(target);
+    active_ = true;
+    return placeFor(frame, client);
+}
+
+std::optional<QPoint> FramePlacementRule::exposed(const QRect& frame, const QSize& client) {
+    if (!active_)
+        return std::nullopt;
+    exposed_ = true;
+    return placeFor(frame, client);
+}
+
+std::optional<QPoint> FramePlacementRule::geometryChanged(const QRect& frame,
+                                                          const QSize& client) {
+    if (!active_)
+        return std::nullopt;
+    if (client != client_) {
+        active_ = false;
+        return std::nullopt;
+    }
+    if (frame.size() != placed_.size())
+        return placeFor(frame, client);
+    // Before the window appears the window manager moves it where it likes; the place is
+    // taken again once it shows.
+    if (exposed_ && frame.topLeft() != placed_.topLeft() && !isOutdated(frame.topLeft()))
+        active_ = false;
+    return std::nullopt;
+}
+
+QPoint FramePlacementRule::placeFor(const QRect& frame, const QSize& client) {
+    if (!earlierPositions_.contains(frame.topLeft()))
+        earlierPositions_.append(frame.topLeft());
+    if (placed_.isValid() && !earlierPositions_.contains(placed_.topLeft()))
+        earlierPositions_.append(placed_.topLeft());
+    client_ = client;
+    placed_ = QRect(target_(frame.size()), frame.size());
+    return placed_.topLeft();
+}
+
+bool FramePlacementRule::isOutdated(const QPoint& framePosition) const {
+    return earlierPositions_.contains(framePosition);
+}

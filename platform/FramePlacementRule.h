@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+
+// Decides when a window's frame must be put in place again. The window manager frames a window
+// after it is shown and may report the frame's size late, in several steps: the place is taken
+// again whenever the frame's size changes, until the window is moved by someone else (the user
+// dragging it) or resized by the program (whose own rules then hold).
+class FramePlacementRule {
+public:
+    // Where the frame's top-left corner goes for a frame of the given size.
+    using Target = std::function<QPoint(const QSize& frameSize)>;
+
+    // A new place is asked for; it replaces any earlier one. Returns where to move the frame now.
+    QPoint request(Target target, const QRect& frame, const QSize& client);
+    // The window has appeared on the screen. Returns where to move the frame, if anywhere.
+    std::optional<QPoint> exposed(const QRect& frame, const QSize& client);
+    // The window moved, was resized, or its frame changed.
+    std::optional<QPoint> geometryChanged(const QRect& frame, const QSize& client);
+
+    bool isActive() const { return active_; }
+
+private:
+    QPoint placeFor(const QRect& frame, const QSize& client);
+    bool isOutdated(const QPoint& framePosition) const;
+
+    Target target_;
+    bool active_ = false;
+    bool exposed_ = false;
+    QRect placed_;
+    QSize client_;
+    // Frame positions the window had before the latest placement: reports of them still
+    // arriving are late news, not a move by the user.
+    QList<QPoint> earlierPositions_;
+};
