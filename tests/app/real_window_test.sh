@@ -82,8 +82,11 @@ ask_to_close "$board"
 ask_to_close "$panel"
 question="$(window_named 'カナリエの終了確認')" || fail "no exit question"
 window_shown "$board" || fail "the board closed"
-[[ "$(xdotool search --onlyvisible --name 'カナリエの終了確認' | wc -l)" == 1 ]] ||
-    fail "more than one exit question"
+questions=0
+for id in $(xdotool search --onlyvisible --pid "$program_pid"); do
+    [[ "$(xdotool getwindowname "$id")" == 'カナリエの終了確認' ]] && questions=$((questions + 1))
+done
+(( questions == 1 )) || fail "$questions exit questions"
 pass "the board refuses the window manager's close"
 shot real_window_exit_question.png
 
