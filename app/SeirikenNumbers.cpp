@@ -1,5 +1,6 @@
 #include "SeirikenNumbers.h"
 
+#include "FailureText.h"
 #include "Form1.h"
 #include "MessageService.h"
 
@@ -91,9 +92,9 @@ QString SeirikenNumberText(int number, bool addZero) {
 void SeirikenNumSet(Form1& board, MessageService& messages, int16_t scheme, bool addZero) {
     try {
         writeLabels(board, scheme, addZero);
-    } catch (const std::bad_alloc&) {
-        messages.show(&board, SeirikenNumSetError(7, QStringLiteral("メモリが不足しています。")));
+    } catch (const std::bad_alloc& error) {
+        messages.show(&board, SeirikenNumSetError(7, FailureText::describe(error)));
     } catch (const std::exception& error) {
-        messages.show(&board, SeirikenNumSetError(51, QString::fromLocal8Bit(error.what())));
+        messages.show(&board, SeirikenNumSetError(51, FailureText::describe(error)));
     }
 }

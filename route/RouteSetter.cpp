@@ -3,6 +3,7 @@
 #include "AppIdentity.h"
 #include "ChimeiCtl_B.h"
 #include "DataIo.h"
+#include "FailureText.h"
 #include "FareDisplayApp.h"
 #include "Form1.h"
 #include "M_Degit.h"
@@ -25,7 +26,7 @@ bool RouteSetter::setRoute(const Entry& entry, QWidget* owner) {
         runLampTest();
         return true;
     } catch (const std::exception& failure) {
-        showFailure(owner, QString::fromLocal8Bit(failure.what()));
+        showFailure(owner, FailureText::describe(failure));
         return false;
     }
 }
