@@ -157,6 +157,10 @@ int SoundEngine::keptSounds() const {
     return keptSounds_.count();
 }
 
+int64_t SoundEngine::keptBytes() const {
+    return keptSounds_.bytes();
+}
+
 int SoundEngine::decodesRunning() const {
     std::lock_guard lock(decodersMutex_);
     const auto running = [](const auto& decoder) { return decoder && !decoder->isDone(); };

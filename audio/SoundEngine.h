@@ -80,6 +80,7 @@ public:
     // decode and of each cut-off decode still running.
     int64_t bytesHeld() const;
     int keptSounds() const;
+    int64_t keptBytes() const;
     int decodesRunning() const;
 
     // Stops everything, ends every decode and stops the output; releases every waiter.

@@ -12,8 +12,9 @@ constexpr int Channels = SoundBuffer::Channels;
 // thread's own niceness).
 constexpr int DecodeNiceness = 5;
 
+// What is decoded so far: the pages reserved beyond it are not touched yet.
 int64_t bytesOf(const SoundBuffer& sound) {
-    return int64_t(sound.samples.capacity() * sizeof(float));
+    return int64_t(sound.samples.size() * sizeof(float));
 }
 
 } // namespace
@@ -46,8 +47,10 @@ void StreamDecoder::run() {
 void StreamDecoder::decode(SoundReader& reader) {
     const int64_t hint = reader.lengthHint();
     if (hint < 0 || hint <= keepFrames_) {
+        // Reserved up front, so that growing never copies it: one frame past the limit tells
+        // that the sound is too long to keep.
         auto whole = std::make_shared<SoundBuffer>();
-        whole->samples.reserve(size_t(std::max<int64_t>(hint, 0)) * Channels);
+        whole->samples.reserve(size_t(hint < 0 ? keepFrames_ + 1 : hint) * Channels);
         int64_t sent = 0;
         const bool ended = decodeWhole(reader, *whole, sent);
         if (ended && whole->frames() > 0) {
@@ -70,8 +73,9 @@ void StreamDecoder::decode(SoundReader& reader) {
 bool StreamDecoder::decodeWhole(SoundReader& reader, SoundBuffer& whole, int64_t& sent) {
     while (!cancelled_.load()) {
         const int64_t frames = whole.frames();
-        whole.samples.resize(size_t(frames + ChunkFrames) * Channels);
-        const int64_t got = reader.read(whole.samples.data() + frames * Channels, ChunkFrames);
+        const int64_t wanted = std::min(ChunkFrames, keepFrames_ + 1 - frames);
+        whole.samples.resize(size_t(frames + wanted) * Channels);
+        const int64_t got = reader.read(whole.samples.data() + frames * Channels, wanted);
         whole.samples.resize(size_t(frames + got) * Channels);
         stagedBytes_.store(bytesOf(whole));
         sent += stream_->write(whole.samples.data() + sent * Channels, whole.frames() - sent);

@@ -1,21 +1,28 @@
 // The panel's sound slots on the null clock, checked on the mixed stream captured to memory:
-// what is heard, when it is cut off, what overlaps. Sounds are made by the tests.
+// what is heard, when it is cut off, what overlaps; and on an output that mixes only when told,
+// like a device that stopped: how far a decode runs ahead, what a waited play does then. Sounds
+// are made by the tests.
+#include "AudioOutput.h"
 #include "MidiRenderer.h"
 #include "Mixer.h"
 #include "SoundDecoder.h"
 #include "SoundEngine.h"
+#include "SoundStream.h"
 #include "TestSounds.h"
 #include "mdlSndAPI.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -31,6 +38,8 @@ constexpr double NewTone = 1000.0;
 constexpr int FluteProgram = 73;
 constexpr int MidiNote = 84; // C6
 constexpr double MidiTone = 1046.5;
+constexpr int LowMidiNote = 79; // G5
+constexpr double LowMidiTone = 784.0;
 constexpr double ToneLevel = 0.4;
 constexpr double NewSeconds = 0.4;
 
@@ -42,6 +51,11 @@ constexpr double Silence = 1e-6;
 constexpr int PeriodMs = 5;
 constexpr int64_t PeriodFrames = PeriodMs * Rate / 1000;
 constexpr int64_t FadeFrames = Mixer::FadeFrames;
+// Small bounds for the tests of kept sounds and long ones: a sound of more than about 0.57 s is
+// not kept, and two of 0.5 s fill the room.
+constexpr int64_t LargestKeptBytes = 200'000;
+constexpr int64_t KeptRoomBytes = 400'000;
+constexpr int StalledMarginMs = 300;
 
 constexpr int64_t frames(double seconds) {
     return int64_t(seconds * Rate);
@@ -51,16 +65,37 @@ double toneOf(Content content) {
     return content == Content::Midi ? MidiTone : NewTone;
 }
 
-// Guards against a hang only: the null clock mixes in real time, this waits for it.
-bool waitForMixed(const SoundEngine& engine, int64_t frameCount) {
+// Guards against a hang only: the null clock mixes in real time, decodes run on their own
+// threads, this waits for them.
+bool waitFor(const std::function<bool()>& condition) {
     const QDeadlineTimer guard(30000);
-    while (engine.capturedFrames() < frameCount) {
+    while (!condition()) {
         if (guard.hasExpired())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
+
+bool waitForMixed(const SoundEngine& engine, int64_t frameCount) {
+    return waitFor([&] { return engine.capturedFrames() >= frameCount; });
+}
+
+// An output that mixes only when the test tells it to, like a device that stopped calling (or
+// never started).
+class StalledOutput : public AudioOutput {
+public:
+    explicit StalledOutput(Mixer& mixer) : mixer_(mixer) {}
+    bool isNullClock() const override { return false; }
+    int64_t deviceFrameNow() const override { return -1; }
+    void pull(int frameCount) {
+        std::vector<float> out(size_t(frameCount) * 2);
+        mixer_.mix(out.data(), frameCount);
+    }
+
+private:
+    Mixer& mixer_;
+};
 
 double strongest(const std::vector<float>& mix, int64_t from, int64_t to, double frequency) {
     double level = 0.0;
@@ -146,6 +181,20 @@ private slots:
     void cutOffFadesOut_data();
     void cutOffFadesOut();
     void shutdownReleasesAWaiter();
+    void longSoundIsDecodedAsItPlays_data();
+    void longSoundIsDecodedAsItPlays();
+    void cutOffDecodeEnds_data();
+    void cutOffDecodeEnds();
+    void streamedSoundPlaysWhole_data();
+    void streamedSoundPlaysWhole();
+    void songsOnTwoSlotsPlayTogether();
+    void aSoundPlayedBeforeComesFromMemory();
+    void aChangedFileIsDecodedAfresh_data();
+    void aChangedFileIsDecodedAfresh();
+    void keptSoundsStayWithinBounds_data();
+    void keptSoundsStayWithinBounds();
+    void waitedPlayEndsWhenTheOutputStops_data();
+    void waitedPlayEndsWhenTheOutputStops();
     void autoOutputLeavesSignalsAlone_data();
     void autoOutputLeavesSignalsAlone();
     void sdlOutputPlaysTheMix();
@@ -156,8 +205,12 @@ private:
     QString makeWave(const QString& name, const std::vector<float>& mono) const;
     void startOldTone(const char* slot);
     std::vector<float> mixUpTo(int64_t frameCount);
+    SoundEngineOptions testOptions() const;
+    SoundEngineOptions stalledOptions();
+    void restartEngine(const SoundEngineOptions& options);
 
     QTemporaryDir sounds_;
+    StalledOutput* stalled_ = nullptr;
     std::unique_ptr<QTemporaryDir> work_;
     std::unique_ptr<StderrCapture> stderr_;
     std::unique_ptr<SoundEngine> engine_;
@@ -175,16 +228,56 @@ void TestSound::initTestCase() {
     QVERIFY(encodeMp3(sounds_.filePath("new.wav"), sounds_.filePath("new.mp3")));
     QVERIFY(writeFile(sounds_.filePath("new.mid"),
                       midiNoteFile(FluteProgram, MidiNote, int(NewSeconds * MidiTicksPerSecond))));
+
+    // An hour of 48 kHz stereo silence: the header, then a hole as long as the data (no disk).
+    constexpr int64_t HourFrames = int64_t(3600) * 48000;
+    const QByteArray hourHeader = waveFile({}, 2, 48000, WaveFormat::Pcm16, HourFrames);
+    QFile hour(sounds_.filePath("hour.wav"));
+    QVERIFY(writeFile(hour.fileName(), hourHeader));
+    QVERIFY(hour.resize(hourHeader.size() + HourFrames * 4));
+    QVERIFY(writeFile(sounds_.filePath("hour.mid"),
+                      midiNoteFile(FluteProgram, MidiNote, 3600 * MidiTicksPerSecond)));
+    QVERIFY(writeWave("streamed.wav", sine(NewTone, 2.5, Rate, 1, ToneLevel)));
+    QVERIFY(encodeMp3(sounds_.filePath("streamed.wav"), sounds_.filePath("streamed.mp3")));
+    QVERIFY(writeFile(sounds_.filePath("streamed.mid"),
+                      midiNoteFile(FluteProgram, MidiNote, int(2.5 * MidiTicksPerSecond))));
+    QVERIFY(writeWave("twenty seconds.wav", sine(NewTone, 20.0, Rate, 1, ToneLevel)));
+    QVERIFY(
+        encodeMp3(sounds_.filePath("twenty seconds.wav"), sounds_.filePath("twenty seconds.mp3")));
 }
 
 void TestSound::init() {
     work_ = std::make_unique<QTemporaryDir>();
     QVERIFY(work_->isValid());
     stderr_ = std::make_unique<StderrCapture>();
+    restartEngine(testOptions());
+}
+
+SoundEngineOptions TestSound::testOptions() const {
     SoundEngineOptions options;
     options.output = SoundEngineOptions::Output::NullClock;
     options.captureToMemory = true;
     options.nullClockPeriodMs = PeriodMs;
+    return options;
+}
+
+// Small bounds, and an output that mixes only when the test pulls.
+SoundEngineOptions TestSound::stalledOptions() {
+    SoundEngineOptions options = testOptions();
+    options.largestKeptSoundBytes = LargestKeptBytes;
+    options.keptSoundsBytes = KeptRoomBytes;
+    options.waitMarginMs = StalledMarginMs;
+    options.makeOutput = [this](Mixer& mixer) {
+        auto output = std::make_unique<StalledOutput>(mixer);
+        stalled_ = output.get();
+        return output;
+    };
+    return options;
+}
+
+void TestSound::restartEngine(const SoundEngineOptions& options) {
+    api_.reset();
+    engine_.reset();
     engine_ = std::make_unique<SoundEngine>(options);
     api_ = std::make_unique<mdlSndAPI>(*engine_);
 }
@@ -581,6 +674,224 @@ void TestSound::shutdownReleasesAWaiter() {
     QVERIFY(engine_->isShutDown());
     api_->PlaySoundFile(copyAs(Content::Wave, "chime.wav"), QStringLiteral("S1"), 1, 0);
     QVERIFY(!engine_->isOpen(alias("S1")));
+}
+
+void TestSound::longSoundIsDecodedAsItPlays_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int64_t>("soundFrames"); // what the whole decode would give (at most 600 s)
+    QTest::newRow("one-hour WAV, 48 kHz stereo") << "hour.wav" << frames(600);
+    QTest::newRow("one-hour MIDI note") << "hour.mid" << frames(600);
+    QTest::newRow("20 s MP3") << "twenty seconds.mp3" << frames(20);
+}
+
+// Nothing takes the stream's frames: the decode fills the ring and waits there, holding no more
+// than the ring (and, for a sound of unknown length, what might have been kept).
+void TestSound::longSoundIsDecodedAsItPlays() {
+    QFETCH(QString, fileName);
+    QFETCH(int64_t, soundFrames);
+    restartEngine(stalledOptions());
+
+    api_->PlaySoundFile(sounds_.filePath(fileName), QStringLiteral("S1"), 0, 0);
+    QVERIFY(engine_->lengthFrames(alias("S1")) < soundFrames);
+
+    QVERIFY(
+        waitFor([&] { return engine_->lengthFrames(alias("S1")) >= SoundStream::CapacityFrames; }));
+    QCOMPARE(engine_->lengthFrames(alias("S1")), SoundStream::CapacityFrames);
+    QCOMPARE(engine_->decodesRunning(), 1);
+    QVERIFY(engine_->isPlaying(alias("S1")));
+    QVERIFY2(engine_->bytesHeld() <= SoundStream::CapacityBytes + LargestKeptBytes + 8,
+             qPrintable(QString::number(engine_->bytesHeld())));
+}
+
+void TestSound::cutOffDecodeEnds_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("by a new sound on the slot") << "new sound";
+    QTest::newRow("by an ending that does not play") << "unplayable";
+    QTest::newRow("at CloseAllSounds") << "close all";
+}
+
+// A decode waiting for room in its stream ends when its sound is cut off, and is joined.
+void TestSound::cutOffDecodeEnds() {
+    QFETCH(QString, how);
+    restartEngine(stalledOptions());
+    api_->PlaySoundFile(sounds_.filePath("hour.wav"), QStringLiteral("S1"), 0, 0);
+    QVERIFY(
+        waitFor([&] { return engine_->lengthFrames(alias("S1")) >= SoundStream::CapacityFrames; }));
+
+    if (how == u"new sound") {
+        api_->PlaySoundFile(copyAs(Content::Wave, "chime.wav"), QStringLiteral("S1"), 0, 0);
+    } else if (how == u"unplayable") {
+        api_->PlaySoundFile(copyAs(Content::Wave, "chime.wave"), QStringLiteral("S1"), 0, 0);
+    } else {
+        api_->CloseAllSounds();
+        QCOMPARE(engine_->decodesRunning(), 0);
+    }
+    QVERIFY(waitFor([&] { return engine_->decodesRunning() == 0; }));
+}
+
+void TestSound::streamedSoundPlaysWhole_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<double>("tone");
+    QTest::addColumn<double>("level"); // the weakest the tone may get anywhere
+    QTest::addColumn<int>("lengthTolerance");
+    QTest::newRow("wav") << "streamed.wav" << NewTone << 0.3 << 0;
+    QTest::newRow("mp3") << "streamed.mp3" << NewTone << 0.3 << 1;
+    QTest::newRow("mid") << "streamed.mid" << MidiTone << Present << 64;
+}
+
+// Longer than the ring and than what is kept: decoded while it plays, heard whole, with no gap.
+void TestSound::streamedSoundPlaysWhole() {
+    QFETCH(QString, fileName);
+    QFETCH(double, tone);
+    QFETCH(double, level);
+    QFETCH(int, lengthTolerance);
+    SoundEngineOptions options = testOptions();
+    options.largestKeptSoundBytes = LargestKeptBytes;
+    restartEngine(options);
+
+    const int64_t before = engine_->capturedFrames();
+    api_->PlaySoundFile(sounds_.filePath(fileName), QStringLiteral("S2"), 1, 0);
+    const std::vector<float> mix = engine_->capturedSamples();
+
+    const int64_t length = engine_->lengthFrames(alias("S2"));
+    QVERIFY2(std::abs(length - frames(2.5)) <= lengthTolerance,
+             qPrintable(QString::number(length)));
+    QCOMPARE(engine_->keptSounds(), 0);
+    const int64_t onset = findTone(mix, 2, before, Window, Hop, tone, Present);
+    QVERIFY(onset >= 0);
+    QVERIFY(int64_t(mix.size()) / 2 >= onset + frames(2.45));
+    QVERIFY(weakest(mix, onset + Window, onset + frames(2.45), tone) > level);
+}
+
+// Each song has a synthesizer of its own while it plays.
+void TestSound::songsOnTwoSlotsPlayTogether() {
+    const QString high = work_->filePath("high.mid");
+    const QString low = work_->filePath("low.mid");
+    QVERIFY(writeFile(high, midiNoteFile(FluteProgram, MidiNote, MidiTicksPerSecond)));
+    QVERIFY(writeFile(low, midiNoteFile(FluteProgram, LowMidiNote, MidiTicksPerSecond)));
+
+    const int64_t before = engine_->capturedFrames();
+    api_->PlaySoundFile(high, QStringLiteral("S1"), 0, 0);
+    api_->PlaySoundFile(low, QStringLiteral("S2"), 0, 0);
+    const std::vector<float> mix = mixUpTo(before + frames(1.5));
+
+    const int64_t highOnset = findTone(mix, 2, before, Window, Hop, MidiTone, Present);
+    const int64_t lowOnset = findTone(mix, 2, before, Window, Hop, LowMidiTone, Present);
+    QVERIFY(highOnset >= 0 && lowOnset >= 0);
+    const int64_t from = std::max(highOnset, lowOnset) + Window;
+    const int64_t to = std::min(highOnset, lowOnset) + frames(0.9);
+    QVERIFY(to - from > frames(0.3));
+    QVERIFY(weakest(mix, from, to, MidiTone) > Present);
+    QVERIFY(weakest(mix, from, to, LowMidiTone) > Present);
+}
+
+// Whole at once, with no decode: its length is known the moment the call returns.
+void TestSound::aSoundPlayedBeforeComesFromMemory() {
+    const QString path = copyAs(Content::Wave, "chime.wav");
+    api_->PlaySoundFile(path, QStringLiteral("S1"), 1, 0);
+    QCOMPARE(engine_->keptSounds(), 1);
+
+    const int64_t before = engine_->capturedFrames();
+    api_->PlaySoundFile(path, QStringLiteral("S2"), 0, 0);
+    QCOMPARE(engine_->decodesRunning(), 0);
+    QCOMPARE(engine_->lengthFrames(alias("S2")), frames(NewSeconds));
+    const std::vector<float> mix = mixUpTo(before + PeriodFrames + frames(NewSeconds));
+    QVERIFY(findTone(mix, 2, before, Window, Hop, NewTone, 0.3) >= 0);
+}
+
+void TestSound::aChangedFileIsDecodedAfresh_data() {
+    QTest::addColumn<double>("newSeconds");
+    QTest::addColumn<bool>("sameSize");
+    QTest::newRow("same size, modified later") << NewSeconds << true;
+    QTest::newRow("another size") << NewSeconds + 0.1 << false;
+}
+
+void TestSound::aChangedFileIsDecodedAfresh() {
+    QFETCH(double, newSeconds);
+    QFETCH(bool, sameSize);
+    const QString path = makeWave("chime.wav", sine(OldTone, NewSeconds, Rate, 1, ToneLevel));
+    api_->PlaySoundFile(path, QStringLiteral("S1"), 1, 0);
+    QCOMPARE(engine_->keptSounds(), 1);
+    QFile file(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const qint64 oldSize = QFileInfo(path).size();
+    QVERIFY(!makeWave("chime.wav", sine(NewTone, newSeconds, Rate, 1, ToneLevel)).isEmpty());
+    // A file system may keep times coarser than the two writes are apart.
+    if (sameSize)
+        QVERIFY(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(modified.addSecs(2), QFileDevice::FileModificationTime));
+    QCOMPARE(QFileInfo(path).size() == oldSize, sameSize);
+
+    const int64_t before = engine_->capturedFrames();
+    api_->PlaySoundFile(path, QStringLiteral("S1"), 1, 0);
+    const std::vector<float> mix = engine_->capturedSamples();
+
+    const int64_t onset = findTone(mix, 2, before, Window, Hop, NewTone, 0.3);
+    QVERIFY(onset >= 0);
+    QVERIFY(strongest(mix, onset + Window, onset + frames(newSeconds) - Window, OldTone) < Absent);
+    QCOMPARE(engine_->lengthFrames(alias("S1")), frames(newSeconds));
+}
+
+void TestSound::keptSoundsStayWithinBounds_data() {
+    QTest::addColumn<QList<double>>("seconds"); // played one after the other, each to its end
+    QTest::addColumn<int>("kept");
+    QTest::newRow("longer than the largest kept") << QList<double>{0.7} << 0;
+    QTest::newRow("the largest kept") << QList<double>{0.5} << 1;
+    // Two of 0.5 s fill the room: the first played goes.
+    QTest::newRow("more than the room") << QList<double>{0.5, 0.5, 0.5} << 2;
+}
+
+void TestSound::keptSoundsStayWithinBounds() {
+    QFETCH(QList<double>, seconds);
+    QFETCH(int, kept);
+    SoundEngineOptions options = testOptions();
+    options.largestKeptSoundBytes = LargestKeptBytes;
+    options.keptSoundsBytes = KeptRoomBytes;
+    restartEngine(options);
+
+    QString last;
+    for (qsizetype k = 0; k < seconds.size(); ++k) {
+        last = makeWave(QStringLiteral("sound%1.wav").arg(k),
+                        sine(300.0 + 100.0 * double(k), seconds[k], Rate, 1, ToneLevel));
+        api_->PlaySoundFile(last, QStringLiteral("S1"), 1, 0);
+        QVERIFY(engine_->keptBytes() <= KeptRoomBytes);
+    }
+    QCOMPARE(engine_->keptSounds(), kept);
+    // The sound played last is the one surely kept.
+    api_->PlaySoundFile(last, QStringLiteral("S2"), 0, 0);
+    QCOMPARE(engine_->decodesRunning() == 0, kept > 0);
+}
+
+void TestSound::waitedPlayEndsWhenTheOutputStops_data() {
+    QTest::addColumn<int>("framesMixed"); // by the output before it stops
+    QTest::newRow("never called back") << 0;
+    QTest::newRow("stopped mid-sound") << int(frames(0.1));
+}
+
+// The waited play gives up once the rest of the sound and the margin have passed, and the slot
+// counts as ended.
+void TestSound::waitedPlayEndsWhenTheOutputStops() {
+    QFETCH(int, framesMixed);
+    restartEngine(stalledOptions());
+    const QString path = copyAs(Content::Wave, "chime.wav");
+
+    QElapsedTimer clock;
+    clock.start();
+    auto waiter = std::async(std::launch::async,
+                             [&] { api_->PlaySoundFile(path, QStringLiteral("S2"), 1, 0); });
+    if (framesMixed > 0) {
+        QVERIFY(waitFor([&] { return engine_->lengthFrames(alias("S2")) >= frames(NewSeconds); }));
+        stalled_->pull(framesMixed);
+    }
+    const bool returned = waiter.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!returned)
+        engine_->shutdown(); // releases the waiter, so that the test can end
+    waiter.wait();
+
+    QVERIFY2(returned, "the waited play never returned");
+    QVERIFY(!engine_->isPlaying(alias("S2")));
+    QVERIFY(engine_->isOpen(alias("S2")));
+    QVERIFY(clock.elapsed() >= StalledMarginMs);
 }
 
 void TestSound::autoOutputLeavesSignalsAlone_data() {
