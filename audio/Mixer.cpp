@@ -57,18 +57,6 @@ uint64_t Mixer::play(int voice, std::shared_ptr<VoiceSource> source, int64_t dev
     return ticket;
 }
 
-void Mixer::stop(int voice) {
-    if (!isValid(voice))
-        return;
-    Garbage garbage;
-    {
-        std::lock_guard lock(mutex_);
-        collectFinishedFades(garbage);
-        cutOff(voices_[voice], garbage);
-    }
-    changed_.notify_all();
-}
-
 void Mixer::unload(int voice) {
     if (!isValid(voice))
         return;

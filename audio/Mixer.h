@@ -39,8 +39,7 @@ public:
     // outputs that know it (-1 otherwise): the sound starts there rather than at the next frame
     // to mix. Returns a ticket for waitUntilEnded; 0 when nothing started.
     uint64_t play(int voice, std::shared_ptr<VoiceSource> source, int64_t deviceFrameNow);
-    // Cuts off the voice; its source stays, so the voice still counts as loaded.
-    void stop(int voice);
+    // Cuts off the voice and lets go of its source.
     void unload(int voice);
 
     // A voice whose source failed to decode counts as not loaded.

@@ -208,6 +208,8 @@ private:
     SoundEngineOptions testOptions() const;
     SoundEngineOptions stalledOptions();
     void restartEngine(const SoundEngineOptions& options);
+    static void cutOffRows();
+    void cutOff(const QString& how);
 
     QTemporaryDir sounds_;
     StalledOutput* stalled_ = nullptr;
@@ -618,11 +620,26 @@ void TestSound::midiWithoutSoundFontPlaysNothing() {
     QVERIFY(engine.isPlaying(alias("S2")));
 }
 
-void TestSound::cutOffFadesOut_data() {
+void TestSound::cutOffRows() {
     QTest::addColumn<QString>("how");
     QTest::newRow("by an ending that does not play") << "unplayable";
     QTest::newRow("by a silent sound on the slot") << "silence";
     QTest::newRow("at CloseAllSounds") << "close all";
+}
+
+// Cuts off what plays on "S1" in one of the ways of cutOffRows().
+void TestSound::cutOff(const QString& how) {
+    if (how == u"unplayable")
+        api_->PlaySoundFile(copyAs(Content::Wave, "cut.wave"), QStringLiteral("S1"), 0, 0);
+    else if (how == u"silence")
+        api_->PlaySoundFile(makeWave("silence.wav", constant(0.0f, 0.5, Rate, 1)),
+                            QStringLiteral("S1"), 0, 0);
+    else
+        api_->CloseAllSounds();
+}
+
+void TestSound::cutOffFadesOut_data() {
+    cutOffRows();
 }
 
 // A steady level cut off hard would jump by its whole height in one sample.
@@ -633,13 +650,7 @@ void TestSound::cutOffFadesOut() {
     api_->PlaySoundFile(steady, QStringLiteral("S1"), 0, 0);
     QVERIFY(waitForMixed(*engine_, engine_->capturedFrames() + frames(0.1)));
 
-    if (how == u"unplayable")
-        api_->PlaySoundFile(copyAs(Content::Wave, "steady.wave"), QStringLiteral("S1"), 0, 0);
-    else if (how == u"silence")
-        api_->PlaySoundFile(makeWave("silence.wav", constant(0.0f, 0.5, Rate, 1)),
-                            QStringLiteral("S1"), 0, 0);
-    else
-        api_->CloseAllSounds();
+    cutOff(how);
     const int64_t after = engine_->capturedFrames();
     const std::vector<float> mix = engine_->isShutDown()
                                        ? engine_->capturedSamples()
@@ -704,10 +715,7 @@ void TestSound::longSoundIsDecodedAsItPlays() {
 }
 
 void TestSound::cutOffDecodeEnds_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("by a new sound on the slot") << "new sound";
-    QTest::newRow("by an ending that does not play") << "unplayable";
-    QTest::newRow("at CloseAllSounds") << "close all";
+    cutOffRows();
 }
 
 // A decode waiting for room in its stream ends when its sound is cut off, and is joined.
@@ -718,14 +726,10 @@ void TestSound::cutOffDecodeEnds() {
     QVERIFY(
         waitFor([&] { return engine_->lengthFrames(alias("S1")) >= SoundStream::CapacityFrames; }));
 
-    if (how == u"new sound") {
-        api_->PlaySoundFile(copyAs(Content::Wave, "chime.wav"), QStringLiteral("S1"), 0, 0);
-    } else if (how == u"unplayable") {
-        api_->PlaySoundFile(copyAs(Content::Wave, "chime.wave"), QStringLiteral("S1"), 0, 0);
-    } else {
-        api_->CloseAllSounds();
+    cutOff(how);
+    // The shutdown joins every decode before it returns.
+    if (engine_->isShutDown())
         QCOMPARE(engine_->decodesRunning(), 0);
-    }
     QVERIFY(waitFor([&] { return engine_->decodesRunning() == 0; }));
 }
 
