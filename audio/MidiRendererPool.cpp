@@ -2,6 +2,7 @@
 
 #include "MidiRenderer.h"
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -33,7 +34,8 @@ private:
 
 } // namespace
 
-MidiRendererPool::MidiRendererPool(const QString& soundFontPath) : soundFontPath_(soundFontPath) {
+MidiRendererPool::MidiRendererPool(const QString& soundFontPath, int maxSynthesizers)
+    : soundFontPath_(soundFontPath), maxSynthesizers_(maxSynthesizers) {
     firstLoading_ = std::async(std::launch::async, [path = soundFontPath_] {
         return std::make_unique<MidiRenderer>(path);
     });
@@ -44,8 +46,9 @@ MidiRendererPool::~MidiRendererPool() {
         firstLoading_.wait();
 }
 
-std::unique_ptr<SoundReader> MidiRendererPool::openSong(const QString& path, int64_t maxFrames) {
-    std::unique_ptr<MidiRenderer> renderer = take();
+std::unique_ptr<SoundReader> MidiRendererPool::openSong(const QString& path, int64_t maxFrames,
+                                                        const std::atomic<bool>& cancelled) {
+    std::unique_ptr<MidiRenderer> renderer = take(cancelled);
     if (!renderer)
         return nullptr;
     auto song = std::make_unique<PooledSong>(
@@ -56,29 +59,46 @@ std::unique_ptr<SoundReader> MidiRendererPool::openSong(const QString& path, int
 }
 
 // Loading a soundfont takes tens of milliseconds; callers are decoding threads, never the
-// user-interface thread.
-std::unique_ptr<MidiRenderer> MidiRendererPool::take() {
-    {
-        std::lock_guard lock(mutex_);
-        if (firstLoading_.valid()) {
-            std::unique_ptr<MidiRenderer> first = firstLoading_.get();
-            soundFontFailed_ = !first->isReady();
-            if (!soundFontFailed_)
-                return first;
-        }
-        if (soundFontFailed_)
-            return nullptr;
-        if (!idle_.empty()) {
-            std::unique_ptr<MidiRenderer> renderer = std::move(idle_.back());
-            idle_.pop_back();
-            return renderer;
-        }
+// user-interface thread. A waiting caller looks at its cancel flag every few milliseconds.
+std::unique_ptr<MidiRenderer> MidiRendererPool::take(const std::atomic<bool>& cancelled) {
+    std::unique_lock lock(mutex_);
+    if (firstLoading_.valid()) {
+        std::unique_ptr<MidiRenderer> first = firstLoading_.get();
+        soundFontFailed_ = !first->isReady();
+        made_ = soundFontFailed_ ? 0 : 1;
+        if (!soundFontFailed_)
+            return first;
     }
+    while (!soundFontFailed_ && idle_.empty() && made_ >= maxSynthesizers_) {
+        if (cancelled.load())
+            return nullptr;
+        givenBack_.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    if (soundFontFailed_)
+        return nullptr;
+    if (!idle_.empty()) {
+        std::unique_ptr<MidiRenderer> renderer = std::move(idle_.back());
+        idle_.pop_back();
+        return renderer;
+    }
+    ++made_;
+    lock.unlock();
+    return make();
+}
+
+std::unique_ptr<MidiRenderer> MidiRendererPool::make() {
     auto renderer = std::make_unique<MidiRenderer>(soundFontPath_);
-    return renderer->isReady() ? std::move(renderer) : nullptr;
+    if (renderer->isReady())
+        return renderer;
+    std::lock_guard lock(mutex_);
+    --made_;
+    return nullptr;
 }
 
 void MidiRendererPool::giveBack(std::unique_ptr<MidiRenderer> renderer) {
-    std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(renderer));
+    {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(renderer));
+    }
+    givenBack_.notify_one();
 }

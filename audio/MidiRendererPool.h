@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -15,24 +17,31 @@ class MidiRenderer;
 // Synthesizers for songs that play at the same time: a synthesizer renders one song at a time,
 // and a streamed song holds its synthesizer while it plays. The first loads in the background
 // from construction, so the first chime does not wait for the soundfont; more are made only when
-// songs overlap. Safe to use from any thread.
+// songs overlap, up to `maxSynthesizers` (each holds about 9 MB), after which a song waits for
+// one to come back. Safe to use from any thread.
 class MidiRendererPool {
 public:
-    explicit MidiRendererPool(const QString& soundFontPath);
+    MidiRendererPool(const QString& soundFontPath, int maxSynthesizers);
     ~MidiRendererPool();
     MidiRendererPool(const MidiRendererPool&) = delete;
     MidiRendererPool& operator=(const MidiRendererPool&) = delete;
 
     // The file's song on a free synthesizer, which comes back to the pool when the reader is
-    // destroyed (before the pool is). Null when the file is no song or the soundfont did not load.
-    std::unique_ptr<SoundReader> openSong(const QString& path, int64_t maxFrames);
+    // destroyed (before the pool is). Null when the file is no song, the soundfont did not load,
+    // or `cancelled` was set while it waited for a synthesizer.
+    std::unique_ptr<SoundReader> openSong(const QString& path, int64_t maxFrames,
+                                          const std::atomic<bool>& cancelled);
 
 private:
-    std::unique_ptr<MidiRenderer> take();
+    std::unique_ptr<MidiRenderer> take(const std::atomic<bool>& cancelled);
+    std::unique_ptr<MidiRenderer> make();
     void giveBack(std::unique_ptr<MidiRenderer> renderer);
 
     const QString soundFontPath_;
+    const int maxSynthesizers_;
     std::mutex mutex_;
+    std::condition_variable givenBack_;
+    int made_ = 0;
     std::future<std::unique_ptr<MidiRenderer>> firstLoading_;
     std::vector<std::unique_ptr<MidiRenderer>> idle_;
     bool soundFontFailed_ = false;

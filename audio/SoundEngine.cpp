@@ -12,6 +12,9 @@
 
 namespace {
 
+// Songs rendered at once: one for each of the panel's slots. A fifth waits for one to end.
+constexpr int MaxSongsAtOnce = 4;
+
 // Long enough for a cut-off's fade to reach the device at shutdown.
 constexpr std::chrono::milliseconds ShutdownFadeLimit{50};
 
@@ -27,7 +30,7 @@ bool sdlDriverIsDummy() {
 
 SoundEngine::SoundEngine(const SoundEngineOptions& options)
     : options_(options), keptSounds_(options.keptSoundsBytes, options.largestKeptSoundBytes),
-      midi_(options.soundFontPath) {
+      midi_(options.soundFontPath, MaxSongsAtOnce) {
     if (options_.captureToMemory)
         mixer_.enableCapture(int64_t(options_.captureSeconds) * SoundBuffer::SampleRate);
     output_ = openOutput();
@@ -109,15 +112,19 @@ StreamDecoder::Opener SoundEngine::openerFor(const QString& fileName, SoundType 
     const int seconds = options_.maxSoundSeconds;
     switch (type) {
     case SoundType::Wave:
-        return [fileName, seconds] { return SoundDecoder::openWave(fileName, seconds); };
+        return [fileName, seconds](const std::atomic<bool>&) {
+            return SoundDecoder::openWave(fileName, seconds);
+        };
     case SoundType::Mpeg:
-        return [fileName, seconds] { return SoundDecoder::openMpeg(fileName, seconds); };
+        return [fileName, seconds](const std::atomic<bool>&) {
+            return SoundDecoder::openMpeg(fileName, seconds);
+        };
     case SoundType::Midi:
-        return [this, fileName, seconds] {
-            return midi_.openSong(fileName, int64_t(seconds) * SoundBuffer::SampleRate);
+        return [this, fileName, seconds](const std::atomic<bool>& cancelled) {
+            return midi_.openSong(fileName, int64_t(seconds) * SoundBuffer::SampleRate, cancelled);
         };
     }
-    return [] { return std::unique_ptr<SoundReader>(); };
+    return [](const std::atomic<bool>&) { return std::unique_ptr<SoundReader>(); };
 }
 
 // The decode is told to stop at once and joined later, once it has: the caller never waits for

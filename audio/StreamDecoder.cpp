@@ -38,7 +38,7 @@ void StreamDecoder::run() {
     setpriority(PRIO_PROCESS, 0, DecodeNiceness);
     // Plays cut off in quick succession need not each open their file. The reader goes before
     // the stream is finished: a song's synthesizer is free again by then.
-    if (std::unique_ptr<SoundReader> reader = cancelled_.load() ? nullptr : open_())
+    if (std::unique_ptr<SoundReader> reader = cancelled_.load() ? nullptr : open_(cancelled_))
         decode(*reader);
     stream_->finish();
     done_.store(true);

@@ -18,7 +18,8 @@
 // chunk of decoding; the destructor cancels and joins.
 class StreamDecoder {
 public:
-    using Opener = std::function<std::unique_ptr<SoundReader>()>;
+    // Opens the file on the decoding thread; it may give up when the flag (the cancel) is set.
+    using Opener = std::function<std::unique_ptr<SoundReader>(const std::atomic<bool>&)>;
     using Keeper = std::function<void(std::shared_ptr<const SoundBuffer>)>;
 
     StreamDecoder(std::shared_ptr<SoundStream> stream, Opener open, int64_t keepFrames,

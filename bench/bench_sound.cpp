@@ -1,6 +1,6 @@
 // The sound engine on the null clock, with sounds made here: a 1 s sine as WAV, as MP3 (lame)
 // and a 1 s MIDI note, and a one-hour 48 kHz stereo WAV of silence (a sparse file: it takes no
-// disk, and decodes like any other).
+// disk, and decodes like any other) and a MIDI note held for an hour.
 #include "SoundEngine.h"
 #include "TestSounds.h"
 #include "mdlSndAPI.h"
@@ -27,6 +27,7 @@ struct SoundFiles {
     QString mp3;
     QString midi;
     QString hour;                 // 48 kHz stereo, 16-bit
+    QString hourMidi;             // one note held for an hour
     std::array<QString, 4> long_; // ten seconds each, one for every slot
 };
 
@@ -149,13 +150,15 @@ bool makeHourOfSilence(const QString& path) {
 bool makeSounds(const QTemporaryDir& dir, SoundFiles& files) {
     files.wave = dir.filePath("one second.wav");
     files.hour = dir.filePath("one hour.wav");
+    files.hourMidi = dir.filePath("one hour.mid");
     files.mp3 = dir.filePath("one second.mp3");
     files.midi = dir.filePath("one second.mid");
     bool ok = writeFile(files.wave,
                         waveFile(sine(1000.0, 1.0, Rate, 1, 0.4f), 1, Rate, WaveFormat::Pcm16)) &&
               encodeMp3(files.wave, files.mp3) &&
               writeFile(files.midi, midiNoteFile(73, 84, MidiTicksPerSecond)) &&
-              makeHourOfSilence(files.hour);
+              makeHourOfSilence(files.hour) &&
+              writeFile(files.hourMidi, midiNoteFile(73, 84, 3600 * MidiTicksPerSecond));
     for (int slot = 0; slot < 4; ++slot) {
         files.long_[size_t(slot)] = dir.filePath(QStringLiteral("long%1.wav").arg(slot));
         ok = ok && writeFile(files.long_[size_t(slot)],
@@ -180,6 +183,11 @@ int main(int argc, char** argv) {
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("BM_PlayNonBlocking/wav_1h", BM_PlayNonBlocking, files.hour, false)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("BM_PlayNonBlocking/midi_1h", BM_PlayNonBlocking, files.hourMidi,
+                                 false)
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
