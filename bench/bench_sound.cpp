@@ -60,11 +60,11 @@ int64_t residentBytes() {
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-// The chime's time per play, for the ratio of the hour's (the chime runs first).
+// The chime's time per play, for the ratio of the hour-long files' (the chime runs first).
 double chimePlaySeconds = 0.0;
 
-// An unwaited play, timed call by call. The chime plays from memory after its first play; the
-// hour is never kept and is decoded afresh, on a thread of its own, at every play. Afterwards
+// An unwaited play, timed call by call. The chime plays from memory after its first play; an
+// hour-long file is never kept and is decoded afresh, on a thread of its own, at every play. Then
 // the last play goes on for a second: what the engine holds then, and how far the process grew.
 void BM_PlayNonBlocking(benchmark::State& state, const QString& file, bool isChime) {
     const int64_t residentBefore = residentBytes();
