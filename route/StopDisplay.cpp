@@ -18,11 +18,10 @@
 #include <algorithm>
 
 void StopDisplay::DispData(int16_t row) {
-    if (row < 1 || row > DataIo::RowCount)
+    if (!isTableRow(row))
         return;
     const DataRec& stop = app_.data().row(row);
-    showFares(stop);
-    showInformationCells(row, stop);
+    showCells(row, stop);
     drawTicketPreview(row, stop);
     Wait::processPendingEvents();
     // Last: a long name scrolls from here on.
@@ -30,9 +29,15 @@ void StopDisplay::DispData(int16_t row) {
 }
 
 void StopDisplay::showCellsAgain(int16_t row) {
-    if (row < 1 || row > DataIo::RowCount)
-        return;
-    const DataRec& stop = app_.data().row(row);
+    if (isTableRow(row))
+        showCells(row, app_.data().row(row));
+}
+
+bool StopDisplay::isTableRow(int16_t row) {
+    return row >= 1 && row <= DataIo::RowCount;
+}
+
+void StopDisplay::showCells(int16_t row, const DataRec& stop) {
     showFares(stop);
     showInformationCells(row, stop);
 }

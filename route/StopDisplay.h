@@ -25,6 +25,9 @@ public:
     static int32_t shownFare(int16_t fare, bool lateNight);
 
 private:
+    static bool isTableRow(int16_t row);
+    // The fares, then the information cells over them.
+    void showCells(int16_t row, const DataRec& stop);
     void showFares(const DataRec& stop);
     void showInformationCells(int16_t row, const DataRec& stop);
     void drawTicketPreview(int16_t row, const DataRec& stop);
