@@ -66,6 +66,16 @@ public:
     const DataIo& data() const { return data_; }
     mdlM_Tape& tape() { return tape_; }
 
+    // Makes the speech engine when the panel loads; without a factory there is none (tests of
+    // other things). main() sets the real one.
+    using SpeechEngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
+    void setSpeechEngineFactory(SpeechEngineFactory factory) {
+        speechEngineFactory_ = std::move(factory);
+    }
+    std::unique_ptr<SpeechEngine> makeSpeechEngine() const {
+        return speechEngineFactory_ ? speechEngineFactory_() : nullptr;
+    }
+
     // A blocking pause that keeps the windows painting and holds input back (Wait::sleepMs).
     // Tests replace it to look at the board during the pause without waiting for it.
     void pauseMs(int ms);
@@ -98,6 +108,7 @@ private:
     std::unique_ptr<mdlSndAPI> sound_;
     std::function<void(const SoundRequest&)> soundObserver_;
     DataIo data_;
+    SpeechEngineFactory speechEngineFactory_;
     mdlM_Tape tape_;
     std::function<void(int)> pause_;
     std::function<QDateTime()> clock_;

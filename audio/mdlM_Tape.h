@@ -1,20 +1,88 @@
 #pragma once
 
+#include "SpeechEngine.h"
+#include "TapeFile.h"
+
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
-// The announcement tape of the current route and the state of the speech engine that reads it.
-// One instance lives for the whole run, owned by the application object.
+class QWidget;
+
+// What the tape group on the panel shows; the tape drives it.
+class TapeGroupView {
+public:
+    virtual ~TapeGroupView() = default;
+    virtual void setCaption(const QString& caption) = 0;
+    virtual void setGroupEnabled(bool enabled) = 0;
+    // The four buttons together: they are never enabled one by one.
+    virtual void setButtonsEnabled(bool enabled) = 0;
+};
+
+// The chimes that precede an announcement, as chosen in the options.
+struct PreAnnounceChimes {
+    bool byFlag = false; // by the entry's flag, otherwise `always` on forward
+    bool sync = false;   // the announcement starts once the chime has ended
+    QString always;
+    std::array<QString, 3> byFlagSounds; // flags 1, 2, 3
+};
+
+// Plays a chime: file, slot, wait for its end (non-zero).
+using ChimePlayer = std::function<void(const QString&, const QString&, int16_t)>;
+
+// The announcement tape of the current route and the speech engine that reads it. One instance
+// lives for the whole run, owned by the application object.
 class mdlM_Tape {
 public:
+    mdlM_Tape();
+    ~mdlM_Tape();
+
     // -1 once a speech engine has been created, 0 without one. Releasing display clear enables
     // the tape group exactly when this is set.
     int16_t SpeechAvailable = 0;
 
+    // The panel's tape group, attached by the panel before the engine is created.
+    void attachView(TapeGroupView* view) { view_ = view; }
+
+    // Takes the engine (none, or one that cannot speak, leaves speech off) and sets the group up.
+    void CreateSpeechEngine(std::unique_ptr<SpeechEngine> engine);
+    void ReleaseSpeechEngine();
+    SpeechEngine* speechEngine() const { return engine_.get(); }
+
     // Loads the announcement file of a route: `folder` is the announcement folder with its
-    // trailing separator (or empty), `routeText` the route as keyed in; the file is
-    // folder + numeric value of the route + "tp.csv". The route set calls it each time, before
-    // the fare data is read, so that the tape follows the route even when the fares then fail.
+    // trailing separator (or empty), `routeText` the route number without leading zeros. The
+    // route set calls it each time, before the fare data is read, so that the tape follows the
+    // route even when the fares then fail. A failure disables the group and reports nothing;
+    // the tape stays as the failure left it.
     void LoadTape(const QString& folder, const QString& routeText);
+
+    // One entry forward or back, with its chime and announcement; nothing past either end.
+    void TapeNext(const PreAnnounceChimes& chimes, const ChimePlayer& play);
+    void TapeBack(const PreAnnounceChimes& chimes, const ChimePlayer& play);
+    void SpeakTapeEntry(int32_t position);
+    void StopSpeech();
+    void ShowSpeechSettings(QWidget* owner);
+
+    // Each 0 for a position outside 1..TapeCount.
+    int16_t LinkToData(int32_t position) const;
+    int16_t SoundFlag(int32_t position) const;
+    QString Text(int32_t position) const;
+    int32_t TapePos() const { return tapePos_; }
+    int32_t TapeCount() const { return tapeCount_; }
+
+private:
+    const TapeEntry* entry(int32_t position) const;
+    void announce(const QString& chime, const QString& slot, const PreAnnounceChimes& chimes,
+                  const ChimePlayer& play);
+    static QString chimeByFlag(const PreAnnounceChimes& chimes, int16_t flag);
+
+    std::vector<TapeEntry> entries_; // entry 1 first
+    int32_t tapeCount_ = 0;
+    int32_t tapePos_ = 0;
+    std::unique_ptr<SpeechEngine> engine_;
+    TapeGroupView* view_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "PicturePreview.h"
 #include "ReversibleScrollBar.h"
 #include "StopStepping.h"
+#include "TapeGroup.h"
 #include "TaskbarHint.h"
 #include "WindowShape.h"
 #include "frmOption.h"
@@ -232,6 +233,8 @@ void frmCtl::createTapeGroup() {
     grpM_Tape->setEnabled(false);
     for (QPushButton* button : {cmdTapeSet, cmdTapeBack, cmdTapeNext, cmdTapeStop})
         button->setEnabled(false);
+    tapeGroup_ = new TapeGroup(app_, {grpM_Tape, cmdTapeNext, cmdTapeBack, cmdTapeStop, cmdTapeSet},
+                               this, [this](int index) { Command2_Click(index); });
 }
 
 void frmCtl::createSideControls() {
@@ -469,7 +472,7 @@ void frmCtl::Form_Load() {
                                 AppIdentity::executableBaseName());
     for (KeypadButton* key : CommandButton1)
         key->applyKeyShape();
-    // The speech engine is created and the tape group set up here, once the tape exists.
+    tapeGroup_->CreateSpeechEngine();
 }
 
 void frmCtl::showEvent(QShowEvent* event) {
@@ -494,8 +497,8 @@ bool frmCtl::Form_QueryUnload() {
         return false;
     app_.board().ChimeiCtl->SetChimei(QString());
     app_.sound().CloseAllSounds();
-    // Then, in this order: the speech engine is released and the settings are saved, while
-    // every window still holds its values.
+    app_.tape().ReleaseSpeechEngine();
+    // Then the settings are saved, while every window still holds its values.
     app_.endProgram();
     return true;
 }

@@ -24,6 +24,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class ReversibleScrollBar;
+class TapeGroup;
 
 // The control panel "集中操作盤": the driver's console that runs the fare board. Route entry
 // (keypad or lists), data forward and back, display clear, backlight, the strip's scroll pace,
@@ -150,4 +151,5 @@ private:
     RouteSetter routeSetter_;
     StopDisplay stopDisplay_;
     bool routeSetOnce_ = false;
+    TapeGroup* tapeGroup_ = nullptr;
 };

@@ -70,7 +70,9 @@ inline std::vector<DataRec> makeRoute(int stops) {
 }
 
 struct RouteFixture {
-    RouteFixture() {
+    // The speech engine the panel's load makes: none unless a test gives one.
+    explicit RouteFixture(FareDisplayApp::SpeechEngineFactory speech = {})
+        : speechEngineSet((app.setSpeechEngineFactory(std::move(speech)), true)) {
         QVERIFY(dir.isValid());
         app.setEndProgramAction([] {});
         app.setSoundObserver([this](const SoundRequest& request) { sounds.append(request); });
@@ -136,6 +138,8 @@ struct RouteFixture {
     RecordingMessageService messages;
     ScriptedCompanion companion;
     FareDisplayApp app{messages, companion, quietSound()};
+    // Set before the next members create the panel, whose load makes the engine.
+    bool speechEngineSet;
     frmOption& options = app.options();
     frmCtl& panel = app.panel();
     Form1& board = app.board();
