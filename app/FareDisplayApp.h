@@ -68,12 +68,12 @@ public:
 
     // Makes the speech engine when the panel loads; without a factory there is none (tests of
     // other things). main() sets the real one.
-    using SpeechEngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
+    using SpeechEngineFactory = std::function<std::unique_ptr<SpeechEngine>(SoundEngine&)>;
     void setSpeechEngineFactory(SpeechEngineFactory factory) {
         speechEngineFactory_ = std::move(factory);
     }
-    std::unique_ptr<SpeechEngine> makeSpeechEngine() const {
-        return speechEngineFactory_ ? speechEngineFactory_() : nullptr;
+    std::unique_ptr<SpeechEngine> makeSpeechEngine() {
+        return speechEngineFactory_ ? speechEngineFactory_(soundEngine_) : nullptr;
     }
 
     // A blocking pause that keeps the windows painting and holds input back (Wait::sleepMs).

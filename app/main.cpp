@@ -1,6 +1,7 @@
 #include "FareDisplayApp.h"
 #include "Fonts.h"
 #include "MessageService.h"
+#include "OpenJTalkEngine.h"
 #include "QtCompanion.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@ int main(int argc, char* argv[]) {
     QtMessageService messages;
     QtCompanion companion;
     FareDisplayApp fareDisplay(messages, companion);
+    fareDisplay.setSpeechEngineFactory([](SoundEngine& sound) -> std::unique_ptr<SpeechEngine> {
+        return std::make_unique<OpenJTalkEngine>(sound);
+    });
     fareDisplay.startUp();
     return application.exec();
 }

@@ -22,4 +22,6 @@ public:
     virtual void showSettings(QWidget* owner, const QString& title) = 0;
     // The texts that are likely to be spoken next, in order: an engine may get them ready.
     virtual void prepare(const QStringList& texts) { Q_UNUSED(texts); }
+    // The user's own readings of words, in a file beside the announcement lists (may be missing).
+    virtual void useReadingsFile(const QString& path) { Q_UNUSED(path); }
 };

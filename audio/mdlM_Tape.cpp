@@ -44,6 +44,7 @@ void mdlM_Tape::LoadTape(const QString& folder, const QString& routeText) {
     }
     tapePos_ = 0;
     if (engine_) {
+        engine_->useReadingsFile(folder + QStringLiteral("yomi.csv"));
         QStringList texts;
         for (const TapeEntry& e : entries_)
             texts.append(e.Text);

@@ -2,6 +2,7 @@
 // announcement, what is spoken, the data steps of linked entries, display clear, and the close.
 #include "RouteFixture.h"
 #include "ScriptedSpeechEngine.h"
+#include "OpenJTalkEngine.h"
 #include "mdlM_Tape.h"
 
 #include <QGroupBox>
@@ -13,7 +14,7 @@ enum class Engine { None, Unavailable, Available };
 FareDisplayApp::SpeechEngineFactory scripted(QStringList& log, Engine engine) {
     if (engine == Engine::None)
         return {};
-    return [&log, engine] {
+    return [&log, engine](SoundEngine&) {
         return std::make_unique<ScriptedSpeechEngine>(log, engine == Engine::Available);
     };
 }
@@ -82,6 +83,7 @@ class TestTape : public QObject {
 private slots:
     void groupStates_data();
     void groupStates();
+    void openJTalkWithoutAVoiceLeavesTheTapeUnusable();
     void displayClearLocksTheGroupAndItsReleaseFollowsTheEngine();
     void forwardChimesThenSpeaksAndStepsLinkedData();
     void chimeChoice_data();
@@ -143,6 +145,17 @@ void TestTape::groupStates() {
         f.setRoute1();
     }
     QTEST(state(f.panel), "expected");
+    QVERIFY(f.messages.shown().isEmpty());
+}
+
+void TestTape::openJTalkWithoutAVoiceLeavesTheTapeUnusable() {
+    QTemporaryDir noVoices;
+    RouteFixture f([&noVoices](SoundEngine& sound) -> std::unique_ptr<SpeechEngine> {
+        OpenJTalkOptions options;
+        options.voiceFolders = {noVoices.path()};
+        return std::make_unique<OpenJTalkEngine>(sound, options);
+    });
+    QCOMPARE(state(f.panel), u"音合使用不可 group off buttons off,off,off,off"_qs);
     QVERIFY(f.messages.shown().isEmpty());
 }
 

@@ -1,0 +1,317 @@
+#include "OpenJTalkEngine.h"
+
+#include "SoundEngine.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+// The format and the samples of a RIFF WAVE file as Open JTalk writes it.
+struct Wave {
+    QByteArray format; // the "fmt " chunk's body
+    QByteArray samples;
+};
+
+Wave readWave(const QByteArray& bytes) {
+    Wave wave;
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return wave;
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qsizetype size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        const QByteArray body = bytes.mid(at + 8, size);
+        if (id == "fmt ")
+            wave.format = body;
+        else if (id == "data")
+            wave.samples = body;
+        at += 8 + size + (size & 1);
+    }
+    return wave;
+}
+
+QByteArray littleEndian32(quint32 value) {
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray writeWave(const QByteArray& format, const QByteArray& samples) {
+    return "RIFF" + littleEndian32(quint32(4 + 8 + format.size() + 8 + samples.size())) + "WAVE" +
+           "fmt " + littleEndian32(quint32(format.size())) + format + "data" +
+           littleEndian32(quint32(samples.size())) + samples;
+}
+
+} // namespace
+
+struct OpenJTalkEngine::Synthesis {
+    QString text;
+    QString key;
+    QStringList parts;
+    std::vector<Wave> waves;
+    int remaining = 0;
+    bool done = false;
+    QString path; // the joined speech; empty when there was nothing to say
+    int64_t bytes = 0;
+    uint64_t lastUse = 0;
+    std::vector<QProcess*> processes;
+};
+
+OpenJTalkEngine::OpenJTalkEngine(SoundEngine& sound, OpenJTalkOptions options, SpeechVoice voice)
+    : sound_(sound), options_(std::move(options)), voice_(std::move(voice)) {}
+
+OpenJTalkEngine::~OpenJTalkEngine() {
+    for (auto& [key, synthesis] : kept_) {
+        for (QProcess* process : synthesis->processes) {
+            process->disconnect(this);
+            process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+    if (!sound_.isShutDown())
+        sound_.close(options_.soundVoice);
+}
+
+bool OpenJTalkEngine::available() const {
+    const bool program = !QStandardPaths::findExecutable(options_.program).isEmpty() ||
+                         QFileInfo(options_.program).isExecutable();
+    return program && QFileInfo(options_.dictionary + QStringLiteral("/sys.dic")).isFile() &&
+           !chosenVoiceFile().isEmpty();
+}
+
+QStringList OpenJTalkEngine::voices() const {
+    QStringList found;
+    for (const QString& folder : options_.voiceFolders) {
+        QDirIterator it(folder, {QStringLiteral("*.htsvoice")}, QDir::Files,
+                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (it.hasNext())
+            found << it.next();
+    }
+    found.sort();
+    return found;
+}
+
+QString OpenJTalkEngine::chosenVoiceFile() const {
+    if (!voice_.voiceFile.isEmpty() && QFileInfo(voice_.voiceFile).isFile())
+        return voice_.voiceFile;
+    const QStringList all = voices();
+    return all.isEmpty() ? QString() : all.first();
+}
+
+void OpenJTalkEngine::setVoice(const SpeechVoice& voice) {
+    voice_ = voice;
+}
+
+void OpenJTalkEngine::useReadingsFile(const QString& path) {
+    setUserReadings(SpeechText::readingsFile(path));
+}
+
+void OpenJTalkEngine::setUserReadings(SpeechText::Readings readings) {
+    if (readings == userReadings_)
+        return;
+    userReadings_ = std::move(readings);
+    forgetFinished(); // they were read the old way
+}
+
+void OpenJTalkEngine::forgetFinished() {
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (!it->second->done || it->first == wantedKey_) {
+            ++it;
+            continue;
+        }
+        keptBytes_ -= it->second->bytes;
+        if (!it->second->path.isEmpty())
+            QFile::remove(it->second->path);
+        it = kept_.erase(it);
+    }
+}
+
+QString OpenJTalkEngine::keyOf(const QString& text) const {
+    return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f")
+               .arg(chosenVoiceFile())
+               .arg(voice_.speed)
+               .arg(voice_.pitch)
+               .arg(voice_.volumeDb) +
+           text;
+}
+
+void OpenJTalkEngine::speak(const QString& text) {
+    wantedKey_ = keyOf(text);
+    Synthesis& synthesis = synthesisOf(text, true);
+    synthesis.lastUse = ++useCounter_;
+    if (synthesis.done)
+        play(synthesis);
+    lookAheadFrom(text);
+}
+
+void OpenJTalkEngine::stop() {
+    wantedKey_.clear();
+    sound_.close(options_.soundVoice);
+}
+
+bool OpenJTalkEngine::isSpeaking() const {
+    if (wantedKey_.isEmpty())
+        return false;
+    const auto it = kept_.find(wantedKey_);
+    return (it != kept_.end() && !it->second->done) || sound_.isPlaying(options_.soundVoice);
+}
+
+void OpenJTalkEngine::showSettings(QWidget*, const QString&) {}
+
+void OpenJTalkEngine::prepare(const QStringList& texts) {
+    tape_ = texts;
+    waiting_.clear();
+    // The first entry first: it is the one "送り" asks for next.
+    for (qsizetype i = 0; i < std::min<qsizetype>(texts.size(), options_.lookAhead + 1); ++i)
+        waiting_ << texts[i];
+    startBackground();
+}
+
+bool OpenJTalkEngine::isReady(const QString& text) const {
+    const auto it = kept_.find(keyOf(text));
+    return it != kept_.end() && it->second->done;
+}
+
+void OpenJTalkEngine::lookAheadFrom(const QString& text) {
+    const qsizetype at = tape_.indexOf(text);
+    if (at < 0)
+        return;
+    waiting_.clear();
+    for (qsizetype i = at + 1; i <= at + options_.lookAhead && i < tape_.size(); ++i)
+        waiting_ << tape_[i];
+    if (at > 0)
+        waiting_ << tape_[at - 1]; // for "戻し"
+    startBackground();
+}
+
+void OpenJTalkEngine::startBackground() {
+    while (running_ < options_.backgroundProcesses && !waiting_.isEmpty())
+        synthesisOf(waiting_.takeFirst(), false);
+}
+
+OpenJTalkEngine::Synthesis& OpenJTalkEngine::synthesisOf(const QString& text, bool now) {
+    const QString key = keyOf(text);
+    auto it = kept_.find(key);
+    if (it != kept_.end())
+        return *it->second;
+    Q_UNUSED(now); // asked-for texts start at once whatever runs in the background
+    auto synthesis = std::make_unique<Synthesis>();
+    synthesis->text = text;
+    synthesis->key = key;
+    synthesis->lastUse = ++useCounter_;
+    synthesis->parts = SpeechText::parts(SpeechText::applyReadings(text, userReadings_));
+    synthesis->waves.resize(size_t(synthesis->parts.size()));
+    synthesis->remaining = int(synthesis->parts.size());
+    Synthesis& made = *kept_.emplace(key, std::move(synthesis)).first->second;
+    for (int part = 0; part < made.parts.size(); ++part)
+        startPart(made, part);
+    if (made.remaining == 0)
+        finish(made);
+    return made;
+}
+
+void OpenJTalkEngine::startPart(Synthesis& synthesis, int part) {
+    auto* process = new QProcess(this);
+    const QString output =
+        folder_.filePath(QStringLiteral("part-%1.wav").arg(++fileCounter_));
+    process->setProgram(options_.program);
+    process->setArguments({QStringLiteral("-x"), options_.dictionary, QStringLiteral("-m"),
+                           chosenVoiceFile(), QStringLiteral("-r"), QString::number(voice_.speed),
+                           QStringLiteral("-fm"), QString::number(voice_.pitch),
+                           QStringLiteral("-g"), QString::number(voice_.volumeDb),
+                           QStringLiteral("-ow"), output});
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    const QString key = synthesis.key;
+    connect(process, &QProcess::finished, this,
+            [this, key, part, process, output](int code, QProcess::ExitStatus status) {
+                QFile file(output);
+                const bool ok = status == QProcess::NormalExit && code == 0 &&
+                                file.open(QIODevice::ReadOnly);
+                if (ok)
+                    process->setProperty("wave", file.readAll());
+                QFile::remove(output);
+                partFinished(key, part, process, ok);
+            });
+    connect(process, &QProcess::errorOccurred, this, [this, key, part, process](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            partFinished(key, part, process, false);
+    });
+    synthesis.processes.push_back(process);
+    ++running_;
+    process->start();
+    process->write(synthesis.parts[part].toUtf8() + '\n');
+    process->closeWriteChannel();
+}
+
+void OpenJTalkEngine::partFinished(const QString& key, int part, QProcess* process, bool ok) {
+    --running_;
+    process->deleteLater();
+    const auto it = kept_.find(key);
+    if (it != kept_.end()) {
+        Synthesis& synthesis = *it->second;
+        std::erase(synthesis.processes, process);
+        if (ok)
+            synthesis.waves[size_t(part)] = readWave(process->property("wave").toByteArray());
+        if (--synthesis.remaining == 0)
+            finish(synthesis);
+    }
+    startBackground();
+}
+
+void OpenJTalkEngine::finish(Synthesis& synthesis) {
+    QByteArray format, samples;
+    for (const Wave& wave : synthesis.waves) {
+        if (wave.samples.isEmpty() || (!format.isEmpty() && wave.format != format))
+            continue; // a line with nothing to say, or (never seen) another format
+        format = wave.format;
+        samples += wave.samples;
+    }
+    synthesis.waves.clear();
+    synthesis.done = true;
+    if (!samples.isEmpty()) {
+        synthesis.path = folder_.filePath(QStringLiteral("speech-%1.wav").arg(++fileCounter_));
+        QFile file(synthesis.path);
+        const QByteArray bytes = writeWave(format, samples);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
+            synthesis.bytes = bytes.size();
+            keptBytes_ += synthesis.bytes;
+        } else {
+            synthesis.path.clear();
+        }
+    }
+    const QString text = synthesis.text;
+    if (synthesis.key == wantedKey_)
+        play(synthesis);
+    keepWithinBudget();
+    emit synthesised(text);
+}
+
+void OpenJTalkEngine::play(const Synthesis& synthesis) {
+    if (!synthesis.path.isEmpty())
+        sound_.play(options_.soundVoice, synthesis.path, SoundType::Wave);
+}
+
+void OpenJTalkEngine::keepWithinBudget() {
+    while (keptBytes_ > options_.keptBytes) {
+        auto oldest = kept_.end();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->second->done && it->first != wantedKey_ &&
+                (oldest == kept_.end() || it->second->lastUse < oldest->second->lastUse))
+                oldest = it;
+        }
+        if (oldest == kept_.end())
+            return;
+        keptBytes_ -= oldest->second->bytes;
+        if (!oldest->second->path.isEmpty())
+            QFile::remove(oldest->second->path);
+        kept_.erase(oldest);
+    }
+}

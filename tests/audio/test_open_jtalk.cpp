@@ -1,0 +1,194 @@
+// Speech with Open JTalk: what it is given to read (through a stand-in program that records its
+// input), when it counts as unusable, and one real sentence through the real program.
+#include "OpenJTalkEngine.h"
+#include "SoundEngine.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+SoundEngineOptions capturing() {
+    SoundEngineOptions options;
+    options.output = SoundEngineOptions::Output::NullClock;
+    options.soundFontPath.clear();
+    options.captureToMemory = true;
+    options.captureSeconds = 30;
+    return options;
+}
+
+QByteArray shortWave() {
+    QByteArray samples(4800 * 2, '\0');
+    for (int i = 0; i < 4800; ++i)
+        reinterpret_cast<qint16*>(samples.data())[i] = qint16(8000 * std::sin(i * 0.1));
+    QByteArray format(16, '\0');
+    qToLittleEndian<quint16>(1, format.data());
+    qToLittleEndian<quint16>(1, format.data() + 2);
+    qToLittleEndian<quint32>(48000, format.data() + 4);
+    qToLittleEndian<quint32>(96000, format.data() + 8);
+    qToLittleEndian<quint16>(2, format.data() + 12);
+    qToLittleEndian<quint16>(16, format.data() + 14);
+    auto le32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    return "RIFF" + le32(36 + samples.size()) + "WAVEfmt " + le32(16) + format + "data" +
+           le32(samples.size()) + samples;
+}
+
+// A folder with a stand-in for open_jtalk that appends each input line to input.txt and writes
+// a short tone as its WAV, a dictionary and a voice.
+struct StandIn {
+    StandIn() {
+        QVERIFY(dir.isValid());
+        write("dic/sys.dic", {});
+        write("voices/test.htsvoice", {});
+        write("tone.wav", shortWave());
+        write("open_jtalk", QStringLiteral("#!/bin/sh\nout=\nwhile [ $# -gt 0 ]; do\n"
+                                           "  [ \"$1\" = -ow ] && out=\"$2\"\n  shift\ndone\n"
+                                           "cat >> '%1'\ncp '%2' \"$out\"\n")
+                                .arg(dir.filePath("input.txt"), dir.filePath("tone.wav"))
+                                .toUtf8());
+        QFile::setPermissions(dir.filePath("open_jtalk"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        options.program = dir.filePath("open_jtalk");
+        options.dictionary = dir.filePath("dic");
+        options.voiceFolders = {dir.filePath("voices")};
+    }
+    void write(const QString& name, const QByteArray& bytes) {
+        QDir(dir.path()).mkpath(QFileInfo(name).path());
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QStringList input() const {
+        QFile file(dir.filePath("input.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QTemporaryDir dir;
+    OpenJTalkOptions options;
+};
+
+} // namespace
+
+class TestOpenJTalk : public QObject {
+    Q_OBJECT
+private slots:
+    void readsBusWordsAsTheirKana_data();
+    void readsBusWordsAsTheirKana();
+    void userReadingsComeFromTheirFile();
+    void unusableWithoutProgramDictionaryOrVoice_data();
+    void unusableWithoutProgramDictionaryOrVoice();
+    void readyTextPlaysOnTheSpeechVoiceAndStopEndsIt();
+    void realOpenJTalkSpeaksAShortSentence();
+};
+
+void TestOpenJTalk::readsBusWordsAsTheirKana_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("given");
+    QTest::newRow("行き after a place name") << u"このバスは、駅前行きです。"_qs
+                                          << QStringList{u"このバスは、駅前ゆきです。"_qs};
+    QTest::newRow("行き after a katakana name") << u"センター行き"_qs << QStringList{u"センターゆき"_qs};
+    QTest::newRow("行き after kana stays") << u"学校へ行きます。"_qs << QStringList{u"学校へ行きます。"_qs};
+    QTest::newRow("お降り") << u"お降りの方は、お知らせください。"_qs
+                         << QStringList{u"おおりの方は、お知らせください。"_qs};
+    QTest::newRow("停まります") << u"バスが停まってから、お立ちください。"_qs
+                           << QStringList{u"バスがとまってから、お立ちください。"_qs};
+    QTest::newRow("half-width kana") << u"ｼﾔｸｼｮﾏｴ ﾃﾞｽ"_qs << QStringList{u"シヤクショマエ デス"_qs};
+    QTest::newRow("split at 。！？") << u"次は、本町です。\r\nお降りの方は！はい？"_qs
+                                  << QStringList{u"次は、本町です。"_qs, u"おおりの方は！"_qs,
+                                                 u"はい？"_qs};
+    QTest::newRow("symbols alone are not read") << u"次は。・・・。"_qs << QStringList{u"次は。"_qs};
+}
+
+void TestOpenJTalk::readsBusWordsAsTheirKana() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, given);
+    StandIn standIn;
+    SoundEngine sound(capturing());
+    OpenJTalkEngine engine(sound, standIn.options);
+    engine.speak(text);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(text), 20000);
+    // Parts are synthesised side by side, so their lines come in any order.
+    QStringList input = standIn.input();
+    input.sort();
+    given.sort();
+    QCOMPARE(input, given);
+}
+
+void TestOpenJTalk::userReadingsComeFromTheirFile() {
+    StandIn standIn;
+    standIn.write("yomi.csv", "# 表記,よみ\r\n\x96\x7B\x92\xAC,\x82\xD9\x82\xF1\x82\xBF\x82\xE5\x82\xA4\r\n"); // 本町,ほんちょう
+    SoundEngine sound(capturing());
+    OpenJTalkEngine engine(sound, standIn.options);
+    engine.useReadingsFile(standIn.dir.filePath("yomi.csv"));
+    const QString text = u"次は、本町です。"_qs;
+    engine.speak(text);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(text), 20000);
+    QCOMPARE(standIn.input(), QStringList{u"次は、ほんちょうです。"_qs});
+}
+
+void TestOpenJTalk::unusableWithoutProgramDictionaryOrVoice_data() {
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("nothing missing") << QString();
+    QTest::newRow("program") << "open_jtalk";
+    QTest::newRow("dictionary") << "dic/sys.dic";
+    QTest::newRow("every voice") << "voices/test.htsvoice";
+}
+
+void TestOpenJTalk::unusableWithoutProgramDictionaryOrVoice() {
+    QFETCH(QString, missing);
+    StandIn standIn;
+    if (!missing.isEmpty())
+        QVERIFY(QFile::remove(standIn.dir.filePath(missing)));
+    SoundEngine sound(capturing());
+    const OpenJTalkEngine engine(sound, standIn.options);
+    QCOMPARE(engine.available(), missing.isEmpty());
+}
+
+void TestOpenJTalk::readyTextPlaysOnTheSpeechVoiceAndStopEndsIt() {
+    StandIn standIn;
+    SoundEngine sound(capturing());
+    OpenJTalkEngine engine(sound, standIn.options);
+    const QStringList tape = {u"一番目。"_qs, u"二番目。"_qs};
+    engine.prepare(tape);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(tape[0]) && engine.isReady(tape[1]), 20000);
+    QVERIFY(!sound.isOpen(QStringLiteral("speech")));
+    engine.speak(tape[1]);
+    QVERIFY(sound.isOpen(QStringLiteral("speech"))); // at once, no synthesis in between
+    QVERIFY(engine.isSpeaking());
+    engine.stop();
+    QVERIFY(!sound.isOpen(QStringLiteral("speech")));
+    QVERIFY(!engine.isSpeaking());
+    QCOMPARE(standIn.input().size(), 2); // each synthesised once
+}
+
+void TestOpenJTalk::realOpenJTalkSpeaksAShortSentence() {
+    SoundEngine sound(capturing());
+    OpenJTalkEngine engine(sound);
+    if (!engine.available())
+        QSKIP("Open JTalk with its dictionary and a voice is not installed");
+    const QString text = u"次は、市役所前です。"_qs;
+    engine.speak(text);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(text), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!engine.isSpeaking(), 30000);
+    const double seconds = double(sound.lengthFrames(QStringLiteral("speech"))) / 44100;
+    QVERIFY2(seconds > 1.0 && seconds < 5.0, qPrintable(QString::number(seconds)));
+    const std::vector<float> samples = sound.capturedSamples();
+    const float loudest = samples.empty() ? 0.0f
+                                          : std::abs(*std::max_element(
+                                                samples.begin(), samples.end(),
+                                                [](float a, float b) { return std::abs(a) < std::abs(b); }));
+    QVERIFY2(loudest > 0.05f, qPrintable(QString::number(loudest)));
+}
+
+QTEST_GUILESS_MAIN(TestOpenJTalk)
+#include "test_open_jtalk.moc"
