@@ -227,8 +227,9 @@ void OpenJTalkEngine::startPart(Synthesis& synthesis, int part) {
                            QStringLiteral("-fm"), QString::number(voice_.pitch),
                            QStringLiteral("-g"), QString::number(voice_.volumeDb),
                            QStringLiteral("-ow"), output});
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its warnings (a line that starts with a pause, say) are of no use to the user.
     process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     const QString key = synthesis.key;
     connect(process, &QProcess::finished, this,
             [this, key, part, process, output](int code, QProcess::ExitStatus status) {

@@ -121,7 +121,10 @@ QStringList parts(const QString& text) {
     for (qsizetype i = 0; i < oneLine.size(); ++i) {
         const QChar c = oneLine[i];
         if (c == u'。' || c == u'！' || c == u'？' || i + 1 == oneLine.size()) {
-            const QString part = oneLine.sliced(start, i + 1 - start).trimmed();
+            QString part = oneLine.sliced(start, i + 1 - start).trimmed();
+            // A line may not start with a pause.
+            while (part.startsWith(u'、') || part.startsWith(u'，'))
+                part = part.sliced(1).trimmed();
             if (hasSomethingToRead(part))
                 appendCut(out, part);
             start = i + 1;

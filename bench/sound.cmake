@@ -3,3 +3,8 @@
 # and the mixer's CPU while four slots play. Not a CTest test.
 add_executable(bench_sound ${CMAKE_CURRENT_SOURCE_DIR}/bench_sound.cpp)
 target_link_libraries(bench_sound PRIVATE knr_audio knr_test_sounds benchmark::benchmark Qt6::Core)
+
+# "送り" to the first frames of speech: an entry synthesised ahead against a text never seen,
+# with the real Open JTalk. Not a CTest test.
+add_executable(bench_speech ${CMAKE_CURRENT_SOURCE_DIR}/bench_speech.cpp)
+target_link_libraries(bench_speech PRIVATE knr_audio benchmark::benchmark Qt6::Core)

@@ -1,0 +1,113 @@
+// From "送り" to the first frames of speech on the speech voice, with the real Open JTalk:
+// BM_SpeakLatencyReady speaks an entry that was synthesised ahead, BM_SpeakLatencyCold a text
+// never seen, against BM_OneSynthesis, one plain run of Open JTalk over the same text. The voice holds its first frames when the time stops; the null
+// clock mixes them at its next period (10 ms). Compare the two in one run. Not a CTest test.
+#include "OpenJTalkEngine.h"
+#include "SoundEngine.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+SoundEngineOptions nullClock() {
+    SoundEngineOptions options;
+    options.output = SoundEngineOptions::Output::NullClock;
+    options.soundFontPath.clear();
+    return options;
+}
+
+const QString Sentence = QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。");
+
+bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+// Speaks `text` and times the call until the speech voice has frames to play.
+bool timeSpeech(benchmark::State& state, SoundEngine& sound, OpenJTalkEngine& engine,
+                const QString& text) {
+    const auto start = Clock::now();
+    engine.speak(text);
+    if (!waitFor([&] { return sound.lengthFrames(QStringLiteral("speech")) > 0; }))
+        return false;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    engine.stop();
+    return true;
+}
+
+void BM_SpeakLatencyReady(benchmark::State& state) {
+    SoundEngine sound(nullClock());
+    OpenJTalkEngine engine(sound);
+    if (!engine.available())
+        return state.SkipWithError("Open JTalk is not installed");
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString text = Sentence + QString::number(++n);
+        engine.prepare({text});
+        waitFor([&] { return engine.isReady(text); });
+        state.ResumeTiming();
+        if (!timeSpeech(state, sound, engine, text))
+            return state.SkipWithError("no speech");
+    }
+}
+
+void BM_SpeakLatencyCold(benchmark::State& state) {
+    SoundEngine sound(nullClock());
+    OpenJTalkEngine engine(sound);
+    if (!engine.available())
+        return state.SkipWithError("Open JTalk is not installed");
+    int n = 0;
+    for (auto _ : state) {
+        if (!timeSpeech(state, sound, engine, Sentence + QStringLiteral("、その%1").arg(++n)))
+            return state.SkipWithError("no speech");
+    }
+}
+
+// The reference for the cold path: one open_jtalk run over the whole text, to its WAV.
+void BM_OneSynthesis(benchmark::State& state) {
+    const OpenJTalkOptions options;
+    SoundEngine sound(nullClock());
+    const OpenJTalkEngine engine(sound);
+    if (!engine.available())
+        return state.SkipWithError("Open JTalk is not installed");
+    const QString voice = engine.voices().first();
+    int n = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        QProcess process;
+        process.start(options.program, {QStringLiteral("-x"), options.dictionary,
+                                        QStringLiteral("-m"), voice, QStringLiteral("-ow"),
+                                        QStringLiteral("/dev/null")});
+        process.write((Sentence + QStringLiteral("、その%1\n").arg(++n)).toUtf8());
+        process.closeWriteChannel();
+        process.waitForFinished();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_OneSynthesis)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SpeakLatencyReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SpeakLatencyCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
