@@ -81,9 +81,15 @@ void appendCut(QStringList& out, QString part) {
 
 Readings builtInReadings() {
     return {
+        // Each read wrongly by the dictionary as it is shipped (おふり, とままります, おりじょう…).
         {QStringLiteral("お降り"), QStringLiteral("おおり")},
-        {QStringLiteral("降ります"), QStringLiteral("おります")},
         {QStringLiteral("停ま"), QStringLiteral("とま")}, // 停まります, 停まってから
+        {QStringLiteral("降り場"), QStringLiteral("おりば")},
+        {QStringLiteral("前扉"), QStringLiteral("まえとびら")},
+        {QStringLiteral("中扉"), QStringLiteral("なかとびら")},
+        {QStringLiteral("後扉"), QStringLiteral("うしろとびら")},
+        {QStringLiteral("行き先"), QStringLiteral("ゆきさき")},
+        {QStringLiteral("行先"), QStringLiteral("ゆきさき")},
     };
 }
 

@@ -102,6 +102,9 @@ void TestOpenJTalk::readsBusWordsAsTheirKana_data() {
                          << QStringList{u"おおりの方は、お知らせください。"_qs};
     QTest::newRow("停まります") << u"バスが停まってから、お立ちください。"_qs
                            << QStringList{u"バスがとまってから、お立ちください。"_qs};
+    QTest::newRow("doors and the alighting place")
+        << u"お降りの際は前扉から、降り場はあちらです。"_qs
+        << QStringList{u"おおりの際はまえとびらから、おりばはあちらです。"_qs};
     QTest::newRow("half-width kana") << u"ｼﾔｸｼｮﾏｴ ﾃﾞｽ"_qs << QStringList{u"シヤクショマエ デス"_qs};
     QTest::newRow("split at 。！？") << u"次は、本町です。\r\nお降りの方は！はい？"_qs
                                   << QStringList{u"次は、本町です。"_qs, u"おおりの方は！"_qs,
