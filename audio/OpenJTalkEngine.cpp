@@ -126,11 +126,15 @@ void OpenJTalkEngine::forgetFinished() {
             ++it;
             continue;
         }
-        keptBytes_ -= it->second->bytes;
-        if (!it->second->path.isEmpty())
-            QFile::remove(it->second->path);
-        it = kept_.erase(it);
+        it = drop(it);
     }
+}
+
+OpenJTalkEngine::KeptMap::iterator OpenJTalkEngine::drop(KeptMap::iterator it) {
+    keptBytes_ -= it->second->bytes;
+    if (!it->second->path.isEmpty())
+        QFile::remove(it->second->path);
+    return kept_.erase(it);
 }
 
 QString OpenJTalkEngine::keyOf(const QString& text) const {
@@ -144,7 +148,7 @@ QString OpenJTalkEngine::keyOf(const QString& text) const {
 
 void OpenJTalkEngine::speak(const QString& text) {
     wantedKey_ = keyOf(text);
-    Synthesis& synthesis = synthesisOf(text, true);
+    Synthesis& synthesis = synthesisOf(text);
     synthesis.lastUse = ++useCounter_;
     if (synthesis.done)
         play(synthesis);
@@ -193,15 +197,14 @@ void OpenJTalkEngine::lookAheadFrom(const QString& text) {
 
 void OpenJTalkEngine::startBackground() {
     while (running_ < options_.backgroundProcesses && !waiting_.isEmpty())
-        synthesisOf(waiting_.takeFirst(), false);
+        synthesisOf(waiting_.takeFirst());
 }
 
-OpenJTalkEngine::Synthesis& OpenJTalkEngine::synthesisOf(const QString& text, bool now) {
+OpenJTalkEngine::Synthesis& OpenJTalkEngine::synthesisOf(const QString& text) {
     const QString key = keyOf(text);
     auto it = kept_.find(key);
     if (it != kept_.end())
         return *it->second;
-    Q_UNUSED(now); // asked-for texts start at once whatever runs in the background
     auto synthesis = std::make_unique<Synthesis>();
     synthesis->text = text;
     synthesis->key = key;
@@ -304,15 +307,13 @@ void OpenJTalkEngine::keepWithinBudget() {
     while (keptBytes_ > options_.keptBytes) {
         auto oldest = kept_.end();
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-            if (it->second->done && it->first != wantedKey_ &&
+            // One that holds nothing frees nothing (and may be the one just asked for).
+            if (it->second->done && it->second->bytes > 0 && it->first != wantedKey_ &&
                 (oldest == kept_.end() || it->second->lastUse < oldest->second->lastUse))
                 oldest = it;
         }
         if (oldest == kept_.end())
             return;
-        keptBytes_ -= oldest->second->bytes;
-        if (!oldest->second->path.isEmpty())
-            QFile::remove(oldest->second->path);
-        kept_.erase(oldest);
+        drop(oldest);
     }
 }

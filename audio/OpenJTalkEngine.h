@@ -73,14 +73,17 @@ private:
     struct Synthesis;
     QString keyOf(const QString& text) const;
     QString chosenVoiceFile() const;
-    Synthesis& synthesisOf(const QString& text, bool now);
+    // The text's synthesis, started at once when it is new, whatever runs in the background.
+    Synthesis& synthesisOf(const QString& text);
     void startPart(Synthesis& synthesis, int part);
     void partFinished(const QString& key, int part, QProcess* process, bool ok);
     void finish(Synthesis& synthesis);
     void startBackground();
     void lookAheadFrom(const QString& text);
+    using KeptMap = std::map<QString, std::unique_ptr<Synthesis>>;
     void keepWithinBudget();
     void forgetFinished();
+    KeptMap::iterator drop(KeptMap::iterator it);
     void play(const Synthesis& synthesis);
 
     SoundEngine& sound_;
@@ -88,7 +91,7 @@ private:
     SpeechVoice voice_;
     SpeechText::Readings userReadings_;
     QTemporaryDir folder_;
-    std::map<QString, std::unique_ptr<Synthesis>> kept_;
+    KeptMap kept_;
     QStringList tape_;      // the texts in the order they will be spoken
     QStringList waiting_;   // background syntheses not started yet
     QString wantedKey_;     // the text asked for last, until stop

@@ -88,6 +88,8 @@ private slots:
     void unusableWithoutProgramDictionaryOrVoice_data();
     void unusableWithoutProgramDictionaryOrVoice();
     void readyTextPlaysOnTheSpeechVoiceAndStopEndsIt();
+    void coldTextPlaysOnceSynthesisedUnlessStopped();
+    void synthesisesOnlyTheEntriesAheadWithinItsBound();
     void realOpenJTalkSpeaksAShortSentence();
 };
 
@@ -172,6 +174,47 @@ void TestOpenJTalk::readyTextPlaysOnTheSpeechVoiceAndStopEndsIt() {
     QVERIFY(!sound.isOpen(QStringLiteral("speech")));
     QVERIFY(!engine.isSpeaking());
     QCOMPARE(standIn.input().size(), 2); // each synthesised once
+}
+
+void TestOpenJTalk::coldTextPlaysOnceSynthesisedUnlessStopped() {
+    StandIn standIn;
+    SoundEngine sound(capturing());
+    OpenJTalkEngine engine(sound, standIn.options);
+    const QString first = u"一番目。"_qs, second = u"二番目。"_qs;
+    engine.speak(first);
+    QVERIFY(engine.isSpeaking()); // while it is synthesised
+    QTRY_VERIFY_WITH_TIMEOUT(sound.isOpen(QStringLiteral("speech")), 20000);
+    engine.speak(second);
+    engine.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(second), 20000);
+    QVERIFY(!sound.isOpen(QStringLiteral("speech")));
+}
+
+void TestOpenJTalk::synthesisesOnlyTheEntriesAheadWithinItsBound() {
+    StandIn standIn;
+    const int64_t oneSpeech = shortWave().size();
+    standIn.options.keptBytes = 5 * oneSpeech;
+    SoundEngine sound(capturing());
+    OpenJTalkEngine engine(sound, standIn.options);
+    QStringList tape;
+    for (int i = 1; i <= 301; ++i)
+        tape << QStringLiteral("%1番目の放送です。").arg(i);
+    engine.prepare(tape);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(tape[3]), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.runningProcesses(), 0, 20000);
+    // Entry 1 and the three after it, two at a time, so their lines may come in either order.
+    QStringList given = standIn.input();
+    given.sort();
+    QCOMPARE(given, tape.mid(0, 4));
+    for (int i = 0; i < 301; i += 7) {
+        engine.speak(tape[i]);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(tape[i]), 20000);
+        QVERIFY(engine.keptBytes() <= standIn.options.keptBytes);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(engine.runningProcesses(), 0, 20000);
+    QVERIFY(engine.isReady(tape[295])); // the last spoken, and the one ahead of it
+    QVERIFY(engine.isReady(tape[296]));
+    QVERIFY(!engine.isReady(tape[4]));
 }
 
 void TestOpenJTalk::realOpenJTalkSpeaksAShortSentence() {
