@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real program under Xvfb with a window manager as a driver would: keys sample route 2
 # section 1 on the panel's keypad, presses "リセット", watches the lamp test light every cell,
-# waits for the first stop, then steps forward twice. Each stage is checked on a screenshot of the
+# waits for the first stop, then steps forward twice. Then route 1 with the announcement tape:
+# the tape group is usable (its caption lit), and "送り" twice speaks the greeting and then the
+# first linked entry, which moves the fares on. Each stage is checked on a screenshot of the
 # board: which fare cells are lit (amber pixels) and that the strip shows a stop name in dots.
 # Screenshots stay in the output folder.
 #   route_drive_test.sh PROGRAM SAMPLE_DATA_FOLDER OUTPUT_FOLDER
@@ -144,6 +146,39 @@ wait_until "$patience" strip_changed_from route_drive_stop3.png "$strip2" ||
 [[ "${state%% *}" == "$two_cells" ]] || fail "stop 3 shows $state"
 (( ${state##* } > 50 )) || fail "the strip shows no name at stop 3: ${state##* } dots"
 pass "second step: stop 3 shows tickets 1 and 2 and its own name in dots"
+
+# Route 1 (中央駅前 to 桜ヶ丘団地) and its announcement list 1tp.csv.
+press route
+press 1
+press section
+press 1
+click_panel $((2 + 330 / 15 + 46)) $((-4 + 2250 / 15 + 10))
+wait_for_cells route_drive_tape_lamp_test.png "$all_lit" || fail "route 1: no lamp test: $state"
+wait_for_cells route_drive_tape_stop1.png "$first_stop" || fail "route 1, stop 1 shows $state"
+pass "route 1 is set at its first stop"
+
+# The tape group "grpM_Tape" (139,84 86 x 85 in the panel's client area) draws its caption in
+# yellow only while it is enabled, which it is only with a working speech engine ("音合使用可").
+tape_caption_lit() {
+    shot route_drive_tape_group.png
+    read -r px py _ _ <<<"$(client_geometry "$panel")"
+    local lit
+    lit="$(/usr/bin/convert "$out/route_drive_tape_group.png" -crop "80x14+$((px + 142))+$((py + 83))" \
+        +repage -depth 8 txt:- | awk 'NR > 1 { rgb = $2; gsub(/[()]/, "", rgb); split(rgb, c, ",")
+            if (c[1] >= 224 && c[2] >= 224 && c[3] <= 96) n++ } END { print n + 0 }')"
+    (( lit > 20 ))
+}
+wait_until "$patience" tape_caption_lit || fail "the tape group is not usable (caption not lit)"
+pass "the tape group is usable: 音合使用可"
+
+# "送り" (cmdTapeNext, 44,15 38 x 46 in the group): the greeting first, not linked to the fares,
+# then "次は、市役所前です。", linked: the fares move on to stop 2 (tickets 1 and 2).
+tape_next() { click_panel $((139 + 44 + 19)) $((84 + 15 + 23)); }
+tape_next
+tape_next
+wait_for_cells route_drive_tape_stop2.png "$two_cells" ||
+    fail "the linked announcement did not move the fares: $state"
+pass "the linked announcement moved the fares to stop 2"
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
 echo "screenshots in $out"
