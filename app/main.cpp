@@ -2,6 +2,7 @@
 #include "Fonts.h"
 #include "MessageService.h"
 #include "OpenJTalkEngine.h"
+#include "SpeechVoiceStore.h"
 #include "QtCompanion.h"
 
 #include <QApplication>
@@ -29,7 +30,10 @@ int main(int argc, char* argv[]) {
     QtCompanion companion;
     FareDisplayApp fareDisplay(messages, companion);
     fareDisplay.setSpeechEngineFactory([](SoundEngine& sound) -> std::unique_ptr<SpeechEngine> {
-        return std::make_unique<OpenJTalkEngine>(sound);
+        OpenJTalkOptions options;
+        options.settingsFile = SpeechVoiceStore::defaultPath();
+        return std::make_unique<OpenJTalkEngine>(sound, options,
+                                                 SpeechVoiceStore::load(options.settingsFile));
     });
     fareDisplay.startUp();
     return application.exec();

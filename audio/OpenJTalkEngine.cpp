@@ -1,6 +1,8 @@
 #include "OpenJTalkEngine.h"
 
 #include "SoundEngine.h"
+#include "SpeechSettingsDialog.h"
+#include "SpeechVoiceStore.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -94,7 +96,9 @@ QStringList OpenJTalkEngine::voices() const {
         while (it.hasNext())
             found << it.next();
     }
-    found.sort();
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+        return std::pair(QFileInfo(a).fileName(), a) < std::pair(QFileInfo(b).fileName(), b);
+    });
     return found;
 }
 
@@ -148,6 +152,7 @@ QString OpenJTalkEngine::keyOf(const QString& text) const {
 
 void OpenJTalkEngine::speak(const QString& text) {
     wantedKey_ = keyOf(text);
+    lastSpoken_ = text;
     Synthesis& synthesis = synthesisOf(text);
     synthesis.lastUse = ++useCounter_;
     if (synthesis.done)
@@ -167,7 +172,26 @@ bool OpenJTalkEngine::isSpeaking() const {
     return (it != kept_.end() && !it->second->done) || sound_.isPlaying(options_.soundVoice);
 }
 
-void OpenJTalkEngine::showSettings(QWidget*, const QString&) {}
+void OpenJTalkEngine::showSettings(QWidget* owner, const QString& title) {
+    const SpeechVoice before = voice_;
+    SpeechSettingsDialog dialog(*this, owner, title);
+    if (dialog.exec() != QDialog::Accepted) {
+        setVoice(before); // a try-out changed it
+        return;
+    }
+    setVoice(dialog.voice());
+    if (!options_.settingsFile.isEmpty())
+        SpeechVoiceStore::save(options_.settingsFile, voice_);
+    getAheadAgain();
+}
+
+// What was made ready ahead was made with the old voice.
+void OpenJTalkEngine::getAheadAgain() {
+    if (tape_.contains(lastSpoken_))
+        lookAheadFrom(lastSpoken_);
+    else
+        prepare(tape_);
+}
 
 void OpenJTalkEngine::prepare(const QStringList& texts) {
     tape_ = texts;

@@ -32,6 +32,8 @@ struct OpenJTalkOptions {
     // Entries made ready ahead of the one spoken, and syntheses run at once in the background.
     int lookAhead = 3;
     int backgroundProcesses = 2;
+    // Where the settings dialog keeps the voice; empty: kept for this run only.
+    QString settingsFile;
 };
 
 // Japanese speech with Open JTalk, run as a process for each line (text on its standard input,
@@ -53,7 +55,7 @@ public:
     void prepare(const QStringList& texts) override;
     void useReadingsFile(const QString& path) override;
 
-    // Every .htsvoice file in the voice folders, sorted.
+    // Every .htsvoice file in the voice folders (and below), by file name.
     QStringList voices() const;
     void setVoice(const SpeechVoice& voice);
     const SpeechVoice& voice() const { return voice_; }
@@ -83,6 +85,7 @@ private:
     using KeptMap = std::map<QString, std::unique_ptr<Synthesis>>;
     void keepWithinBudget();
     void forgetFinished();
+    void getAheadAgain();
     KeptMap::iterator drop(KeptMap::iterator it);
     void play(const Synthesis& synthesis);
 
@@ -95,6 +98,7 @@ private:
     QStringList tape_;      // the texts in the order they will be spoken
     QStringList waiting_;   // background syntheses not started yet
     QString wantedKey_;     // the text asked for last, until stop
+    QString lastSpoken_;
     int64_t keptBytes_ = 0;
     int running_ = 0;
     uint64_t useCounter_ = 0;

@@ -565,7 +565,11 @@ QString frmCtl::versionText(const QString& model, int major, int minor, int revi
     return QStringLiteral("型番：") + model + lineBreak +
            QStringLiteral("バージョン：%1.%2.%3").arg(major).arg(minor).arg(revision) + lineBreak +
            lineBreak + QStringLiteral("路線バス運賃表示器シミュレーション") + lineBreak +
-           QStringLiteral("運転席の集中操作盤から表示器を操作できます") + lineBreak;
+           QStringLiteral("運転席の集中操作盤から表示器を操作できます") + lineBreak +
+           // The voice's licence asks for its credit wherever it is heard.
+           QStringLiteral("音声合成：Open JTalk（名古屋工業大学、修正BSDライセンス）") + lineBreak +
+           QStringLiteral("音声：HTS Voice「NIT ATR503 M001」（名古屋工業大学、CC BY 3.0）") +
+           lineBreak;
 }
 
 void frmCtl::Command8_Click() {

@@ -1,83 +1,11 @@
 // Speech with Open JTalk: what it is given to read (through a stand-in program that records its
 // input), when it counts as unusable, and one real sentence through the real program.
-#include "OpenJTalkEngine.h"
-#include "SoundEngine.h"
+#include "OpenJTalkStandIn.h"
 
-#include <QFile>
-#include <QtEndian>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-SoundEngineOptions capturing() {
-    SoundEngineOptions options;
-    options.output = SoundEngineOptions::Output::NullClock;
-    options.soundFontPath.clear();
-    options.captureToMemory = true;
-    options.captureSeconds = 30;
-    return options;
-}
-
-QByteArray shortWave() {
-    QByteArray samples(4800 * 2, '\0');
-    for (int i = 0; i < 4800; ++i)
-        reinterpret_cast<qint16*>(samples.data())[i] = qint16(8000 * std::sin(i * 0.1));
-    QByteArray format(16, '\0');
-    qToLittleEndian<quint16>(1, format.data());
-    qToLittleEndian<quint16>(1, format.data() + 2);
-    qToLittleEndian<quint32>(48000, format.data() + 4);
-    qToLittleEndian<quint32>(96000, format.data() + 8);
-    qToLittleEndian<quint16>(2, format.data() + 12);
-    qToLittleEndian<quint16>(16, format.data() + 14);
-    auto le32 = [](quint32 v) {
-        QByteArray b(4, '\0');
-        qToLittleEndian(v, b.data());
-        return b;
-    };
-    return "RIFF" + le32(36 + samples.size()) + "WAVEfmt " + le32(16) + format + "data" +
-           le32(samples.size()) + samples;
-}
-
-// A folder with a stand-in for open_jtalk that appends each input line to input.txt and writes
-// a short tone as its WAV, a dictionary and a voice.
-struct StandIn {
-    StandIn() {
-        QVERIFY(dir.isValid());
-        write("dic/sys.dic", {});
-        write("voices/test.htsvoice", {});
-        write("tone.wav", shortWave());
-        write("open_jtalk", QStringLiteral("#!/bin/sh\nout=\nwhile [ $# -gt 0 ]; do\n"
-                                           "  [ \"$1\" = -ow ] && out=\"$2\"\n  shift\ndone\n"
-                                           "cat >> '%1'\ncp '%2' \"$out\"\n")
-                                .arg(dir.filePath("input.txt"), dir.filePath("tone.wav"))
-                                .toUtf8());
-        QFile::setPermissions(dir.filePath("open_jtalk"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        options.program = dir.filePath("open_jtalk");
-        options.dictionary = dir.filePath("dic");
-        options.voiceFolders = {dir.filePath("voices")};
-    }
-    void write(const QString& name, const QByteArray& bytes) {
-        QDir(dir.path()).mkpath(QFileInfo(name).path());
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QStringList input() const {
-        QFile file(dir.filePath("input.txt"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    QTemporaryDir dir;
-    OpenJTalkOptions options;
-};
-
-} // namespace
 
 class TestOpenJTalk : public QObject {
     Q_OBJECT

@@ -872,7 +872,9 @@ void TestPanel::versionButtonLocksOnlyTheBoard() {
                                  .arg(BuildInfo::Minor)
                                  .arg(BuildInfo::Revision) +
                              QStringLiteral("路線バス運賃表示器シミュレーション\r\n"
-                                            "運転席の集中操作盤から表示器を操作できます\r\n");
+                                            "運転席の集中操作盤から表示器を操作できます\r\n"
+                                            "音声合成：Open JTalk（名古屋工業大学、修正BSDライセンス）\r\n"
+                                            "音声：HTS Voice「NIT ATR503 M001」（名古屋工業大学、CC BY 3.0）\r\n");
     QCOMPARE(f.companion.scripted.versionTexts, QStringList{expected});
     QCOMPARE(f.companion.owners, QList<QWidget*>{&f.panel});
     QCOMPARE(f.companion.kinds, QList<int32_t>{1});
@@ -897,11 +899,11 @@ void TestPanel::versionNumbersArePlainDecimals() {
     QFETCH(QString, secondLine);
     const QStringList lines = frmCtl::versionText(QStringLiteral("KNR-40A"), major, minor, revision)
                                   .split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 6); // four lines and the break that ends the last one
+    QCOMPARE(lines.size(), 8); // six lines and the break that ends the last one
     QCOMPARE(lines[0], QStringLiteral("型番：KNR-40A"));
     QCOMPARE(lines[1], secondLine);
     QCOMPARE(lines[2], QString());
-    QCOMPARE(lines[5], QString());
+    QCOMPARE(lines[7], QString());
 }
 
 QTEST_MAIN(TestPanel)

@@ -1,0 +1,74 @@
+#include "SpeechSettingsDialog.h"
+
+#include "DialogButtons.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QString SpeechSettingsDialog::SampleSentence =
+    QStringLiteral("次は、市役所前です。お降りの方は、お知らせください。");
+
+namespace {
+
+QDoubleSpinBox* spinBox(const QString& name, double minimum, double maximum, double step,
+                        double value, const QString& suffix) {
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(name);
+    box->setRange(minimum, maximum);
+    box->setSingleStep(step);
+    box->setDecimals(step < 1 ? 1 : 0);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    return box;
+}
+
+} // namespace
+
+SpeechSettingsDialog::SpeechSettingsDialog(OpenJTalkEngine& engine, QWidget* owner,
+                                           const QString& title)
+    : QDialog(owner), engine_(engine) {
+    setObjectName(QStringLiteral("SpeechSettingsDialog"));
+    setWindowTitle(title);
+    setModal(true);
+    const SpeechVoice& now = engine.voice();
+
+    voiceList_ = new QComboBox;
+    voiceList_->setObjectName(QStringLiteral("voiceList"));
+    for (const QString& file : engine.voices())
+        voiceList_->addItem(QFileInfo(file).completeBaseName(), file);
+    const int chosen = voiceList_->findData(now.voiceFile);
+    voiceList_->setCurrentIndex(chosen >= 0 ? chosen : 0);
+    // Open JTalk's own ranges that still sound like speech.
+    speed_ = spinBox(QStringLiteral("speed"), 0.5, 2.0, 0.1, now.speed, QStringLiteral(" 倍"));
+    pitch_ = spinBox(QStringLiteral("pitch"), -12, 12, 1, now.pitch, QStringLiteral(" 半音"));
+    volume_ = spinBox(QStringLiteral("volume"), -20, 20, 1, now.volumeDb, QStringLiteral(" dB"));
+    tryOut_ = new QPushButton(QStringLiteral("試聴"));
+    tryOut_->setObjectName(QStringLiteral("tryOutButton"));
+    connect(tryOut_, &QPushButton::clicked, this, &SpeechSettingsDialog::tryOut);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("声："), voiceList_);
+    form->addRow(QStringLiteral("速さ："), speed_);
+    form->addRow(QStringLiteral("高さ："), pitch_);
+    form->addRow(QStringLiteral("音量："), volume_);
+    form->addRow(QString(), tryOut_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(createOkCancelButtons(this));
+}
+
+SpeechVoice SpeechSettingsDialog::voice() const {
+    return {voiceList_->currentData().toString(), speed_->value(), pitch_->value(),
+            volume_->value()};
+}
+
+void SpeechSettingsDialog::tryOut() {
+    engine_.setVoice(voice());
+    engine_.stop();
+    engine_.speak(SampleSentence);
+}

@@ -1,0 +1,82 @@
+// "音声の調節": the voices found, the try-out with the settings on the dialog, OK keeping them in
+// the user's configuration folder and cancel leaving the voice as it was.
+#include "../companion/ModalDriver.h"
+#include "OpenJTalkStandIn.h"
+#include "SpeechSettingsDialog.h"
+#include "SpeechVoiceStore.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+
+class TestSpeechSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void okKeepsTheVoiceTriedOut();
+    void cancelLeavesTheVoiceAsItWas();
+};
+
+namespace {
+
+// Sets the dialog to the second voice, speed 1.5, pitch -2, volume 3 and tries it out.
+void setAndTryOut(QDialog* dialog, StandIn& standIn) {
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), u"音声の調節"_qs);
+    auto* voices = dialog->findChild<QComboBox*>(QStringLiteral("voiceList"));
+    QCOMPARE(voices->count(), 2);
+    QCOMPARE(voices->itemText(0), u"test"_qs);
+    QCOMPARE(voices->itemText(1), u"test2"_qs);
+    voices->setCurrentIndex(1);
+    dialog->findChild<QDoubleSpinBox*>(QStringLiteral("speed"))->setValue(1.5);
+    dialog->findChild<QDoubleSpinBox*>(QStringLiteral("pitch"))->setValue(-2);
+    dialog->findChild<QDoubleSpinBox*>(QStringLiteral("volume"))->setValue(3);
+    dialog->findChild<QPushButton*>(QStringLiteral("tryOutButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(standIn.input().size() == 2, 20000);
+    QStringList spoken = standIn.input();
+    spoken.sort();
+    QCOMPARE(spoken, (QStringList{u"おおりの方は、お知らせください。"_qs, u"次は、市役所前です。"_qs}));
+    const QString arguments = standIn.arguments().first();
+    QVERIFY2(arguments.contains(QStringLiteral("test2.htsvoice -r 1.5 -fm -2 -g 3 -ow")),
+             qPrintable(arguments));
+}
+
+} // namespace
+
+void TestSpeechSettings::okKeepsTheVoiceTriedOut() {
+    StandIn standIn;
+    standIn.write("voices/more/test2.htsvoice", {});
+    standIn.options.settingsFile = standIn.dir.filePath("config/speech.ini");
+    SoundEngine sound(capturing());
+    OpenJTalkEngine engine(sound, standIn.options);
+    whenModalOpens([&standIn](QDialog* dialog) {
+        setAndTryOut(dialog, standIn);
+        dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    QWidget owner;
+    engine.showSettings(&owner, u"音声の調節"_qs);
+    const SpeechVoice kept = SpeechVoiceStore::load(standIn.options.settingsFile);
+    QCOMPARE(kept.voiceFile, standIn.dir.filePath("voices/more/test2.htsvoice"));
+    QCOMPARE(kept.speed, 1.5);
+    QCOMPARE(kept.pitch, -2.0);
+    QCOMPARE(kept.volumeDb, 3.0);
+    QCOMPARE(engine.voice().voiceFile, kept.voiceFile);
+}
+
+void TestSpeechSettings::cancelLeavesTheVoiceAsItWas() {
+    StandIn standIn;
+    standIn.write("voices/more/test2.htsvoice", {});
+    standIn.options.settingsFile = standIn.dir.filePath("config/speech.ini");
+    SoundEngine sound(capturing());
+    OpenJTalkEngine engine(sound, standIn.options);
+    whenModalOpens([&standIn](QDialog* dialog) {
+        setAndTryOut(dialog, standIn);
+        dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    });
+    engine.showSettings(nullptr, u"音声の調節"_qs);
+    QCOMPARE(engine.voice().speed, 1.0);
+    QCOMPARE(engine.voice().voiceFile, QString());
+    QVERIFY(!QFileInfo::exists(standIn.options.settingsFile));
+}
+
+QTEST_MAIN(TestSpeechSettings)
+#include "test_speech_settings.moc"
