@@ -47,33 +47,32 @@ bool timeSpeech(benchmark::State& state, SoundEngine& sound, OpenJTalkEngine& en
     return true;
 }
 
-void BM_SpeakLatencyReady(benchmark::State& state) {
+// Ready: each text is synthesised ahead, untimed; cold: each text is new when spoken.
+void speakLatency(benchmark::State& state, bool ready) {
     SoundEngine sound(nullClock());
     OpenJTalkEngine engine(sound);
     if (!engine.available())
         return state.SkipWithError("Open JTalk is not installed");
     int n = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const QString text = Sentence + QString::number(++n);
-        engine.prepare({text});
-        waitFor([&] { return engine.isReady(text); });
-        state.ResumeTiming();
+        const QString text = Sentence + QStringLiteral("、その%1").arg(++n);
+        if (ready) {
+            state.PauseTiming();
+            engine.prepare({text});
+            waitFor([&] { return engine.isReady(text); });
+            state.ResumeTiming();
+        }
         if (!timeSpeech(state, sound, engine, text))
             return state.SkipWithError("no speech");
     }
 }
 
+void BM_SpeakLatencyReady(benchmark::State& state) {
+    speakLatency(state, true);
+}
+
 void BM_SpeakLatencyCold(benchmark::State& state) {
-    SoundEngine sound(nullClock());
-    OpenJTalkEngine engine(sound);
-    if (!engine.available())
-        return state.SkipWithError("Open JTalk is not installed");
-    int n = 0;
-    for (auto _ : state) {
-        if (!timeSpeech(state, sound, engine, Sentence + QStringLiteral("、その%1").arg(++n)))
-            return state.SkipWithError("no speech");
-    }
+    speakLatency(state, false);
 }
 
 // The reference for the cold path: one open_jtalk run over the whole text, to its WAV.

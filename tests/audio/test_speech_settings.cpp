@@ -42,40 +42,44 @@ void setAndTryOut(QDialog* dialog, StandIn& standIn) {
 
 } // namespace
 
-void TestSpeechSettings::okKeepsTheVoiceTriedOut() {
+// An engine on the stand-in with a second voice, whose dialog is set and tried out and then
+// closed with the button named.
+struct SettingsFixture {
+    OpenJTalkOptions withSecondVoice() {
+        standIn.write("voices/more/test2.htsvoice", {});
+        standIn.options.settingsFile = standIn.dir.filePath("config/speech.ini");
+        return standIn.options;
+    }
+    void tryOutAndClose(const QString& button, QWidget* owner) {
+        whenModalOpens([this, button](QDialog* dialog) {
+            setAndTryOut(dialog, standIn);
+            dialog->findChild<QPushButton*>(button)->click();
+        });
+        engine.showSettings(owner, u"音声の調節"_qs);
+    }
     StandIn standIn;
-    standIn.write("voices/more/test2.htsvoice", {});
-    standIn.options.settingsFile = standIn.dir.filePath("config/speech.ini");
-    SoundEngine sound(capturing());
-    OpenJTalkEngine engine(sound, standIn.options);
-    whenModalOpens([&standIn](QDialog* dialog) {
-        setAndTryOut(dialog, standIn);
-        dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-    });
+    SoundEngine sound{capturing()};
+    OpenJTalkEngine engine{sound, withSecondVoice()};
+};
+
+void TestSpeechSettings::okKeepsTheVoiceTriedOut() {
+    SettingsFixture f;
     QWidget owner;
-    engine.showSettings(&owner, u"音声の調節"_qs);
-    const SpeechVoice kept = SpeechVoiceStore::load(standIn.options.settingsFile);
-    QCOMPARE(kept.voiceFile, standIn.dir.filePath("voices/more/test2.htsvoice"));
+    f.tryOutAndClose(QStringLiteral("okButton"), &owner);
+    const SpeechVoice kept = SpeechVoiceStore::load(f.standIn.options.settingsFile);
+    QCOMPARE(kept.voiceFile, f.standIn.dir.filePath("voices/more/test2.htsvoice"));
     QCOMPARE(kept.speed, 1.5);
     QCOMPARE(kept.pitch, -2.0);
     QCOMPARE(kept.volumeDb, 3.0);
-    QCOMPARE(engine.voice().voiceFile, kept.voiceFile);
+    QCOMPARE(f.engine.voice().voiceFile, kept.voiceFile);
 }
 
 void TestSpeechSettings::cancelLeavesTheVoiceAsItWas() {
-    StandIn standIn;
-    standIn.write("voices/more/test2.htsvoice", {});
-    standIn.options.settingsFile = standIn.dir.filePath("config/speech.ini");
-    SoundEngine sound(capturing());
-    OpenJTalkEngine engine(sound, standIn.options);
-    whenModalOpens([&standIn](QDialog* dialog) {
-        setAndTryOut(dialog, standIn);
-        dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
-    });
-    engine.showSettings(nullptr, u"音声の調節"_qs);
-    QCOMPARE(engine.voice().speed, 1.0);
-    QCOMPARE(engine.voice().voiceFile, QString());
-    QVERIFY(!QFileInfo::exists(standIn.options.settingsFile));
+    SettingsFixture f;
+    f.tryOutAndClose(QStringLiteral("cancelButton"), nullptr);
+    QCOMPARE(f.engine.voice().speed, 1.0);
+    QCOMPARE(f.engine.voice().voiceFile, QString());
+    QVERIFY(!QFileInfo::exists(f.standIn.options.settingsFile));
 }
 
 QTEST_MAIN(TestSpeechSettings)
