@@ -3,9 +3,11 @@
 #include "Cp932.h"
 #include "DataIo.h"
 #include "RecordingMessageService.h"
+#include "TapeFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -122,6 +124,14 @@ void TestSamples::announcementsMatchTheirRoutes() {
     // Every announcement of a next stop moves the fares one stop on: the last one reaches the
     // terminus.
     QCOMPARE(linked, stops - 1);
+    // The tape reads them as they are, and they sound every chime and none.
+    const TapeFile::Reading reading = TapeFile::read(bytes);
+    QVERIFY(reading.ok);
+    QCOMPARE(reading.lineCount, lines.size());
+    QSet<int16_t> flags;
+    for (const TapeEntry& entry : reading.entries)
+        flags.insert(entry.SoundFlag);
+    QCOMPARE(flags, (QSet<int16_t>{0, 1, 2, 3}));
 }
 
 void TestSamples::chimesAreThere_data() {
