@@ -48,6 +48,7 @@ void FareDisplayApp::startUp() {
     WindowShape::setRoundRectRegion(board_.get(), 1, 1);
     board_->update();
     board_->show();
+    iniIo_.LoadIni();
 }
 
 void FareDisplayApp::DefaultSet() {

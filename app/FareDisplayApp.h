@@ -2,6 +2,7 @@
 
 #include "DataIo.h"
 #include "SoundEngine.h"
+#include "mdlIniIo.h"
 #include "mdlM_Tape.h"
 
 #include <QDateTime>
@@ -33,9 +34,13 @@ public:
     FareDisplayApp& operator=(const FareDisplayApp&) = delete;
 
     // The start-up sequence, in order: blank cells, first-start defaults applied (which creates
-    // the options dialog and the panel), panel shown and placed, board placed and shaped. The
-    // board is shown at the end.
+    // the options dialog and the panel), panel shown and placed, board placed, shaped and shown,
+    // and last the settings file loaded (which may move both windows to their saved places).
     void startUp();
+
+    // The settings file. Without a location set (tests) none is read or written; main() sets
+    // the program's own.
+    mdlIniIo& iniIo() { return iniIo_; }
 
     Form1& board() { return *board_; }
     // The options dialog and the control panel are created on first use; creating them runs
@@ -115,5 +120,6 @@ private:
     std::unique_ptr<Form1> board_;
     std::unique_ptr<frmOption> options_;
     std::unique_ptr<frmCtl> panel_;
+    mdlIniIo iniIo_{*this};
     std::function<void()> endProgram_;
 };

@@ -2,7 +2,9 @@
 
 #include "ChimeiCtl_B.h"
 #include "Fonts.h"
+#include "IniRecords.h"
 #include "M_Degit.h"
+#include "ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -108,6 +110,28 @@ void Form1::DegitInit() {
         Degit[k]->setDegitStyle(1);
         Degit[k]->ResetDegit(false);
     }
+}
+
+void Form1::setCellColors(uint32_t back, uint32_t unlit, uint32_t lit) {
+    auto color = [&](M_Degit* cell) {
+        cell->setBackColor(back);
+        cell->setBaseForeColor(unlit);
+        cell->setDegitForeColor(lit);
+    };
+    for (int k = 1; k <= CellCount; ++k)
+        color(Degit[k]);
+    for (M_Degit* clock : TimeDegit)
+        color(clock);
+}
+
+void Form1::GetFormInfo(FormInfo& info) const {
+    const QPoint place = WindowShape::frameGeometry(this).topLeft();
+    info = {ScreenFit::toTwips(place.x()), ScreenFit::toTwips(place.y())};
+}
+
+void Form1::SetFormInfo(const FormInfo& info) {
+    WindowShape::placeFrameAt(
+        this, QPoint(ScreenFit::toPixels(info.BoardLeft), ScreenFit::toPixels(info.BoardTop)));
 }
 
 void Form1::setPicture(const QImage& picture) {

@@ -10,6 +10,7 @@
 
 class ChimeiCtl_B;
 class Companion;
+struct FormInfo;
 class M_Degit;
 class QLabel;
 class QTimer;
@@ -39,6 +40,12 @@ public:
 
     // Every fare cell to style 1, blank.
     void DegitInit();
+    // The three colours of every fare cell and of the clock cells.
+    void setCellColors(uint32_t back, uint32_t unlit, uint32_t lit);
+
+    // The board's place (twips) for the settings file, and back.
+    void GetFormInfo(FormInfo& info) const;
+    void SetFormInfo(const FormInfo& info);
 
     // The panel picture, drawn at the top-left corner at its own size.
     const QImage& picture() const { return picture_; }

@@ -35,6 +35,7 @@ int main(int argc, char* argv[]) {
         return std::make_unique<OpenJTalkEngine>(sound, options,
                                                  SpeechVoiceStore::load(options.settingsFile));
     });
+    fareDisplay.iniIo().setLocation(IniLocation::ofThisProgram());
     fareDisplay.startUp();
     return application.exec();
 }

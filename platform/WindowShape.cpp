@@ -2,6 +2,7 @@
 
 #include "FrameExtentsWatcher.h"
 #include "FramePlacementRule.h"
+#include "ScreenFit.h"
 
 #include <QMouseEvent>
 #include <QPainterPath>
@@ -117,6 +118,12 @@ private:
 void moveFrameToBottomRight(QWidget* window, const QRect& screen) {
     FramePlacement::of(window)->request([screen](const QSize& frame) {
         return QPoint(screen.right() + 1 - frame.width(), screen.bottom() + 1 - frame.height());
+    });
+}
+
+void placeFrameAt(QWidget* window, const QPoint& topLeft) {
+    FramePlacement::of(window)->request([topLeft](const QSize& frame) {
+        return ScreenFit::fitFrame(QRect(topLeft, frame), ScreenFit::currentScreens());
     });
 }
 

@@ -28,6 +28,11 @@ void raiseWithoutMove(QWidget* window);
 // later request replaces an earlier one.
 void moveFrameToBottomRight(QWidget* window, const QRect& screen);
 
+// Moves the window so that its frame's top-left corner lies at `topLeft`, or, where the screens
+// there are now do not show the frame whole, inside the nearest screen (ScreenFit). Taken again
+// when the window appears, as moveFrameToBottomRight; a later request replaces an earlier one.
+void placeFrameAt(QWidget* window, const QPoint& topLeft);
+
 // Moves the window left (or right) just enough that its frame lies across the area, when it
 // does not already; the top is left as it is.
 void keepFrameWithinWidth(QWidget* window, const QRect& area);

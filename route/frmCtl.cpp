@@ -11,12 +11,14 @@
 #include "FareDisplayApp.h"
 #include "FileSystem.h"
 #include "Form1.h"
+#include "IniRecords.h"
 #include "KeypadButton.h"
 #include "M_Degit.h"
 #include "MessageService.h"
 #include "PanelPictureFile.h"
 #include "PicturePreview.h"
 #include "ReversibleScrollBar.h"
+#include "ScreenFit.h"
 #include "StopStepping.h"
 #include "TapeGroup.h"
 #include "TaskbarHint.h"
@@ -498,9 +500,40 @@ bool frmCtl::Form_QueryUnload() {
     app_.board().ChimeiCtl->SetChimei(QString());
     app_.sound().CloseAllSounds();
     app_.tape().ReleaseSpeechEngine();
-    // Then the settings are saved, while every window still holds its values.
+    // The settings are saved while every window still holds its values; the program ends
+    // whether or not the save succeeded.
+    app_.iniIo().SaveIni();
     app_.endProgram();
     return true;
+}
+
+int16_t frmCtl::backlightIndex() const {
+    return Option4[0]->isChecked() ? 0 : Option4[1]->isChecked() ? 1 : 2;
+}
+
+void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const {
+    const QPoint place = WindowShape::frameGeometry(this).topLeft();
+    info.PanelLeft = ScreenFit::toTwips(place.x());
+    info.PanelTop = ScreenFit::toTwips(place.y());
+    info.ScrollSpeed = HScroll1[0]->scrollValue();
+    info.ScrollInterval = HScroll1[1]->scrollValue();
+    info.EntryMode = EntryMode;
+    info.PreviewOpen = Check4->isChecked() ? 1 : 0;
+    info.LateNightFare = Check2->isChecked() ? 1 : 0;
+}
+
+void frmCtl::SetCtrlDataInfo(const CtrlDataInfo& info) {
+    const QPoint place(ScreenFit::toPixels(info.PanelLeft), ScreenFit::toPixels(info.PanelTop));
+    WindowShape::placeFrameAt(this, place);
+    HScroll1[0]->setScrollValue(int16_t(info.ScrollSpeed));
+    HScroll1[1]->setScrollValue(int16_t(info.ScrollInterval));
+    EntryMode = info.EntryMode;
+    Check4->setChecked(info.PreviewOpen != 0);
+    Check2->setChecked(info.LateNightFare != 0);
+    Frame1_DblClick(EntryMode);
+    // Folding the preview out resizes the panel, which ends the placement; the saved place was
+    // taken at the saved width, so it is asked for again.
+    WindowShape::placeFrameAt(this, place);
 }
 
 void frmCtl::Frame1_DblClick(int index) {

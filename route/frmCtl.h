@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class EntryFrame;
+struct CtrlDataInfo;
 class FareDisplayApp;
 class KeypadButton;
 class PicturePreview;
@@ -85,6 +86,13 @@ public:
 
     // Backlight OFF (0), ON1 (1), ON2 (2): panel picture and ticket-number colour.
     void Option4_Click(int16_t index);
+    // The backlight selected now: 0 OFF, 1 ON1, else 2 ON2.
+    int16_t backlightIndex() const;
+    // The settings file's panel record from the panel's state, and back (places in twips). Set
+    // back, the controls run the same handlers as a user's change and the saved entry frame
+    // shows again.
+    void GetCtrlDataInfo(CtrlDataInfo& info) const;
+    void SetCtrlDataInfo(const CtrlDataInfo& info);
 
     // Keypad key 0..9, "系統" (10) or "区間" (11), after the reset chime.
     void CommandButton1_Click(int index);

@@ -223,15 +223,7 @@ void frmOption::SetProp() {
     for (int i = 1; i <= Form1::CellCount; ++i)
         setLabelColor(board.lblSeiriNum[i], labelColor);
 
-    auto colorCell = [this](M_Degit* cell) {
-        cell->setBackColor(CellBackColor());
-        cell->setBaseForeColor(CellUnlitColor());
-        cell->setDegitForeColor(CellLitColor());
-    };
-    for (int i = 1; i <= Form1::CellCount; ++i)
-        colorCell(board.Degit[i]);
-    for (M_Degit* clock : board.TimeDegit)
-        colorCell(clock);
+    board.setCellColors(CellBackColor(), CellUnlitColor(), CellLitColor());
 
     ChimeiCtl_B* strip = board.ChimeiCtl;
     strip->setBackColor(StripBackColor());
@@ -239,10 +231,13 @@ void frmOption::SetProp() {
     strip->setFontMode(int16_t(StripFontMode()));
     strip->setFontBold(StripBold());
 
-    const int16_t backlight = panel.Option4[0]->isChecked()   ? 0
-                              : panel.Option4[1]->isChecked() ? 1
-                                                              : 2;
-    panel.Option4_Click(backlight);
+    panel.Option4_Click(panel.backlightIndex());
+}
+
+int16_t frmOption::SetPlgin(const QString& /*pluginPath*/) {
+    // No companion here hosts ticket plug-ins yet: none is accepted, and the page keeps what it
+    // shows.
+    return 0;
 }
 
 QString frmOption::GetPathString() {

@@ -14,6 +14,7 @@ class ColorButton;
 class DataFolderPage;
 class DigitPage;
 class FareDisplayApp;
+struct IniRecords;
 class PageButton;
 class PanelPage;
 class QGroupBox;
@@ -172,6 +173,14 @@ public:
     void GetBtnColor(ColorButton* button);
     // The page now in front (0..5).
     int frontPage() const;
+    // The settings file's records 1-6 from the controls, and back. Setting them back runs the
+    // same handlers as a user's change, follows the panel settings on the board and in the
+    // preview cell, and loads the saved plug-in's information.
+    void GetOptionInfo(IniRecords& records) const;
+    void SetOptionInfo(const IniRecords& records);
+    // Loads the ticket plug-in's information for the page; 0 when the path is empty or the
+    // plug-in is not accepted.
+    int16_t SetPlgin(const QString& pluginPath);
 
     // --- Handlers
     void Option1_Click(int index);

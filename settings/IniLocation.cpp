@@ -1,0 +1,48 @@
+#include "IniLocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+IniLocation::IniLocation(QString executableFolder, QString userFolder, QString fileName)
+    : executableFolder_(std::move(executableFolder)), userFolder_(std::move(userFolder)),
+      fileName_(std::move(fileName)) {}
+
+IniLocation IniLocation::ofThisProgram() {
+    const QFileInfo executable(QCoreApplication::applicationFilePath());
+    return {executable.absolutePath(),
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+            executable.completeBaseName() + QStringLiteral(".in4")};
+}
+
+bool IniLocation::executableFolderWritable() const {
+    const QFileInfo folder(executableFolder_);
+    return folder.isDir() && folder.isWritable();
+}
+
+QString IniLocation::besideExecutable() const {
+    return QDir(executableFolder_).filePath(fileName_);
+}
+
+QString IniLocation::inUserFolder() const {
+    return userFolder_.isEmpty() ? QString() : QDir(userFolder_).filePath(fileName_);
+}
+
+QString IniLocation::loadPath() const {
+    if (isNone())
+        return {};
+    if (!executableFolderWritable() && !inUserFolder().isEmpty() &&
+        QFileInfo::exists(inUserFolder()))
+        return inUserFolder();
+    return QFileInfo::exists(besideExecutable()) ? besideExecutable() : QString();
+}
+
+QString IniLocation::savePath() const {
+    if (isNone())
+        return {};
+    if (executableFolderWritable() || inUserFolder().isEmpty())
+        return besideExecutable();
+    QDir().mkpath(userFolder_);
+    return inUserFolder();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// Where the settings file lives: beside the executable, named after it with ".in4". Where that
+// folder cannot be written (the program installed for all users), the file lives under the same
+// name in the user's configuration folder instead.
+class IniLocation {
+public:
+    // No file at all: nothing is loaded and nothing is saved (the windows alone, as in tests).
+    IniLocation() = default;
+    IniLocation(QString executableFolder, QString userFolder, QString fileName);
+
+    // The running program's place: its executable's folder and name, and the user's
+    // configuration folder of the application.
+    static IniLocation ofThisProgram();
+
+    bool isNone() const { return fileName_.isEmpty(); }
+
+    // The file to read: beside the executable while saves land there; else the user's file,
+    // or, before the user has one, a file beside the executable (set up for every user).
+    // Empty when no file is there to read.
+    QString loadPath() const;
+    // The file to write, its folder created where needed; empty when there is none.
+    QString savePath() const;
+
+private:
+    bool executableFolderWritable() const;
+    QString besideExecutable() const;
+    QString inUserFolder() const;
+
+    QString executableFolder_;
+    QString userFolder_;
+    QString fileName_;
+};
