@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "PanelPicture.h"
 #include "SeirikenNumbers.h"
+#include "TerminationSignal.h"
 #include "Wait.h"
 #include "WindowShape.h"
 #include "frmCtl.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSessionManager>
 
 FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
                                const SoundEngineOptions& soundOptions)
@@ -102,6 +104,26 @@ QString FareDisplayApp::currentStopName() const {
 }
 
 void FareDisplayApp::endProgram() {
+    ending_ = true;
     if (endProgram_)
         endProgram_();
+}
+
+void FareDisplayApp::saveOnEveryExit() {
+    QObject* whileTheBoardLives = board_.get();
+    QObject::connect(&TerminationSignal::instance(), &TerminationSignal::received,
+                     whileTheBoardLives, [this] {
+                         if (!ending_)
+                             iniIo_.SaveIni();
+                         endProgram();
+                     });
+    // The session may yet be cancelled: this save ends nothing.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, whileTheBoardLives,
+                     [this](QSessionManager&) { iniIo_.SaveIni(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, whileTheBoardLives, [this] {
+        if (!ending_) {
+            ending_ = true;
+            iniIo_.SaveIni();
+        }
+    });
 }

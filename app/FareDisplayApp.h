@@ -101,6 +101,9 @@ public:
 
     // Ends the program at once (the panel's close sequence). Tests replace the action.
     void endProgram();
+    // The settings are saved also when the program ends without the panel's close: told to
+    // terminate (SIGTERM, SIGHUP), asked by the desktop session to save, or quit by it.
+    void saveOnEveryExit();
     void setEndProgramAction(std::function<void()> action) { endProgram_ = std::move(action); }
 
 private:
@@ -122,4 +125,5 @@ private:
     std::unique_ptr<frmCtl> panel_;
     mdlIniIo iniIo_{*this};
     std::function<void()> endProgram_;
+    bool ending_ = false; // the settings are saved for this exit already
 };

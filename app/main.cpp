@@ -36,6 +36,7 @@ int main(int argc, char* argv[]) {
                                                  SpeechVoiceStore::load(options.settingsFile));
     });
     fareDisplay.iniIo().setLocation(IniLocation::ofThisProgram());
+    fareDisplay.saveOnEveryExit();
     fareDisplay.startUp();
     return application.exec();
 }

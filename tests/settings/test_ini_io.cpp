@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
 #include <limits>
 
@@ -125,6 +126,7 @@ private slots:
     void aPlaceNoScreenShowsComesBack();
     void anUnwritableFolderSavesInTheUserFolder();
     void noFolderAtAllIsReported();
+    void terminationSavesAndEnds();
 };
 
 void TestIniIo::withoutAFileTheDefaultsStaySilently() {
@@ -496,6 +498,20 @@ void TestIniIo::noFolderAtAllIsReported() {
     QCOMPARE(f.messages.shown().first().text,
              QStringLiteral("エラー Code:75\r\n内容:設定ファイル %1 を作成できません。")
                  .arg(QDir::toNativeSeparators(QDir(missing).filePath(FileName))));
+}
+
+void TestIniIo::terminationSavesAndEnds() {
+    Fixture f;
+    f.app.startUp();
+    int ended = 0;
+    f.app.setEndProgramAction([&ended] { ++ended; });
+    f.app.saveOnEveryExit();
+    f.app.options().setResetSound(QStringLiteral("/音/終了前.wav"));
+    ::raise(SIGTERM);
+    QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 30000);
+    const std::optional<IniRecords> written = IniFormat::decode(f.read());
+    QVERIFY(written);
+    QCOMPARE(written->sound.ResetSound, QStringLiteral("/音/終了前.wav"));
 }
 
 QTEST_MAIN(TestIniIo)
