@@ -1,0 +1,129 @@
+// The settings-file tool as a user and the build run it: the dump, the first-start sample file
+// that never replaces a file, exit codes.
+#include "IniFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run in4tool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(KNR_IN4TOOL), arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-2, {}, {}};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestIn4tool : public QObject {
+    Q_OBJECT
+private slots:
+    void dumpsEveryFieldByName();
+    void damagedFilesAreStatus1_data();
+    void damagedFilesAreStatus1();
+    void wrongUseIsStatus2();
+    void sampleUsesTheSampleFolderAndNeverReplacesAFile();
+};
+
+void TestIn4tool::dumpsEveryFieldByName() {
+    QTemporaryDir dir;
+    IniRecords records;
+    records.dataFolder.FareDataFolder = QStringLiteral("/運賃");
+    records.ctrlData.ScrollSpeed = 300;
+    const QString path = dir.filePath("a.in4");
+    write(path, IniFormat::encode(records));
+    const Run run = in4tool({QStringLiteral("dump"), path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, IniFormat::dump(records).join(u'\n') + u'\n');
+    QVERIFY(run.out.startsWith(QStringLiteral("FareDataFolder=/運賃\nTapeDataFolder=\n")));
+    QVERIFY(run.out.contains(QStringLiteral("\nScrollSpeed=300\n")));
+}
+
+void TestIn4tool::damagedFilesAreStatus1_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("complaint");
+    const QByteArray whole = IniFormat::encode(IniRecords{});
+    QTest::newRow("short") << whole.left(477)
+                           << QStringLiteral("壊れています(途中で終わっています)");
+    IniRecords odd;
+    odd.chimei.StripBold = 7;
+    QTest::newRow("a value no control takes")
+        << IniFormat::encode(odd) << QStringLiteral("使えない値 StripBold=7");
+}
+
+void TestIn4tool::damagedFilesAreStatus1() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, complaint);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.in4");
+    write(path, file);
+    const Run run = in4tool({QStringLiteral("dump"), path});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, path + QStringLiteral(": ") + complaint + u'\n');
+}
+
+void TestIn4tool::wrongUseIsStatus2() {
+    QTemporaryDir dir;
+    QCOMPARE(in4tool({}).exitCode, 2);
+    QCOMPARE(in4tool({QStringLiteral("dump")}).exitCode, 2);
+    QCOMPARE(in4tool({QStringLiteral("dump"), dir.filePath("missing.in4")}).exitCode, 2);
+    QCOMPARE(in4tool({QStringLiteral("dump"), dir.path()}).exitCode, 2);
+    QCOMPARE(
+        in4tool({QStringLiteral("sample"), dir.filePath("b.in4"), dir.filePath("none")}).exitCode,
+        2);
+    QVERIFY(!QFile::exists(dir.filePath("b.in4")));
+}
+
+void TestIn4tool::sampleUsesTheSampleFolderAndNeverReplacesAFile() {
+    QTemporaryDir dir;
+    const QString samples = dir.filePath("sample-data");
+    QVERIFY(QDir().mkpath(samples));
+    write(samples + QStringLiteral("/pinpon.wav"), "RIFF");
+    write(samples + QStringLiteral("/announce.mid"), "MThd");
+    const QString path = dir.filePath("KNR-40A.in4");
+    QCOMPARE(in4tool({QStringLiteral("sample"), path, samples}).exitCode, 0);
+
+    const std::optional<IniRecords> written = IniFormat::decode(readAll(path));
+    QVERIFY(written);
+    QCOMPARE(written->dataFolder.FareDataFolder, samples);
+    QCOMPARE(written->dataFolder.TapeDataFolder, samples);
+    QCOMPARE(written->sound.StepSound, samples + QStringLiteral("/pinpon.wav"));
+    QCOMPARE(written->sound.PreAnnounceSound, samples + QStringLiteral("/announce.mid"));
+    QCOMPARE(written->sound.RouteSetSound, QString()); // not built: left out
+    QCOMPARE(IniFormat::rejectedValue(*written), QString());
+
+    write(path, "the user's own settings");
+    QCOMPARE(in4tool({QStringLiteral("sample"), path, samples}).exitCode, 0);
+    QCOMPARE(readAll(path), QByteArray("the user's own settings"));
+}
+
+QTEST_GUILESS_MAIN(TestIn4tool)
+#include "test_in4tool.moc"

@@ -1,0 +1,106 @@
+// in4tool: the settings file ("KNR-40A.in4") for users and for the build.
+//   in4tool dump FILE             every field by its setting name, one "Name=value" a line
+//   in4tool sample FILE FOLDER    a first-start file that uses the sample folder, unless FILE
+//                                 exists already (it is never overwritten)
+// Exit status: 0 done, 1 a damaged file (short, or holding a value no control takes), 2 wrong
+// use or a file that cannot be read or written.
+#include "IniFormat.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+enum ExitCode { Success = 0, Damaged = 1, Trouble = 2 };
+
+void printLine(FILE* stream, const QString& text) {
+    std::fputs((text + u'\n').toUtf8().constData(), stream);
+}
+
+int usage() {
+    printLine(stderr, QStringLiteral("使い方:\n"
+                                     "  in4tool dump FILE            設定ファイルの全項目を"
+                                     "「名前=値」で1行ずつ表示します\n"
+                                     "  in4tool sample FILE FOLDER   サンプルフォルダーを使う"
+                                     "初回用の設定ファイルを作ります(FILEがあれば何もしません)"));
+    return Trouble;
+}
+
+int dump(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        printLine(stderr, QStringLiteral("%1: 読み込めません").arg(path));
+        return Trouble;
+    }
+    const std::optional<IniRecords> records = IniFormat::decode(file.read(IniFormat::LongestFile));
+    if (!records) {
+        printLine(stderr, QStringLiteral("%1: 壊れています(途中で終わっています)").arg(path));
+        return Damaged;
+    }
+    for (const QString& line : IniFormat::dump(*records))
+        printLine(stdout, line);
+    if (const QString rejected = IniFormat::rejectedValue(*records); !rejected.isEmpty()) {
+        printLine(stderr, QStringLiteral("%1: 使えない値 %2").arg(path, rejected));
+        return Damaged;
+    }
+    return Success;
+}
+
+// The sample folder holds the routes, their announcements and the chimes; a chime the build
+// could not make is left out.
+IniRecords sampleRecords(const QDir& folder) {
+    auto chime = [&folder](const char* name) {
+        const QString path = folder.absoluteFilePath(QString::fromLatin1(name));
+        return QFileInfo::exists(path) ? QDir::toNativeSeparators(path) : QString();
+    };
+    IniRecords records;
+    const QString samples = QDir::toNativeSeparators(folder.absolutePath());
+    records.dataFolder = {samples, samples};
+    records.sound.RouteSetSound = chime("route_set.mp3");
+    records.sound.StepSound = chime("pinpon.wav");
+    records.sound.PreAnnounceSound = chime("announce.mid");
+    records.seirikenPrev.TicketFixedDate =
+        QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+    // The board at the top-left corner; the panel as far to the bottom right as it goes, which
+    // brings it to the screen's bottom-right corner whatever the screen.
+    records.ctrlData.PanelLeft = 1'000'000'000;
+    records.ctrlData.PanelTop = 1'000'000'000;
+    return records;
+}
+
+int sample(const QString& path, const QString& folder) {
+    if (QFileInfo::exists(path)) {
+        printLine(stdout, QStringLiteral("%1: あるのでそのままにします").arg(path));
+        return Success;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        printLine(stderr, QStringLiteral("%1: フォルダーがありません").arg(folder));
+        return Trouble;
+    }
+    QSaveFile file(path);
+    const QByteArray bytes = IniFormat::encode(sampleRecords(QDir(folder)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        printLine(stderr, QStringLiteral("%1: 書き込めません").arg(path));
+        return Trouble;
+    }
+    return Success;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.size() == 2 && arguments[0] == QStringLiteral("dump"))
+        return dump(arguments[1]);
+    if (arguments.size() == 3 && arguments[0] == QStringLiteral("sample"))
+        return sample(arguments[1], arguments[2]);
+    return usage();
+}
