@@ -247,11 +247,15 @@ QByteArray textBytes(const QString& text) {
     return bytes;
 }
 
-QByteArray encode(const IniRecords& records) {
+// Walks the fields of a copy, for the walkers that only look.
+template <class Fields> Fields walk(const IniRecords& records, Fields fields) {
     IniRecords copy = records;
-    Writer writer;
-    forEachField(writer, copy);
-    return writer.out;
+    forEachField(fields, copy);
+    return fields;
+}
+
+QByteArray encode(const IniRecords& records) {
+    return walk(records, Writer()).out;
 }
 
 std::optional<IniRecords> decode(QByteArrayView file) {
@@ -264,17 +268,11 @@ std::optional<IniRecords> decode(QByteArrayView file) {
 }
 
 QString rejectedValue(const IniRecords& records) {
-    IniRecords copy = records;
-    ValueCheck check;
-    forEachField(check, copy);
-    return check.rejected;
+    return walk(records, ValueCheck()).rejected;
 }
 
 QStringList dump(const IniRecords& records) {
-    IniRecords copy = records;
-    Dumper dumper;
-    forEachField(dumper, copy);
-    return dumper.lines;
+    return walk(records, Dumper()).lines;
 }
 
 } // namespace IniFormat
