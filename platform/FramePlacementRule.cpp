@@ -13,12 +13,12 @@ std::optional<QPoint> FramePlacementRule::exposed(const QRect& frame, const QSiz
     return placeFor(frame, client);
 }
 
-std::optional<QPoint> FramePlacementRule::geometryChanged(const QRect& frame,
-                                                          const QSize& client) {
+std::optional<QPoint> FramePlacementRule::geometryChanged(const QRect& frame, const QSize& client) {
     if (!active_)
         return std::nullopt;
     if (client != client_) {
-        active_ = false;
+        if (!earlierClients_.contains(client))
+            active_ = false;
         return std::nullopt;
     }
     if (frame.size() != placed_.size())
@@ -35,6 +35,8 @@ QPoint FramePlacementRule::placeFor(const QRect& frame, const QSize& client) {
         earlierPositions_.append(frame.topLeft());
     if (placed_.isValid() && !earlierPositions_.contains(placed_.topLeft()))
         earlierPositions_.append(placed_.topLeft());
+    if (client_.isValid() && client_ != client && !earlierClients_.contains(client_))
+        earlierClients_.append(client_);
     client_ = client;
     placed_ = QRect(target_(frame.size()), frame.size());
     return placed_.topLeft();

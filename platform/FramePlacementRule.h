@@ -35,7 +35,8 @@ private:
     bool exposed_ = false;
     QRect placed_;
     QSize client_;
-    // Frame positions the window had before the latest placement: reports of them still
-    // arriving are late news, not a move by the user.
+    // Frame positions and client sizes the window had before the latest placement: reports of
+    // them still arriving are late news, not a move by the user or a resize by the program.
     QList<QPoint> earlierPositions_;
+    QList<QSize> earlierClients_;
 };

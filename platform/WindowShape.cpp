@@ -95,9 +95,7 @@ private:
         moveTo(rule_.exposed(frame(), window_->size()));
     }
 
-    void frameChanged() {
-        moveTo(rule_.geometryChanged(frame(), window_->size()));
-    }
+    void frameChanged() { moveTo(rule_.geometryChanged(frame(), window_->size())); }
 
     QRect frame() const { return frameGeometry(window_); }
 
@@ -125,16 +123,6 @@ void placeFrameAt(QWidget* window, const QPoint& topLeft) {
     FramePlacement::of(window)->request([topLeft](const QSize& frame) {
         return ScreenFit::fitFrame(QRect(topLeft, frame), ScreenFit::currentScreens());
     });
-}
-
-void keepFrameWithinWidth(QWidget* window, const QRect& area) {
-    const QRect frame = frameGeometry(window);
-    int left = frame.left();
-    if (frame.right() > area.right())
-        left = area.right() + 1 - frame.width();
-    left = std::max(left, area.left());
-    if (left != frame.left())
-        moveFrame(window, QPoint(left, frame.top()));
 }
 
 } // namespace WindowShape

@@ -33,11 +33,6 @@ void moveFrameToBottomRight(QWidget* window, const QRect& screen);
 // when the window appears, as moveFrameToBottomRight; a later request replaces an earlier one.
 void placeFrameAt(QWidget* window, const QPoint& topLeft);
 
-// Moves the window left (or right) just enough that its frame lies across the area, when it
-// does not already; the top is left as it is.
-void keepFrameWithinWidth(QWidget* window, const QRect& area);
-
-
 } // namespace WindowShape
 
 // Moves a borderless window with the mouse, as if its title bar had been grabbed. Uses the window

@@ -523,17 +523,16 @@ void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const {
 }
 
 void frmCtl::SetCtrlDataInfo(const CtrlDataInfo& info) {
-    const QPoint place(ScreenFit::toPixels(info.PanelLeft), ScreenFit::toPixels(info.PanelTop));
-    WindowShape::placeFrameAt(this, place);
     HScroll1[0]->setScrollValue(int16_t(info.ScrollSpeed));
     HScroll1[1]->setScrollValue(int16_t(info.ScrollInterval));
     EntryMode = info.EntryMode;
     Check4->setChecked(info.PreviewOpen != 0);
     Check2->setChecked(info.LateNightFare != 0);
     Frame1_DblClick(EntryMode);
-    // Folding the preview out resizes the panel, which ends the placement; the saved place was
-    // taken at the saved width, so it is asked for again.
-    WindowShape::placeFrameAt(this, place);
+    // The place last: folding the preview out resizes the panel and asks for a place of its
+    // own, and the latest request wins. The saved place was taken at the saved width.
+    WindowShape::placeFrameAt(
+        this, QPoint(ScreenFit::toPixels(info.PanelLeft), ScreenFit::toPixels(info.PanelTop)));
 }
 
 void frmCtl::Frame1_DblClick(int index) {
@@ -566,8 +565,7 @@ void frmCtl::Check4_Click() {
 void frmCtl::keepWithinScreen() {
     // The left edge stays where the wider window fits; from the start place at the screen's
     // bottom-right corner it does not, and the panel moves left just enough.
-    if (const QScreen* shownOn = screen())
-        WindowShape::keepFrameWithinWidth(this, shownOn->availableGeometry());
+    WindowShape::placeFrameAt(this, WindowShape::frameGeometry(this).topLeft());
 }
 
 void frmCtl::picSeirikenPrev_MouseDown(Qt::MouseButton button, QPoint position) {

@@ -13,9 +13,10 @@ QPoint bottomRight(const QSize& frame) {
     return {Screen.right() + 1 - frame.width(), Screen.bottom() + 1 - frame.height()};
 }
 
-// One report of the window's state: its frame, its client size; what kind of report it is.
+// One report of the window's state: its frame, its client size; what kind of report it is
+// (Requested: the program asks for the place again after resizing the window itself).
 struct Report {
-    enum Kind { Exposed, Changed } kind;
+    enum Kind { Exposed, Changed, Requested } kind;
     QRect frame;
     QSize client = Client;
 };
@@ -37,9 +38,9 @@ void TestFramePlacement::placesAgainUntilTheWindowIsMovedOrResized_data() {
     QTest::addColumn<QPoint>("finalPlace");  // the frame's top-left corner after the reports
     QTest::addColumn<bool>("stillWatching"); // the rule still follows frame changes
 
-    const QSize bare = Client;            // no frame known yet
-    const QSize framed(355, 194);         // borders 1, title 20
-    const QSize firstGuess(354, 193);     // a frame reported short of its borders at first
+    const QSize bare = Client;        // no frame known yet
+    const QSize framed(355, 194);     // borders 1, title 20
+    const QSize firstGuess(354, 193); // a frame reported short of its borders at first
     const QPoint framedPlace = bottomRight(framed);
     const QRect framedAtCorner(framedPlace, framed);
 
@@ -75,6 +76,15 @@ void TestFramePlacement::placesAgainUntilTheWindowIsMovedOrResized_data() {
                          {Report::Changed, QRect(QPoint(10, 10), bare)},
                          {Report::Exposed, QRect(QPoint(10, 10), framed)}}
         << framedPlace << true;
+    const QSize wide(594, 173);
+    const QSize wideFramed(596, 194);
+    QTest::newRow("a late report of the size before the program widened it is old news")
+        << QList<Report>{{Report::Exposed, framedAtCorner},
+                         {Report::Changed, QRect(framedPlace, wideFramed), wide},
+                         {Report::Requested, QRect(framedPlace, wideFramed), wide},
+                         {Report::Changed, framedAtCorner},
+                         {Report::Changed, QRect(QPoint(100, 100), QSize(598, 196)), wide}}
+        << bottomRight(QSize(598, 196)) << true;
 }
 
 void TestFramePlacement::placesAgainUntilTheWindowIsMovedOrResized() {
@@ -86,9 +96,13 @@ void TestFramePlacement::placesAgainUntilTheWindowIsMovedOrResized() {
     frame.moveTopLeft(rule.request(&bottomRight, frame, Client));
     for (const Report& report : reports) {
         frame = report.frame;
-        const std::optional<QPoint> move = report.kind == Report::Exposed
-                                               ? rule.exposed(frame, report.client)
-                                               : rule.geometryChanged(frame, report.client);
+        std::optional<QPoint> move;
+        if (report.kind == Report::Exposed)
+            move = rule.exposed(frame, report.client);
+        else if (report.kind == Report::Changed)
+            move = rule.geometryChanged(frame, report.client);
+        else
+            move = rule.request(&bottomRight, frame, report.client);
         if (move)
             frame.moveTopLeft(*move);
     }
