@@ -75,10 +75,8 @@ IniRecords sampleRecords(const QDir& folder) {
 }
 
 int sample(const QString& path, const QString& folder) {
-    if (QFileInfo::exists(path)) {
-        printLine(stdout, QStringLiteral("%1: あるのでそのままにします").arg(path));
-        return Success;
-    }
+    if (QFileInfo::exists(path))
+        return Success; // the user's own settings: left as they are, quietly (every build asks)
     if (!QFileInfo(folder).isDir()) {
         printLine(stderr, QStringLiteral("%1: フォルダーがありません").arg(folder));
         return Trouble;
