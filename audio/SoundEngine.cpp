@@ -105,6 +105,7 @@ std::shared_ptr<VoiceSource> SoundEngine::sourceFor(int index, const QString& fi
     };
     decoders_[size_t(index)] = std::make_unique<StreamDecoder>(
         stream, openerFor(fileName, type), keptSounds_.maxSoundFrames(), std::move(keep));
+    ++decodesStarted_;
     return stream;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,8 @@ public:
     int keptSounds() const;
     int64_t keptBytes() const;
     int decodesRunning() const;
+    // Decodes started since the engine began: a sound played from memory starts none.
+    int decodesStarted() const { return decodesStarted_.load(); }
 
     // Stops everything, ends every decode and stops the output; releases every waiter.
     // Afterwards nothing plays.
@@ -103,6 +106,7 @@ private:
 
     const SoundEngineOptions options_;
     SoundCache keptSounds_;
+    std::atomic<int> decodesStarted_{0};
     MidiRendererPool midi_;
     Mixer mixer_;
     // Declared after the mixer: the output's thread stops before the mixer goes.

@@ -18,8 +18,9 @@ public:
     static constexpr int64_t CapacityBytes =
         CapacityFrames * SoundBuffer::Channels * int64_t(sizeof(float));
     // A voice starts once this much is decoded (or the whole sound, when it is shorter), so that a
-    // decoder slow to start does not make a gap right after the first frames.
-    static constexpr int64_t PrimeFrames = 2048;
+    // decoder held back by a busy machine does not make a gap right after the first frames. A
+    // quarter of a second decodes in well under a millisecond on an idle machine.
+    static constexpr int64_t PrimeFrames = SoundBuffer::SampleRate / 4;
 
     SoundStream();
 

@@ -2,15 +2,11 @@
 
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int64_t ChunkFrames = 4096;
 constexpr int Channels = SoundBuffer::Channels;
-// Decoding runs far ahead of real time: it gives way to the user-interface thread (Linux sets a
-// thread's own niceness).
-constexpr int DecodeNiceness = 5;
 
 // What is decoded so far: the pages reserved beyond it are not touched yet.
 int64_t bytesOf(const SoundBuffer& sound) {
@@ -35,7 +31,6 @@ void StreamDecoder::cancel() {
 }
 
 void StreamDecoder::run() {
-    setpriority(PRIO_PROCESS, 0, DecodeNiceness);
     // Plays cut off in quick succession need not each open their file. The reader goes before
     // the stream is finished: a song's synthesizer is free again by then.
     if (std::unique_ptr<SoundReader> reader = cancelled_.load() ? nullptr : open_(cancelled_))

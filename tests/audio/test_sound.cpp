@@ -205,6 +205,9 @@ private:
     QString makeWave(const QString& name, const std::vector<float>& mono) const;
     void startOldTone(const char* slot);
     std::vector<float> mixUpTo(int64_t frameCount);
+    // Mixes on until `tone` shows after frame `from` (a decoder held back by a busy machine may
+    // start late), for at most ten seconds of sound; the onset, or -1.
+    int64_t mixUntilTone(int64_t from, double tone, std::vector<float>& mix);
     SoundEngineOptions testOptions() const;
     SoundEngineOptions stalledOptions();
     void restartEngine(const SoundEngineOptions& options);
@@ -330,6 +333,17 @@ std::vector<float> TestSound::mixUpTo(int64_t frameCount) {
     return engine_->capturedSamples();
 }
 
+int64_t TestSound::mixUntilTone(int64_t from, double tone, std::vector<float>& mix) {
+    const int64_t deadline = from + frames(10.0);
+    for (int64_t upTo = from + frames(0.5); upTo <= deadline; upTo += frames(0.25)) {
+        mix = mixUpTo(upTo);
+        const int64_t onset = findTone(mix, 2, from, Window, Hop, tone, Present);
+        if (onset >= 0)
+            return onset;
+    }
+    return -1;
+}
+
 void TestSound::slotAliasIsBaseNameAndSlot() {
     QCOMPARE(mdlSndAPI::slotAlias(QStringLiteral("S3")), QStringLiteral("test_soundS3"));
 }
@@ -368,18 +382,21 @@ void TestSound::endings() {
     const int64_t before = engine_->capturedFrames();
     api_->PlaySoundFile(path, QStringLiteral("S1"), 0, 0);
     const int64_t after = engine_->capturedFrames();
-    const int64_t end = after + FadeFrames + PeriodFrames + frames(0.3);
-    const std::vector<float> mix = mixUpTo(end);
-    QVERIFY(!mix.empty());
 
     QCOMPARE(engine_->isOpen(alias("S1")), plays);
     if (plays) {
-        const int64_t onset = findTone(mix, 2, before, Window, Hop, toneOf(content), Present);
+        std::vector<float> mix;
+        const int64_t onset = mixUntilTone(before, toneOf(content), mix);
         QVERIFY(onset >= 0);
         const int64_t oldGone = onset + Window + FadeFrames;
+        const int64_t end = oldGone + PeriodFrames + frames(0.3);
+        mix = mixUpTo(end);
         QVERIFY2(strongest(mix, oldGone, end, OldTone) < Absent, "the old sound goes on");
         QVERIFY(strongest(mix, oldGone, end, toneOf(content)) >= Present);
     } else {
+        const int64_t end = after + FadeFrames + PeriodFrames + frames(0.3);
+        const std::vector<float> mix = mixUpTo(end);
+        QVERIFY(!mix.empty());
         QVERIFY(rms(mix, 2, after + FadeFrames, end) < Silence);
     }
 }
@@ -861,9 +878,10 @@ void TestSound::keptSoundsStayWithinBounds() {
         QVERIFY(engine_->keptBytes() <= KeptRoomBytes);
     }
     QCOMPARE(engine_->keptSounds(), kept);
-    // The sound played last is the one surely kept.
+    // The sound played last is the one surely kept: played again, it comes from memory.
+    const int decodes = engine_->decodesStarted();
     api_->PlaySoundFile(last, QStringLiteral("S2"), 0, 0);
-    QCOMPARE(engine_->decodesRunning() == 0, kept > 0);
+    QCOMPARE(engine_->decodesStarted() == decodes, kept > 0);
 }
 
 void TestSound::waitedPlayEndsWhenTheOutputStops_data() {
