@@ -1,12 +1,16 @@
 #pragma once
 
+#include "PluginInfo.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
+class QComboBox;
 class QImage;
+class QPlainTextEdit;
 class QWidget;
 
 // The date record the date chooser fills: eight unsigned 16-bit fields laid out like the
@@ -61,10 +65,23 @@ public:
     // Name of the running operating system.
     virtual QString GetOsInfo() = 0;
 
+    // The ticket plug-in host. A plug-in is named by the path of its "*.4SP" file; a companion
+    // without a host knows no plug-in and draws nothing.
+
+    // Fills `info` (zeroed by the caller) from the plug-in; returns 0 when the file is not a
+    // usable plug-in and leaves `info` as it was.
+    virtual int32_t Qv4_GetPlgInfo(const QString& /*pluginPath*/, PluginInfo& /*info*/) {
+        return 0;
+    }
+    // Writes the plug-in's notes into `box`, replacing what it showed.
+    virtual void Qv4_SetPlgComment(const QString& /*pluginPath*/, QPlainTextEdit* /*box*/) {}
+    // Appends the plug-in's company names to `list`.
+    virtual void Qv4_SetCorpAddList(const QString& /*pluginPath*/, QComboBox* /*list*/) {}
+
     // Draws the ticket that the plug-in `pluginPath` ("*.4SP") prints at a stop into `canvas`:
     // stop name, date text, time text (hh:mm:ss), route number, ticket number, table row and the
     // chosen company (list position, -1 for none). Returns non-zero when a ticket was drawn; the
-    // caller does not rely on it. A companion without a plug-in host draws nothing.
+    // caller does not rely on it. A file that is not a usable plug-in draws nothing.
     virtual int32_t Qv4_DrawSeiriken(const QString& /*pluginPath*/, QImage& /*canvas*/,
                                      const QString& /*stopName*/, const QString& /*dateText*/,
                                      const QString& /*timeText*/, int32_t /*routeNumber*/,

@@ -5,8 +5,12 @@
 #include "DigitSettingsDialog.h"
 #include "FileChooserDialog.h"
 #include "FolderChooserDialog.h"
+#include "TicketDrawing.h"
 #include "VersionDialog.h"
 
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QSysInfo>
 
 int32_t QtCompanion::Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
@@ -64,7 +68,42 @@ QString QtCompanion::GetOsInfo() {
     return QSysInfo::prettyProductName();
 }
 
-int32_t QtCompanion::Qv4_DrawSeiriken(const QString&, QImage&, const QString&, const QString&,
-                                      const QString&, int32_t, int16_t, int16_t, int16_t) {
-    return 0;
+const TicketPlugin* QtCompanion::plugin(const QString& path) {
+    const QFileInfo file(path);
+    if (cached_.path != path || cached_.modified != file.lastModified() ||
+        cached_.size != file.size()) {
+        cached_ = {path, file.lastModified(), file.size(), TicketPluginReader::read(path)};
+    }
+    return std::get_if<TicketPlugin>(&cached_.result);
+}
+
+int32_t QtCompanion::Qv4_GetPlgInfo(const QString& pluginPath, PluginInfo& info) {
+    const TicketPlugin* found = plugin(pluginPath);
+    if (!found)
+        return 0;
+    info = found->info;
+    return 1;
+}
+
+void QtCompanion::Qv4_SetPlgComment(const QString& pluginPath, QPlainTextEdit* box) {
+    if (const TicketPlugin* found = plugin(pluginPath))
+        box->setPlainText(found->notes.join(u'\n'));
+}
+
+void QtCompanion::Qv4_SetCorpAddList(const QString& pluginPath, QComboBox* list) {
+    if (const TicketPlugin* found = plugin(pluginPath))
+        list->addItems(found->companies);
+}
+
+int32_t QtCompanion::Qv4_DrawSeiriken(const QString& pluginPath, QImage& canvas,
+                                      const QString& stopName, const QString& dateText,
+                                      const QString& timeText, int32_t routeNumber,
+                                      int16_t ticketNumber, int16_t row, int16_t companyIndex) {
+    const TicketPlugin* found = plugin(pluginPath);
+    if (!found)
+        return 0;
+    TicketDrawing::drawTicket(
+        canvas, *found,
+        {stopName, dateText, timeText, routeNumber, ticketNumber, row, companyIndex});
+    return 1;
 }

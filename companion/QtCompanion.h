@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Companion.h"
+#include "TicketPlugin.h"
+
+#include <QDateTime>
 
 // The companion's dialogs as modal Qt dialogs in Japanese. Each call returns when its dialog
 // closes.
@@ -19,8 +22,25 @@ public:
                        const QString& initialPath, const QString& title) override;
     QString Qv3FolderDlg(QWidget* owner, const QString& prompt) override;
     QString GetOsInfo() override;
-    // The plug-in host that reads "*.4SP" descriptions is not built yet: nothing is drawn.
+    // Plug-ins are plain-text descriptions read by TicketPluginReader and drawn by
+    // TicketDrawing; nothing in them is run.
+    int32_t Qv4_GetPlgInfo(const QString& pluginPath, PluginInfo& info) override;
+    void Qv4_SetPlgComment(const QString& pluginPath, QPlainTextEdit* box) override;
+    void Qv4_SetCorpAddList(const QString& pluginPath, QComboBox* list) override;
     int32_t Qv4_DrawSeiriken(const QString& pluginPath, QImage& canvas, const QString& stopName,
                              const QString& dateText, const QString& timeText, int32_t routeNumber,
                              int16_t ticketNumber, int16_t row, int16_t companyIndex) override;
+
+private:
+    // The plug-in at `path`, read again only when the file changed: the ticket is drawn at
+    // every stop. Null when the file is not a usable plug-in.
+    const TicketPlugin* plugin(const QString& path);
+
+    struct CachedPlugin {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        PluginReadResult result;
+    };
+    CachedPlugin cached_;
 };

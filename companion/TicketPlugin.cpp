@@ -490,7 +490,7 @@ TicketItem readPictureItem(const Section& section, const QString& folder) {
 }
 
 TicketItem readBarcode(const Section& section) {
-    const SectionValues values(section, {u"at", u"type", u"content", u"color"});
+    const SectionValues values(section, {u"at", u"type", u"content", u"color", u"rotate"});
     TicketItem item;
     item.kind = TicketItem::Kind::Barcode;
     item.rect = placeOf(values);
@@ -506,6 +506,8 @@ TicketItem readBarcode(const Section& section) {
         fail(content.line, QStringLiteral("バーコードの内容は数字と数値の差し込み項目"
                                           "(route, ticket, row, date, time)で書いてください"));
     item.color = optionalColor(values, QStringLiteral("color"), Qt::black);
+    if (const Entry* rotate = values.find(QStringLiteral("rotate")))
+        item.turned = choice(*rotate, {QStringLiteral("0"), QStringLiteral("90")}) == 1;
     return item;
 }
 

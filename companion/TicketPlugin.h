@@ -8,29 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "PluginInfo.h"
+
 #include <cstdint>
 #include <variant>
 #include <vector>
-
-// What a ticket plug-in tells the program about itself: fourteen signed 32-bit fields in the
-// order the option dialog's list reads them. Only 1 counts as yes in the flags.
-struct PluginInfo {
-    int32_t formatVersion = 0; // not read by the program
-    int32_t width = 0;         // of the ticket, in pixels
-    int32_t height = 0;
-    int32_t printsDate = 0;
-    int32_t printsTime = 0;
-    int32_t printsRoute = 0;
-    int32_t printsStop = 0;
-    int32_t printsBarcode = 0;
-    int32_t barcodeCount = 0;
-    int32_t highestRoute = 0;
-    int32_t barcodeRouteScheme = 0; // 1 consecutive numbering, else route number + return flag
-    int32_t stopRangeFirst = 0;
-    int32_t stopRangeLast = 0;
-    int32_t companySwitching = 0; // 1 or more: the ticket can carry one of several companies
-};
-static_assert(sizeof(PluginInfo) == 56);
 
 // The values a ticket is drawn with: the stop, the date and time texts as the panel passes
 // them, and the numbers of the route, the ticket, the table row and the chosen company.
@@ -91,6 +73,7 @@ struct TicketItem {
     Qt::Alignment alignment = Qt::AlignLeft;
     QImage picture;
     Symbology symbology = Symbology::Code128;
+    bool turned = false; // barcode turned a quarter clockwise: read from top to bottom
 };
 
 // A plug-in that was read in full. The file is a description only: nothing in it is run.

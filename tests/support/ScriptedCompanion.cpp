@@ -1,5 +1,8 @@
 #include "ScriptedCompanion.h"
 
+#include <QComboBox>
+#include <QPlainTextEdit>
+
 int32_t ScriptedCompanion::Call_dlg100(QWidget*, int16_t keta, int16_t& zeroMode, int16_t& shift,
                                        int16_t& fillZero) {
     cellSettingsCalls.append({keta, zeroMode, shift, fillZero});
@@ -55,4 +58,25 @@ int32_t ScriptedCompanion::Qv4_DrawSeiriken(const QString& pluginPath, QImage& c
         return 0;
     drawTicket(canvas);
     return 1;
+}
+
+int32_t ScriptedCompanion::Qv4_GetPlgInfo(const QString& pluginPath, PluginInfo& info) {
+    pluginInfoPaths.append(pluginPath);
+    const auto found = plugins.constFind(pluginPath);
+    if (found == plugins.constEnd())
+        return 0;
+    info = found->info;
+    return 1;
+}
+
+void ScriptedCompanion::Qv4_SetPlgComment(const QString& pluginPath, QPlainTextEdit* box) {
+    const auto found = plugins.constFind(pluginPath);
+    if (found != plugins.constEnd())
+        box->setPlainText(found->notes);
+}
+
+void ScriptedCompanion::Qv4_SetCorpAddList(const QString& pluginPath, QComboBox* list) {
+    const auto found = plugins.constFind(pluginPath);
+    if (found != plugins.constEnd())
+        list->addItems(found->companies);
 }

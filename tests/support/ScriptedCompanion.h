@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 
 #include <functional>
@@ -22,6 +23,13 @@ public:
         int16_t ticketNumber;
         int16_t row;
         int16_t companyIndex;
+    };
+
+    // A plug-in the scripted host accepts; any other path is not a usable plug-in.
+    struct ScriptedPlugin {
+        PluginInfo info;
+        QString notes;
+        QStringList companies;
     };
 
     struct CellSettingsCall {
@@ -50,6 +58,9 @@ public:
                        const QString& initialPath, const QString& title) override;
     QString Qv3FolderDlg(QWidget* owner, const QString& prompt) override;
     QString GetOsInfo() override { return osName; }
+    int32_t Qv4_GetPlgInfo(const QString& pluginPath, PluginInfo& info) override;
+    void Qv4_SetPlgComment(const QString& pluginPath, QPlainTextEdit* box) override;
+    void Qv4_SetCorpAddList(const QString& pluginPath, QComboBox* list) override;
     int32_t Qv4_DrawSeiriken(const QString& pluginPath, QImage& canvas, const QString& stopName,
                              const QString& dateText, const QString& timeText, int32_t routeNumber,
                              int16_t ticketNumber, int16_t row, int16_t companyIndex) override;
@@ -65,6 +76,7 @@ public:
     QString folderAnswer;
     QString osName = QStringLiteral("Linux");
     std::function<void(QImage&)> drawTicket; // the plug-in's drawing, when set
+    QMap<QString, ScriptedPlugin> plugins;
 
     // Record
     QList<CellSettingsCall> cellSettingsCalls;
@@ -75,4 +87,5 @@ public:
     int dateCalls = 0;
     int colorCalls = 0;
     QList<TicketDrawCall> ticketDrawCalls;
+    QStringList pluginInfoPaths; // every path asked for its information
 };

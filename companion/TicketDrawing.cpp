@@ -1,0 +1,169 @@
+#include "TicketDrawing.h"
+
+#include <QPainter>
+
+#include <zint.h>
+
+#include <memory>
+
+namespace {
+
+int zintSymbology(TicketItem::Symbology symbology) {
+    switch (symbology) {
+    case TicketItem::Symbology::Codabar:
+        return BARCODE_CODABAR;
+    case TicketItem::Symbology::Code128:
+        return BARCODE_CODE128;
+    case TicketItem::Symbology::Itf:
+        return BARCODE_C25INTER;
+    case TicketItem::Symbology::Qr:
+        return BARCODE_QRCODE;
+    }
+    return BARCODE_CODE128;
+}
+
+// Quiet zones in modules, left and right of a linear barcode and around a QR code.
+int quietModules(TicketItem::Symbology symbology) {
+    return symbology == TicketItem::Symbology::Qr ? 4 : 10;
+}
+
+struct ZintDeleter {
+    void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
+};
+
+// Draws the modules into `place` (in the painter's coordinates), each module a whole number of
+// pixels so that every bar keeps its width and scanners read it.
+void drawModules(QPainter& painter, const BarcodeModules& modules, const QRect& place,
+                 TicketItem::Symbology symbology, const QColor& color) {
+    const bool square = symbology == TicketItem::Symbology::Qr;
+    const int quiet = quietModules(symbology);
+    int scale = place.width() / (modules.width + 2 * quiet);
+    if (square)
+        scale = std::min(scale, place.height() / (modules.rows + 2 * quiet));
+    scale = std::max(scale, 1);
+    const int barHeight = square ? scale : place.height();
+    const QPoint origin(place.x() + (place.width() - modules.width * scale) / 2,
+                        place.y() + (square ? (place.height() - modules.rows * scale) / 2 : 0));
+    for (int r = 0; r < modules.rows; ++r) {
+        for (int c = 0; c < modules.width; ++c) {
+            if (modules.at(r, c))
+                painter.fillRect(origin.x() + c * scale, origin.y() + r * barHeight, scale,
+                                 barHeight, color);
+        }
+    }
+}
+
+void drawBarcode(QPainter& painter, const TicketItem& item, const TicketFields& fields) {
+    const std::optional<BarcodeModules> modules =
+        TicketDrawing::encodeBarcode(item.symbology, item.text.digits(fields));
+    if (!modules)
+        return;
+    painter.save();
+    painter.setClipRect(item.rect);
+    QRect place = item.rect;
+    if (item.turned) {
+        // A quarter turn clockwise about the place's top-right corner: the barcode's left
+        // edge lies along the top.
+        painter.translate(item.rect.right() + 1, item.rect.top());
+        painter.rotate(90);
+        place = QRect(0, 0, item.rect.height(), item.rect.width());
+    }
+    drawModules(painter, *modules, place, item.symbology, item.color);
+    painter.restore();
+}
+
+void drawText(QPainter& painter, const TicketItem& item, const TicketFields& fields,
+              const QStringList& companies) {
+    QFont font(item.fontFamily);
+    font.setPixelSize(item.fontPixels);
+    font.setWeight(QFont::Weight(item.fontWeight));
+    painter.setFont(font);
+    painter.setPen(item.color);
+    painter.drawText(item.rect, int(item.alignment | Qt::AlignVCenter),
+                     item.text.expand(fields, companies));
+}
+
+void drawBox(QPainter& painter, const TicketItem& item) {
+    // The border lies inside the place, however wide it is.
+    const qreal half = item.lineWidth / 2.0;
+    const QRectF inner = QRectF(item.rect).adjusted(half, half, -half, -half);
+    if (item.fill.isValid())
+        painter.fillRect(item.rect, item.fill);
+    if (item.lineWidth > 0) {
+        painter.setPen(
+            QPen(item.color, item.lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(inner);
+    }
+}
+
+void drawItem(QPainter& painter, const TicketItem& item, const TicketPlugin& plugin,
+              const TicketFields& fields) {
+    switch (item.kind) {
+    case TicketItem::Kind::Text:
+        drawText(painter, item, fields, plugin.companies);
+        break;
+    case TicketItem::Kind::Line:
+        painter.setPen(QPen(item.color, item.lineWidth, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(item.line);
+        break;
+    case TicketItem::Kind::Box:
+        drawBox(painter, item);
+        break;
+    case TicketItem::Kind::Picture:
+        painter.drawImage(item.rect, item.picture);
+        break;
+    case TicketItem::Kind::Barcode:
+        drawBarcode(painter, item, fields);
+        break;
+    }
+}
+
+} // namespace
+
+namespace TicketDrawing {
+
+std::optional<BarcodeModules> encodeBarcode(TicketItem::Symbology symbology,
+                                            const QString& digits) {
+    const std::unique_ptr<zint_symbol, ZintDeleter> symbol(ZBarcode_Create());
+    if (!symbol)
+        return std::nullopt;
+    symbol->symbology = zintSymbology(symbology);
+    symbol->show_hrt = 0;
+    const QByteArray data =
+        (symbology == TicketItem::Symbology::Codabar ? QStringLiteral("A%1A").arg(digits) : digits)
+            .toLatin1();
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+                        int(data.size())) >= ZINT_ERROR)
+        return std::nullopt;
+    BarcodeModules modules;
+    modules.rows = symbol->rows;
+    modules.width = symbol->width;
+    modules.dark.resize(size_t(modules.rows * modules.width));
+    for (int r = 0; r < modules.rows; ++r) {
+        for (int c = 0; c < modules.width; ++c)
+            modules.dark[size_t(r * modules.width + c)] =
+                (symbol->encoded_data[r][c >> 3] >> (c & 7)) & 1;
+    }
+    return modules;
+}
+
+void drawTicket(QImage& canvas, const TicketPlugin& plugin, const TicketFields& fields) {
+    QPainter painter(&canvas);
+    const QRect ticket(0, 0, plugin.info.width, plugin.info.height);
+    painter.setClipRect(ticket);
+    // Lines and boxes on whole pixels, as a printer draws them; texts smoothed.
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(ticket, plugin.background);
+    for (const TicketItem& item : plugin.items)
+        drawItem(painter, item, plugin, fields);
+}
+
+QImage renderTicket(const TicketPlugin& plugin, const TicketFields& fields) {
+    QImage image(plugin.info.width, plugin.info.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    drawTicket(image, plugin, fields);
+    return image;
+}
+
+} // namespace TicketDrawing
