@@ -1,13 +1,17 @@
 // Showing one stop (DispData): forty fares, four information cells and a six-character stop name
 // drawn into the cells' and the strip's back buffers. Goal: under 1 ms, a sixteenth of a 60 Hz
 // frame. The "Shown" variant has the windows on screen, so that the paints of the step that
-// processes pending events are counted too.
+// processes pending events are counted too. The "Ticket" variant also draws the ticket preview
+// through the plug-in host with the sample NW-7 plug-in (texts and a barcode at every stop);
+// goal: under 2 ms, read against the variant without it.
 #include "Cp932.h"
 #include "DataIo.h"
 #include "FareDisplayApp.h"
 #include "Form1.h"
 #include "Hy3File.h"
 #include "M_Degit.h"
+#include "PicturePreview.h"
+#include "QtCompanion.h"
 #include "QuietSound.h"
 #include "RecordingMessageService.h"
 #include "ScriptedCompanion.h"
@@ -17,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -39,9 +44,14 @@ std::vector<DataRec> twoFullStops() {
 
 void BM_DispData(benchmark::State& state) {
     const bool shown = state.range(0) != 0;
+    const bool ticket = state.range(1) != 0;
     RecordingMessageService messages;
-    ScriptedCompanion companion;
-    FareDisplayApp app(messages, companion, quietSound());
+    std::unique_ptr<Companion> companion;
+    if (ticket)
+        companion = std::make_unique<QtCompanion>();
+    else
+        companion = std::make_unique<ScriptedCompanion>();
+    FareDisplayApp app(messages, *companion, quietSound());
     app.setEndProgramAction([] {});
     if (shown) {
         app.startUp();
@@ -65,6 +75,19 @@ void BM_DispData(benchmark::State& state) {
     options.setDataColumnCell(3);
 
     frmCtl& panel = app.panel();
+    if (ticket) {
+        const QString plugin = QStringLiteral(KNR_SAMPLE_DATA_DIR "/nw7.4SP");
+        PluginInfo info;
+        if (companion->Qv4_GetPlgInfo(plugin, info) == 0)
+            std::abort();
+        options.setUseTicketPreview(true);
+        options.setTicketPluginFile(plugin);
+        panel.picSeirikenPrev->resize(info.width, info.height);
+        // The ticket's border is black: the preview is really drawn.
+        panel.DispData(1);
+        if (panel.picSeirikenPrev->image().pixel(3, 3) != qRgb(0, 0, 0))
+            std::abort();
+    }
     int16_t row = 1;
     for (auto _ : state) {
         panel.DispData(row);
@@ -75,5 +98,7 @@ void BM_DispData(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DispData)->Arg(0)->ArgName("Shown")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DispData)->Arg(1)->ArgName("Shown")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispData)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"Shown", "Ticket"})
+    ->Unit(benchmark::kMicrosecond);

@@ -7,3 +7,6 @@ add_executable(bench_display ${CMAKE_CURRENT_LIST_DIR}/bench_display.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/QtBenchmarkMain.cpp)
 target_link_libraries(bench_display PRIVATE knr_app knr_test_support benchmark::benchmark
                                             Qt6::Widgets)
+get_property(sample_data_dir GLOBAL PROPERTY KNR_SAMPLE_DATA_DIR)
+target_compile_definitions(bench_display PRIVATE KNR_SAMPLE_DATA_DIR="${sample_data_dir}")
+add_dependencies(bench_display knr_samples)

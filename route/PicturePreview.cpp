@@ -27,6 +27,10 @@ void PicturePreview::paintEvent(QPaintEvent*) {
 }
 
 void PicturePreview::resizeEvent(QResizeEvent*) {
+    fitImageToBox();
+}
+
+void PicturePreview::fitImageToBox() {
     if (image_.size() == size() || size().isEmpty())
         return;
     // The drawing survives a resize; new area is white.

@@ -10,8 +10,11 @@ class PicturePreview final : public QWidget {
 public:
     explicit PicturePreview(QWidget* parent = nullptr);
 
-    // The retained drawing; call update() after drawing into it.
-    QImage& image() { return image_; }
+    // The retained drawing, of the box's size; call update() after drawing into it.
+    QImage& image() {
+        fitImageToBox();
+        return image_;
+    }
     const QImage& image() const { return image_; }
 
     // Shows a picture and sizes the box to it.
@@ -30,5 +33,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // A hidden box gets its resize event only when it shows; the drawing follows the box's size
+    // at once, so that a ticket drawn while the panel is hidden is whole.
+    void fitImageToBox();
+
     QImage image_;
 };

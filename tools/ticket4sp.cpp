@@ -142,9 +142,17 @@ int run(const QStringList& args) {
     return usage();
 }
 
+// Qt's own notes about the session (a missing runtime folder and the like) would stand among
+// the findings; the tool prints only its own lines.
+void dropQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printLine(stderr, text);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(dropQtNotes);
     // Fonts need a GUI application, but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

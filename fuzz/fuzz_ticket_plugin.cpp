@@ -1,0 +1,73 @@
+// Any bytes as a ticket plug-in: the reader never reads out of bounds, refuses with a line
+// that exists in the file, accepts only values within their ranges, and whatever it accepts
+// draws (barcodes and all) without fault. Pictures are looked up in a folder holding one.
+#include "TicketDrawing.h"
+#include "TicketPlugin.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+const QString& pluginFolder() {
+    static const QTemporaryDir dir;
+    static const QString path = [] {
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        require(picture.save(dir.filePath(QStringLiteral("logo.png"))));
+        return dir.path();
+    }();
+    return path;
+}
+
+void checkAccepted(const TicketPlugin& plugin) {
+    const int side = TicketPluginReader::MaxTicketSide;
+    require(plugin.info.formatVersion == 1);
+    require(plugin.info.width >= 1 && plugin.info.width <= side);
+    require(plugin.info.height >= 1 && plugin.info.height <= side);
+    require(plugin.items.size() <= size_t(TicketPluginReader::MaxItems));
+    require(plugin.info.companySwitching == plugin.companies.size());
+    for (const TicketItem& item : plugin.items) {
+        if (item.kind != TicketItem::Kind::Line)
+            require(item.rect.width() >= 1 && item.rect.right() < 2 * side);
+    }
+    // A small canvas: the drawing is clipped to it, as to the panel's preview.
+    static QImage canvas(48, 48, QImage::Format_RGB32);
+    const TicketFields fields{QStringLiteral("市役所前"),
+                              QStringLiteral("12-31-2025"),
+                              QStringLiteral("23:59:58"),
+                              -2147483647 - 1,
+                              -32768,
+                              301,
+                              2};
+    TicketDrawing::drawTicket(canvas, plugin, fields);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const PluginReadResult result = TicketPluginReader::parse(bytes, pluginFolder());
+    if (const PluginError* error = std::get_if<PluginError>(&result)) {
+        require(!error->text.isEmpty());
+        require(error->line >= 0 && error->line <= bytes.count('\n') + 1);
+        return 0;
+    }
+    checkAccepted(std::get<TicketPlugin>(result));
+    return 0;
+}

@@ -1,0 +1,177 @@
+// ticket4sp as a plug-in author runs it, on the sample plug-ins and on broken files: exit
+// status, the error line, and a rendered ticket that is the panel's own drawing.
+#include "QtCompanion.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString samplePath(const QString& name) {
+    return QStringLiteral(KNR_SAMPLE_DATA_DIR "/") + name;
+}
+
+struct Run {
+    int exitCode = -1;
+    QString errors;
+};
+
+Run ticket4sp(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(KNR_TICKET4SP), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The ticket as the panel draws it: a white picture of the plug-in's size, drawn into.
+QImage panelTicket(const QString& plugin, const QString& stop, const QString& date,
+                   const QString& time, int32_t route, int16_t ticket, int16_t row,
+                   int16_t company) {
+    QtCompanion companion;
+    PluginInfo info;
+    if (companion.Qv4_GetPlgInfo(plugin, info) == 0)
+        return {};
+    QImage image(info.width, info.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    companion.Qv4_DrawSeiriken(plugin, image, stop, date, time, route, ticket, row, company);
+    return image;
+}
+
+} // namespace
+
+class TestTicket4sp : public QObject {
+    Q_OBJECT
+private slots:
+    void samplesAreUsableSlips_data();
+    void samplesAreUsableSlips();
+    void checkReportsTheFirstError();
+    void wrongUse_data();
+    void wrongUse();
+    void renderDrawsThePanelsTicket();
+    void theNw7SampleReadsBack();
+};
+
+void TestTicket4sp::samplesAreUsableSlips_data() {
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<int>("barcode");
+    QTest::addColumn<int>("companies");
+    QTest::newRow("town") << "town.4SP" << 0 << 0;
+    QTest::newRow("nw7") << "nw7.4SP" << 1 << 0;
+    QTest::newRow("companies") << "companies.4SP" << 0 << 3;
+}
+
+void TestTicket4sp::samplesAreUsableSlips() {
+    QFETCH(QString, plugin);
+    QFETCH(int, barcode);
+    QFETCH(int, companies);
+    const Run run = ticket4sp({QStringLiteral("check"), samplePath(plugin)});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.exitCode, 0);
+    QtCompanion companion;
+    PluginInfo info;
+    QCOMPARE(companion.Qv4_GetPlgInfo(samplePath(plugin), info), 1);
+    QCOMPARE(info.printsBarcode, barcode);
+    QCOMPARE(info.companySwitching, companies);
+    QCOMPARE(info.printsDate, 1);
+    // A narrow paper slip.
+    QVERIFY(info.height >= 2 * info.width);
+}
+
+void TestTicket4sp::checkReportsTheFirstError() {
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bad.4SP"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[plugin]\nformat = 1\nwidth = 2500\nheight = 10\n[oval]\n");
+    file.close();
+    const Run run = ticket4sp({QStringLiteral("check"), path});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errors,
+             path + QStringLiteral(":3: エラー: 「width」は1～2000の範囲で指定してください\n"));
+    const Run rendered =
+        ticket4sp({QStringLiteral("render"), path, folder.filePath(QStringLiteral("out.png"))});
+    QCOMPARE(rendered.exitCode, 1);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.png"))));
+    QCOMPARE(
+        ticket4sp({QStringLiteral("check"), folder.filePath(QStringLiteral("none.4SP"))}).errors,
+        folder.filePath(QStringLiteral("none.4SP")) +
+            QStringLiteral(": エラー: ファイルがありません\n"));
+}
+
+void TestTicket4sp::wrongUse_data() {
+    QTest::addColumn<QStringList>("arguments");
+    const QString plugin = samplePath(QStringLiteral("town.4SP"));
+    QTest::newRow("nothing") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("draw"), plugin};
+    QTest::newRow("check of two") << QStringList{QStringLiteral("check"), plugin, plugin};
+    QTest::newRow("render without output") << QStringList{QStringLiteral("render"), plugin};
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("render"), plugin, QStringLiteral("o.png"),
+                       QStringLiteral("--fare"), QStringLiteral("1")};
+    QTest::newRow("option without value") << QStringList{
+        QStringLiteral("render"), plugin, QStringLiteral("o.png"), QStringLiteral("--ticket")};
+    QTest::newRow("ticket beyond 16 bits")
+        << QStringList{QStringLiteral("render"), plugin, QStringLiteral("o.png"),
+                       QStringLiteral("--ticket"), QStringLiteral("32768")};
+    QTest::newRow("date in another form")
+        << QStringList{QStringLiteral("render"), plugin, QStringLiteral("o.png"),
+                       QStringLiteral("--date"), QStringLiteral("12-31-2025")};
+}
+
+void TestTicket4sp::wrongUse() {
+    QFETCH(QStringList, arguments);
+    const Run run = ticket4sp(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.errors.startsWith(QStringLiteral("使い方:")));
+    QVERIFY(!QFile::exists(QStringLiteral("o.png")));
+}
+
+void TestTicket4sp::renderDrawsThePanelsTicket() {
+    const QTemporaryDir folder;
+    const QString out = folder.filePath(QStringLiteral("ticket.png"));
+    const QString plugin = samplePath(QStringLiteral("companies.4SP"));
+    const Run run =
+        ticket4sp({QStringLiteral("render"), plugin, out, QStringLiteral("--stop"),
+                   QStringLiteral("市立病院前"), QStringLiteral("--date"),
+                   QStringLiteral("2025/12/31"), QStringLiteral("--time"),
+                   QStringLiteral("08:15:30"), QStringLiteral("--route"), QStringLiteral("42"),
+                   QStringLiteral("--ticket"), QStringLiteral("17"), QStringLiteral("--row"),
+                   QStringLiteral("17"), QStringLiteral("--company"), QStringLiteral("2")});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.exitCode, 0);
+    const QImage drawn = QImage(out).convertToFormat(QImage::Format_RGB32);
+    const QImage expected =
+        panelTicket(plugin, QStringLiteral("市立病院前"), QStringLiteral("2025/12/31"),
+                    QStringLiteral("08:15:30"), 42, 17, 17, 2);
+    QCOMPARE(drawn, expected);
+    // Another company is another ticket.
+    QVERIFY(drawn != panelTicket(plugin, QStringLiteral("市立病院前"), QStringLiteral("2025/12/31"),
+                                 QStringLiteral("08:15:30"), 42, 17, 17, 1));
+}
+
+void TestTicket4sp::theNw7SampleReadsBack() {
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbarimg.isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    const QTemporaryDir folder;
+    const QString out = folder.filePath(QStringLiteral("ticket.png"));
+    QCOMPARE(ticket4sp({QStringLiteral("render"), samplePath(QStringLiteral("nw7.4SP")), out,
+                        QStringLiteral("--route"), QStringLiteral("7"), QStringLiteral("--ticket"),
+                        QStringLiteral("40"), QStringLiteral("--row"), QStringLiteral("45")})
+                 .exitCode,
+             0);
+    QProcess zbar;
+    zbar.start(zbarimg, {QStringLiteral("-q"), out});
+    QVERIFY(zbar.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(),
+             QStringLiteral("Codabar:A007040045A"));
+}
+
+QTEST_MAIN(TestTicket4sp)
+#include "test_ticket4sp.moc"
