@@ -77,12 +77,10 @@ void BM_DispData(benchmark::State& state) {
     frmCtl& panel = app.panel();
     if (ticket) {
         const QString plugin = QStringLiteral(KNR_SAMPLE_DATA_DIR "/nw7.4SP");
-        PluginInfo info;
-        if (companion->Qv4_GetPlgInfo(plugin, info) == 0)
+        if (options.SetPlgin(plugin) == 0)
             std::abort();
         options.setUseTicketPreview(true);
         options.setTicketPluginFile(plugin);
-        panel.picSeirikenPrev->resize(info.width, info.height);
         // The ticket's border is black: the preview is really drawn.
         panel.DispData(1);
         if (panel.picSeirikenPrev->image().pixel(3, 3) != qRgb(0, 0, 0))

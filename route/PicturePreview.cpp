@@ -9,32 +9,45 @@ PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
     image_.fill(Qt::white);
 }
 
-void PicturePreview::setPicture(const QImage& picture) {
-    image_ = picture.convertToFormat(QImage::Format_RGB32);
-    resize(image_.size());
+void PicturePreview::setPictureSize(QSize size) {
+    pictureSize_ = size.expandedTo(QSize(1, 1));
+    image_ = QImage(pictureSize_, QImage::Format_RGB32);
+    image_.fill(Qt::white);
+    const QSize area = maximumSize();
+    const bool fits =
+        pictureSize_.width() <= area.width() && pictureSize_.height() <= area.height();
+    resize(fits ? pictureSize_
+                : pictureSize_.scaled(area, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     update();
 }
 
 void PicturePreview::Cls() {
-    image_.fill(Qt::white);
+    image().fill(Qt::white);
     update();
 }
 
 void PicturePreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.drawImage(QPoint(0, 0), image_);
+    if (image_.size() == size()) {
+        painter.drawImage(QPoint(0, 0), image_);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), image_.size().scaled(size(), Qt::KeepAspectRatio)),
+                      image_);
 }
 
 void PicturePreview::resizeEvent(QResizeEvent*) {
-    fitImageToBox();
+    fitImage();
 }
 
-void PicturePreview::fitImageToBox() {
-    if (image_.size() == size() || size().isEmpty())
+void PicturePreview::fitImage() {
+    const QSize wanted = pictureSize_.isValid() ? pictureSize_ : size();
+    if (image_.size() == wanted || wanted.isEmpty())
         return;
     // The drawing survives a resize; new area is white.
-    QImage grown(size(), QImage::Format_RGB32);
+    QImage grown(wanted, QImage::Format_RGB32);
     grown.fill(Qt::white);
     QPainter painter(&grown);
     painter.drawImage(QPoint(0, 0), image_);

@@ -428,6 +428,8 @@ void frmCtl::createListFrame() {
 void frmCtl::createPreview() {
     picSeirikenPrev = place(new PicturePreview(this), QStringLiteral("picSeirikenPrev"),
                             twipsRect(5415, 390, 3300, 1395));
+    // A plug-in's ticket may be larger: it shows scaled down whole, above the company list.
+    picSeirikenPrev->setMaximumSize(twipsRect(5415, 390, 3300, 2160 - 390 - 30).size());
     MnuHide = new QMenu(this);
     MnuHide->setObjectName(QStringLiteral("MnuHide"));
     MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));

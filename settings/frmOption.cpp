@@ -154,6 +154,7 @@ void frmOption::connectHandlers() {
 
     connect(ticketPreviewPage->Command11, &QPushButton::clicked, ticketPreviewPage,
             &TicketPreviewPage::Command11_Click);
+    connect(ticketPreviewPage->Command1, &QPushButton::clicked, this, &frmOption::Command1_Click);
     connect(ticketPreviewPage->Command7, &QPushButton::clicked, this, &frmOption::Command7_Click);
     connect(Command4, &QPushButton::clicked, this, &frmOption::Command4_Click);
 }
@@ -232,12 +233,6 @@ void frmOption::SetProp() {
     strip->setFontBold(StripBold());
 
     panel.Option4_Click(panel.backlightIndex());
-}
-
-int16_t frmOption::SetPlgin(const QString& /*pluginPath*/) {
-    // No companion here hosts ticket plug-ins yet: none is accepted, and the page keeps what it
-    // shows.
-    return 0;
 }
 
 QString frmOption::GetPathString() {

@@ -178,8 +178,8 @@ public:
     // preview cell, and loads the saved plug-in's information.
     void GetOptionInfo(IniRecords& records) const;
     void SetOptionInfo(const IniRecords& records);
-    // Loads the ticket plug-in's information for the page; 0 when the path is empty or the
-    // plug-in is not accepted.
+    // Loads the ticket plug-in's information into the page, the panel's preview size and its
+    // company list; 0 when the path is empty or the plug-in is refused, 2 when loaded.
     int16_t SetPlgin(const QString& pluginPath);
 
     // --- Handlers
@@ -188,6 +188,7 @@ public:
     void Command10_Click(int index);
     void Command6_Click(int index);
     void cmdSelectSound_Click(int index);
+    void Command1_Click(); // the plug-in chooser
     void Command7_Click();
     void Command4_Click();
 
