@@ -55,6 +55,7 @@ private slots:
     void wrongUse();
     void renderDrawsThePanelsTicket();
     void theNw7SampleReadsBack();
+    void theDocumentsExampleIsTheSample();
 };
 
 void TestTicket4sp::samplesAreUsableSlips_data() {
@@ -171,6 +172,19 @@ void TestTicket4sp::theNw7SampleReadsBack() {
     QVERIFY(zbar.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(),
              QStringLiteral("Codabar:A007040045A"));
+}
+
+// The format's description shows the NW-7 sample whole: it stays a usable plug-in.
+void TestTicket4sp::theDocumentsExampleIsTheSample() {
+    QFile doc(QStringLiteral(KNR_SOURCE_DIR "/docs/ticket-plugins.md"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QByteArray text = doc.readAll();
+    const qsizetype start = text.indexOf("```ini\n");
+    QVERIFY(start >= 0);
+    const qsizetype end = text.indexOf("```", start + 7);
+    QFile sample(samplePath(QStringLiteral("nw7.4SP")));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QCOMPARE(text.mid(start + 7, end - start - 7), sample.readAll());
 }
 
 QTEST_MAIN(TestTicket4sp)
