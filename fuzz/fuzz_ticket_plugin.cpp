@@ -54,6 +54,12 @@ void checkAccepted(const TicketPlugin& plugin) {
 
 } // namespace
 
+// Fontconfig keeps the fonts it matched (for every family name a file asks for) until the
+// process ends; the application that owns them lives as long.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
