@@ -335,6 +335,8 @@ void TestTicketPlugin::picturesOnlyFromThePluginsFolder_data() {
         << "画像「../plugins2/logo.png」はプラグインのフォルダーの外にあります";
     QTest::newRow("not a picture") << "notes.png"
                                    << "画像「notes.png」を読み込めません";
+    QTest::newRow("picture wider than 2000") << "wide.png"
+                                             << "画像「wide.png」が大きすぎます（最大2000×2000）";
 }
 
 void TestTicketPlugin::picturesOnlyFromThePluginsFolder() {
@@ -352,6 +354,9 @@ void TestTicketPlugin::picturesOnlyFromThePluginsFolder() {
           root.filePath(QStringLiteral("plugins2/logo.png"))})
         QVERIFY(picture.save(path));
     writeFile(folder + QStringLiteral("/notes.png"), "not a picture");
+    QImage wide(2001, 1, QImage::Format_Mono);
+    wide.fill(0);
+    QVERIFY(wide.save(folder + QStringLiteral("/wide.png")));
     QVERIFY(QFile::link(root.filePath(QStringLiteral("outside.png")),
                         folder + QStringLiteral("/link.png")));
     QVERIFY(QFile::link(root.path(), folder + QStringLiteral("/linked")));
