@@ -52,19 +52,22 @@ int dump(const QString& path) {
     return Success;
 }
 
-// The sample folder holds the routes, their announcements and the chimes; a chime the build
-// could not make is left out.
+// The sample folder holds the routes, their announcements, the chimes and the ticket plug-ins;
+// a file the build could not make is left out.
 IniRecords sampleRecords(const QDir& folder) {
-    auto chime = [&folder](const char* name) {
+    auto sampleFile = [&folder](const char* name) {
         const QString path = folder.absoluteFilePath(QString::fromLatin1(name));
         return QFileInfo::exists(path) ? QDir::toNativeSeparators(path) : QString();
     };
     IniRecords records;
     const QString samples = QDir::toNativeSeparators(folder.absolutePath());
     records.dataFolder = {samples, samples};
-    records.sound.RouteSetSound = chime("route_set.mp3");
-    records.sound.StepSound = chime("pinpon.wav");
-    records.sound.PreAnnounceSound = chime("announce.mid");
+    records.sound.RouteSetSound = sampleFile("route_set.mp3");
+    records.sound.StepSound = sampleFile("pinpon.wav");
+    records.sound.PreAnnounceSound = sampleFile("announce.mid");
+    // The ticket with the NW-7 barcode, shown in the fold-out preview.
+    records.seirikenPrev.TicketPluginFile = sampleFile("nw7.4SP");
+    records.seirikenPrev.UseTicketPreview = records.seirikenPrev.TicketPluginFile.isEmpty() ? 0 : 1;
     records.seirikenPrev.TicketFixedDate =
         QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
     // The board at the top-left corner; the panel as far to the bottom right as it goes, which

@@ -108,6 +108,7 @@ void TestIn4tool::sampleUsesTheSampleFolderAndNeverReplacesAFile() {
     QVERIFY(QDir().mkpath(samples));
     write(samples + QStringLiteral("/pinpon.wav"), "RIFF");
     write(samples + QStringLiteral("/announce.mid"), "MThd");
+    write(samples + QStringLiteral("/nw7.4SP"), "[plugin]");
     const QString path = dir.filePath("KNR-40A.in4");
     QCOMPARE(in4tool({QStringLiteral("sample"), path, samples}).exitCode, 0);
 
@@ -118,6 +119,8 @@ void TestIn4tool::sampleUsesTheSampleFolderAndNeverReplacesAFile() {
     QCOMPARE(written->sound.StepSound, samples + QStringLiteral("/pinpon.wav"));
     QCOMPARE(written->sound.PreAnnounceSound, samples + QStringLiteral("/announce.mid"));
     QCOMPARE(written->sound.RouteSetSound, QString()); // not built: left out
+    QCOMPARE(written->seirikenPrev.TicketPluginFile, samples + QStringLiteral("/nw7.4SP"));
+    QCOMPARE(written->seirikenPrev.UseTicketPreview, int16_t(1));
     QCOMPARE(IniFormat::rejectedValue(*written), QString());
 
     write(path, "the user's own settings");
