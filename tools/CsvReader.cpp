@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <deque>
+
 QString formatDiagnostic(const QString& fileName, const Diagnostic& diagnostic) {
     QString place = fileName;
     if (diagnostic.line > 0)
@@ -16,7 +18,7 @@ QString formatDiagnostic(const QString& fileName, const Diagnostic& diagnostic) 
 namespace {
 
 // The first line holding bytes that are not UTF-8, or 0 when all of it is.
-int firstBadUtf8Line(const QByteArray& utf8) {
+int firstBadUtf8Line(QByteArrayView utf8) {
     int line = 1;
     qsizetype start = 0;
     while (start <= utf8.size()) {
@@ -24,7 +26,7 @@ int firstBadUtf8Line(const QByteArray& utf8) {
         if (end < 0)
             end = utf8.size();
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString ignored = decoder(QByteArrayView(utf8).sliced(start, end - start));
+        const QString ignored = decoder(utf8.sliced(start, end - start));
         if (decoder.hasError())
             return line;
         start = end + 1;
@@ -33,33 +35,35 @@ int firstBadUtf8Line(const QByteArray& utf8) {
     return 0;
 }
 
+// Works on the bytes: the separators are ASCII, which never occurs inside a UTF-8 sequence.
 class CsvScanner {
 public:
-    explicit CsvScanner(const QString& text) : text_(text) {}
+    CsvScanner(QByteArrayView text, const CsvScanRules& rules, const CsvRecordSink& sink,
+               Diagnostics& diagnostics)
+        : text_(text), rules_(rules), sink_(sink), diagnostics_(diagnostics) {}
 
-    CsvText scan() {
+    void scan() {
         while (at_ < text_.size()) {
-            if (peek() == u'#' || lineIsBlank()) {
+            if ((rules_.hashComments && peek() == '#') || lineIsBlank()) {
                 skipLine();
                 continue;
             }
             readRecord();
         }
-        return std::move(result_);
     }
 
 private:
-    static bool isLineEnd(QChar c) { return c == u'\n' || c == u'\r'; }
-    QChar peek() const { return at_ < text_.size() ? text_[at_] : QChar(); }
+    static bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+    char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
     bool atEnd() const { return at_ >= text_.size(); }
 
     // Steps over one line end (CR LF, LF or CR) and counts it.
     void takeLineEnd() {
-        if (peek() == u'\r') {
+        if (peek() == '\r') {
             ++at_;
-            if (peek() == u'\n')
+            if (peek() == '\n')
                 ++at_;
-        } else if (peek() == u'\n') {
+        } else if (peek() == '\n') {
             ++at_;
         }
         ++line_;
@@ -68,7 +72,7 @@ private:
     // A line of nothing but spaces and tabs holds no record.
     bool lineIsBlank() const {
         qsizetype at = at_;
-        while (at < text_.size() && (text_[at] == u' ' || text_[at] == u'\t'))
+        while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t'))
             ++at;
         return at >= text_.size() || isLineEnd(text_[at]);
     }
@@ -81,18 +85,19 @@ private:
     }
 
     void readRecord() {
-        CsvRecord record;
-        record.line = line_;
+        const int recordLine = line_;
+        fields_.clear();
+        unquoted_.clear();
         for (;;) {
-            CsvField field;
+            CsvRawField field;
             field.line = line_;
-            field.column = int(record.fields.size()) + 1;
-            if (peek() == u'"')
+            field.column = int(fields_.size()) + 1;
+            if (peek() == '"')
                 readQuoted(field);
             else
                 readPlain(field);
-            record.fields.push_back(std::move(field));
-            if (peek() == u',') {
+            fields_.push_back(field);
+            if (peek() == ',') {
                 ++at_;
                 continue;
             }
@@ -100,30 +105,31 @@ private:
         }
         if (!atEnd())
             takeLineEnd();
-        result_.records.push_back(std::move(record));
+        sink_(recordLine, fields_);
     }
 
-    void readPlain(CsvField& field) {
+    void readPlain(CsvRawField& field) {
         const qsizetype start = at_;
-        while (!atEnd() && peek() != u',' && !isLineEnd(peek()))
+        while (!atEnd() && peek() != ',' && !isLineEnd(peek()))
             ++at_;
-        field.text = text_.sliced(start, at_ - start);
+        field.bytes = text_.sliced(start, at_ - start);
     }
 
-    void readQuoted(CsvField& field) {
+    void readQuoted(CsvRawField& field) {
         field.quoted = true;
+        QByteArray& bytes = unquoted_.emplace_back();
         ++at_;
         for (;;) {
             if (atEnd()) {
                 error(
                     field.line, field.column,
                     QStringLiteral("「\"」で始まった欄が閉じられないままファイルが終わっています"));
-                return;
+                break;
             }
-            const QChar c = text_[at_];
-            if (c == u'"') {
-                if (at_ + 1 < text_.size() && text_[at_ + 1] == u'"') {
-                    field.text += u'"';
+            const char c = text_[at_];
+            if (c == '"') {
+                if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+                    bytes += '"';
                     at_ += 2;
                     continue;
                 }
@@ -133,44 +139,70 @@ private:
             if (isLineEnd(c)) {
                 const qsizetype start = at_;
                 takeLineEnd();
-                field.text += text_.sliced(start, at_ - start);
+                bytes += text_.sliced(start, at_ - start);
                 continue;
             }
-            field.text += c;
+            bytes += c;
             ++at_;
         }
-        if (!atEnd() && peek() != u',' && !isLineEnd(peek())) {
+        field.bytes = bytes;
+        if (!atEnd() && peek() != ',' && !isLineEnd(peek())) {
             error(line_, field.column,
                   QStringLiteral("閉じた「\"」の後に「,」でない文字があります"));
-            while (!atEnd() && peek() != u',' && !isLineEnd(peek()))
+            while (!atEnd() && peek() != ',' && !isLineEnd(peek()))
                 ++at_;
         }
     }
 
     void error(int line, int column, const QString& text) {
-        result_.diagnostics.push_back({Diagnostic::Level::Error, line, column, text});
+        diagnostics_.push_back({Diagnostic::Level::Error, line, column, text});
     }
 
-    const QString& text_;
+    QByteArrayView text_;
+    const CsvScanRules& rules_;
+    const CsvRecordSink& sink_;
+    Diagnostics& diagnostics_;
     qsizetype at_ = 0;
     int line_ = 1;
-    CsvText result_;
+    std::vector<CsvRawField> fields_;
+    // The unescaped bytes of this record's quoted fields; a deque keeps them where they are.
+    std::deque<QByteArray> unquoted_;
 };
+
+QByteArrayView withoutByteOrderMark(QByteArrayView utf8) {
+    return utf8.startsWith("\xEF\xBB\xBF") ? utf8.sliced(3) : utf8;
+}
 
 } // namespace
 
 CsvText readCsv(const QByteArray& utf8) {
-    QByteArray bytes = utf8;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+    const QByteArrayView bytes = withoutByteOrderMark(utf8);
+    CsvText result;
     if (const int badLine = firstBadUtf8Line(bytes)) {
-        CsvText result;
         result.diagnostics.push_back({Diagnostic::Level::Error, badLine, 0,
                                       QStringLiteral("UTF-8として読めないバイトがあります")});
         return result;
     }
-    const QString text = QString::fromUtf8(bytes);
-    return CsvScanner(text).scan();
+    const CsvRecordSink keep = [&result](int line, const std::vector<CsvRawField>& fields) {
+        CsvRecord& record = result.records.emplace_back();
+        record.line = line;
+        for (const CsvRawField& raw : fields)
+            record.fields.push_back(
+                {QString::fromUtf8(raw.bytes), raw.line, raw.column, raw.quoted});
+    };
+    CsvScanner(bytes, CsvScanRules{}, keep, result.diagnostics).scan();
+    return result;
+}
+
+void scanCsv(QByteArrayView utf8, const CsvScanRules& rules, const CsvRecordSink& sink,
+             Diagnostics& diagnostics) {
+    CsvScanner(withoutByteOrderMark(utf8), rules, sink, diagnostics).scan();
+}
+
+bool decodeUtf8(QByteArrayView bytes, QString& text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = decoder(bytes);
+    return !decoder.hasError();
 }
 
 QString csvField(const QString& text) {

@@ -67,6 +67,11 @@ std::optional<int> checkNumber(const CsvField& field, Diagnostics& diagnostics) 
 
 } // namespace
 
+QByteArray entryLine(const QString& text, int link, int flag) {
+    return '"' + Cp932::fromUnicode(text) + "\"," + QByteArray::number(link) + ',' +
+           QByteArray::number(flag) + "\r\n";
+}
+
 Result convert(const QByteArray& utf8) {
     CsvText csv = readCsv(utf8);
     Result result;
@@ -88,8 +93,7 @@ Result convert(const QByteArray& utf8) {
         const std::optional<int> flag = checkNumber(record.fields[2], result.diagnostics);
         if (!textOk || !link || !flag)
             continue;
-        result.cp932 += '"' + Cp932::fromUnicode(record.fields[0].text) + "\"," +
-                        QByteArray::number(*link) + ',' + QByteArray::number(*flag) + "\r\n";
+        result.cp932 += entryLine(record.fields[0].text, *link, *flag);
         ++result.entries;
     }
     if (csv.records.size() == first)

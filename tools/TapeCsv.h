@@ -17,4 +17,8 @@ struct Result {
 
 Result convert(const QByteArray& utf8);
 
+// One line of the stored list: the text (code page 932, no '"' or line ends) quoted, the two
+// numbers, CR LF.
+QByteArray entryLine(const QString& text, int link, int flag);
+
 } // namespace TapeCsv

@@ -1,13 +1,17 @@
-// hy3tool: fare data files ("N.hy3") from readable CSV and back, checks of both, and the
-// announcement lists ("Ntp.csv") from UTF-8 sources. The build makes the sample routes with it.
+// hy3tool: fare data files ("N.hy3") from readable CSV and back, checks of both, the
+// announcement lists ("Ntp.csv") from UTF-8 sources, and both from a trip of a GTFS(-JP) feed.
+// The build makes the sample routes with it.
 //
 // Exit status: 0 done, 1 findings (nothing written), 2 wrong use or a file that cannot be read
 // or written. Only regular files are read: a pipe, a device or a folder is status 2 at once,
 // and so is a text source above 64 MiB. Of a fare data file only the records are read, so a
 // huge one is checked as quickly as its records allow (status 0 or 1 by what they hold).
 #include "FareCsv.h"
+#include "GtfsImport.h"
 #include "TapeCsv.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -34,7 +38,11 @@ int usage() {
                           "にします(OUTPUTがなければ標準出力へ)\n"
                           "  hy3tool check FILE...                 CSVまたは.hy3を検査します\n"
                           "  hy3tool tape SOURCE.csv OUTPUT.csv    放送文のCSV(UTF-8)を放送用データ"
-                          "(CP932、CR LF)にします"));
+                          "(CP932、CR LF)にします\n"
+                          "  hy3tool gtfs FEED ROUTE_OR_TRIP [OUT_FOLDER] [--route-number N] "
+                          "[--direction 0|1]\n"
+                          "                                        GTFS(-JP)のフィード(zipかフォルダー)"
+                          "の便からN.hy3とNtp.csvを作ります"));
     return Trouble;
 }
 
@@ -196,6 +204,87 @@ int tape(const QString& source, const QString& output) {
     return writeWhole(output, result.cp932) ? Success : Trouble;
 }
 
+struct GtfsArguments {
+    QString feed, select, outFolder = QStringLiteral(".");
+    QString routeNumber;
+    std::optional<int> direction;
+};
+
+std::optional<GtfsArguments> parseGtfsArguments(const QStringList& args) {
+    GtfsArguments parsed;
+    QStringList positional;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool takesValue = arg == u"--route-number" || arg == u"--direction";
+        if (takesValue && i + 1 >= args.size())
+            return std::nullopt;
+        if (arg == u"--route-number") {
+            parsed.routeNumber = args[++i];
+        } else if (arg == u"--direction") {
+            const QString value = args[++i];
+            if (value != u"0" && value != u"1")
+                return std::nullopt;
+            parsed.direction = value.toInt();
+        } else {
+            positional << arg;
+        }
+    }
+    if (positional.size() < 2 || positional.size() > 3)
+        return std::nullopt;
+    parsed.feed = positional[0];
+    parsed.select = positional[1];
+    if (positional.size() == 3)
+        parsed.outFolder = positional[2];
+    return parsed;
+}
+
+// The number the driver keys in (up to five digits), as the file names hold it.
+std::optional<QString> routeNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    return QString::number(text.toInt());
+}
+
+int gtfs(const GtfsArguments& args) {
+    if (!args.routeNumber.isEmpty() && !routeNumber(args.routeNumber)) {
+        printLine(stderr, QStringLiteral("--route-number「%1」は5桁までの数字ではありません")
+                              .arg(args.routeNumber));
+        return Trouble;
+    }
+    QString problem;
+    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(args.feed, problem);
+    if (!feed) {
+        cannotRead(args.feed, problem);
+        return Trouble;
+    }
+    const GtfsImport::Result result = GtfsImport::import(*feed, {args.select, args.direction});
+    for (const FeedFinding& finding : result.findings)
+        printLine(stderr, formatDiagnostic(args.feed + u'/' + finding.file, finding.diagnostic));
+    if (!result.unreadable.isEmpty()) {
+        cannotRead(args.feed, result.unreadable);
+        return Trouble;
+    }
+    if (result.records.empty())
+        return Findings;
+    const std::optional<QString> number =
+        routeNumber(args.routeNumber.isEmpty() ? result.routeShortName : args.routeNumber);
+    if (!number) {
+        printLine(stderr, QStringLiteral("系統番号を --route-number で指定して下さい"
+                                         "(route_short_name「%1」は5桁までの数字ではありません)")
+                              .arg(result.routeShortName));
+        return Trouble;
+    }
+    const QString fares = QDir(args.outFolder).filePath(*number + QStringLiteral(".hy3"));
+    const QString tape = QDir(args.outFolder).filePath(*number + QStringLiteral("tp.csv"));
+    if (!writeWhole(fares, Hy3File::write(result.records)) || !writeWhole(tape, result.tape))
+        return Trouble;
+    for (const QString& line : result.report)
+        printLine(stdout, line);
+    printLine(stdout, QStringLiteral("出力: %1、%2").arg(fares, tape));
+    return Success;
+}
+
 int run(const QStringList& args) {
     const QString command = args.value(0);
     if (command == QLatin1String("build") && args.size() == 3)
@@ -206,6 +295,10 @@ int run(const QStringList& args) {
         return check(args.mid(1));
     if (command == QLatin1String("tape") && args.size() == 3)
         return tape(args[1], args[2]);
+    if (command == QLatin1String("gtfs")) {
+        if (const std::optional<GtfsArguments> parsed = parseGtfsArguments(args))
+            return gtfs(*parsed);
+    }
     return usage();
 }
 

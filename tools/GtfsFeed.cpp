@@ -1,0 +1,232 @@
+#include "GtfsFeed.h"
+
+#include "Hy3File.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+namespace {
+
+// A feed's largest file, stop_times.txt, holds some 50 bytes a stop time: a whole country's
+// timetable stays below this, and a zip entry claiming more is refused before it is unpacked.
+constexpr qint64 MaxFileBytes = qint64(1) << 30;
+
+QString tooLarge(qint64 size) {
+    return QStringLiteral("%1バイトあります(%2バイトまで)").arg(size).arg(MaxFileBytes);
+}
+
+class FolderFeed final : public GtfsFeed {
+public:
+    explicit FolderFeed(QString folder) : folder_(std::move(folder)) {}
+
+    File read(const QString& name) const override {
+        File result;
+        QFile file;
+        const Hy3File::Opened opened = Hy3File::openRegularFile(folder_ + u'/' + name, file);
+        if (opened.status == Hy3File::Opened::Status::Missing)
+            return result;
+        result.present = true;
+        if (opened.status != Hy3File::Opened::Status::Opened) {
+            result.problem = Hy3File::errorText(opened.error);
+            return result;
+        }
+        if (opened.size > MaxFileBytes) {
+            result.problem = tooLarge(opened.size);
+            return result;
+        }
+        result.bytes = file.read(opened.size);
+        if (file.error() != QFileDevice::NoError)
+            result.problem = file.errorString();
+        return result;
+    }
+
+private:
+    QString folder_;
+};
+
+QString zipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+class ZipFeed final : public GtfsFeed {
+public:
+    // Takes over the archive; `keep` holds the bytes an archive in memory is read from.
+    ZipFeed(zip_t* archive, QByteArray keep) : archive_(archive), keep_(std::move(keep)) {}
+    ~ZipFeed() override { zip_discard(archive_); }
+    ZipFeed(const ZipFeed&) = delete;
+    ZipFeed& operator=(const ZipFeed&) = delete;
+
+    File read(const QString& name) const override {
+        File result;
+        const zip_int64_t index = zip_name_locate(archive_, name.toUtf8().constData(), 0);
+        if (index < 0)
+            return result;
+        result.present = true;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE)) {
+            result.problem = QString::fromUtf8(zip_strerror(archive_));
+            return result;
+        }
+        if (stat.size > zip_uint64_t(MaxFileBytes)) {
+            result.problem = tooLarge(qint64(stat.size));
+            return result;
+        }
+        zip_file_t* entry = zip_fopen_index(archive_, zip_uint64_t(index), 0);
+        if (!entry) {
+            result.problem = QString::fromUtf8(zip_strerror(archive_));
+            return result;
+        }
+        result.bytes.resize(qsizetype(stat.size));
+        const zip_int64_t got = zip_fread(entry, result.bytes.data(), stat.size);
+        // A checksum or inflate error shows only once the entry has been read to its end.
+        char beyond = 0;
+        const bool complete = got == zip_int64_t(stat.size) && zip_fread(entry, &beyond, 1) == 0;
+        if (!complete)
+            result.problem = QString::fromUtf8(zip_file_strerror(entry));
+        zip_fclose(entry);
+        if (!complete)
+            result.bytes.clear();
+        return result;
+    }
+
+private:
+    zip_t* archive_;
+    QByteArray keep_;
+};
+
+} // namespace
+
+std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, QString& problem) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return std::make_unique<FolderFeed>(path);
+    if (!info.exists()) {
+        problem = QStringLiteral("ありません");
+        return nullptr;
+    }
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        problem = QStringLiteral("zipファイルとして開けません: %1").arg(zipErrorText(code));
+        return nullptr;
+    }
+    return std::make_unique<ZipFeed>(archive, QByteArray());
+}
+
+std::unique_ptr<GtfsFeed> GtfsFeed::fromZipBytes(const QByteArray& zip, QString& problem) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0,
+                                                    &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        problem = QStringLiteral("zipファイルとして開けません: %1")
+                      .arg(QString::fromUtf8(zip_error_strerror(&error)));
+        if (source)
+            zip_source_free(source);
+        zip_error_fini(&error);
+        return nullptr;
+    }
+    zip_error_fini(&error);
+    return std::make_unique<ZipFeed>(archive, zip);
+}
+
+GtfsTable::GtfsTable(QString fileName, std::initializer_list<Column> columns,
+                     FeedFindings& findings)
+    : fileName_(std::move(fileName)), columns_(columns), fieldOf_(columns_.size(), -1),
+      findings_(findings) {}
+
+bool GtfsTable::readHeader(const std::vector<CsvRawField>& fields) {
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const QByteArray name = fields[f].bytes.trimmed().toByteArray();
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (fieldOf_[c] < 0 && name == columns_[c].name)
+                fieldOf_[c] = int(f);
+        }
+    }
+    bool complete = true;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].required && fieldOf_[c] < 0) {
+            findings_.push_back({fileName_,
+                                 {Diagnostic::Level::Error, 1, 0,
+                                  QStringLiteral("必須の列「%1」がありません")
+                                      .arg(QLatin1String(columns_[c].name))}});
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+bool GtfsTable::read(QByteArrayView bytes, const std::function<void(const Row&)>& each) {
+    bool headerRead = false;
+    bool complete = true;
+    Diagnostics csvProblems;
+    const CsvRecordSink sink = [&](int line, const std::vector<CsvRawField>& fields) {
+        if (!headerRead) {
+            headerRead = true;
+            complete = readHeader(fields);
+            return;
+        }
+        if (complete)
+            each(Row(*this, line, fields));
+    };
+    scanCsv(bytes, CsvScanRules{.hashComments = false}, sink, csvProblems);
+    for (Diagnostic& d : csvProblems)
+        findings_.push_back({fileName_, std::move(d)});
+    if (!headerRead) {
+        findings_.push_back(
+            {fileName_, {Diagnostic::Level::Error, 0, 0, QStringLiteral("見出しの行がありません")}});
+        return false;
+    }
+    return complete;
+}
+
+const CsvRawField* GtfsTable::Row::field(int column) const {
+    const int at = table_.fieldOf_[size_t(column)];
+    return at >= 0 && size_t(at) < fields_.size() ? &fields_[size_t(at)] : nullptr;
+}
+
+QByteArrayView GtfsTable::Row::bytes(int column) const {
+    const CsvRawField* f = field(column);
+    return f ? f->bytes : QByteArrayView();
+}
+
+int GtfsTable::Row::fieldNumber(int column) const {
+    const CsvRawField* f = field(column);
+    return f ? f->column : 0;
+}
+
+QString GtfsTable::Row::text(int column) const {
+    const CsvRawField* f = field(column);
+    if (!f)
+        return {};
+    QString text;
+    if (!decodeUtf8(f->bytes, text)) {
+        error(column, QStringLiteral("UTF-8として読めないバイトがあります"));
+        return {};
+    }
+    return text;
+}
+
+void GtfsTable::Row::add(Diagnostic::Level level, int column, const QString& text) const {
+    const CsvRawField* f = field(column);
+    table_.findings_.push_back(
+        {table_.fileName_, {level, f ? f->line : line_, f ? f->column : 0, text}});
+}
+
+void GtfsTable::Row::error(int column, const QString& text) const {
+    add(Diagnostic::Level::Error, column, text);
+}
+
+void GtfsTable::Row::warning(int column, const QString& text) const {
+    add(Diagnostic::Level::Warning, column, text);
+}
