@@ -314,8 +314,10 @@ private:
         return readTable(table, false, [this, &table](const GtfsTable::Row& row) {
             const QString reading = row.text(2);
             if (table.has(0)) {
-                if (row.text(1).trimmed() == Hiragana)
-                    readingByText_.insert(row.text(0), reading);
+                if (row.text(1).trimmed() == Hiragana) {
+                    stopReadingByText_.insert(row.text(0), reading);
+                    headsignReadingByText_.insert(row.text(0), reading);
+                }
                 return;
             }
             if (row.text(5).trimmed() != Hiragana)
@@ -329,7 +331,7 @@ private:
             if (const QString record = row.text(6); !record.isEmpty())
                 (stopName ? stopReadingById_ : headsignReadingById_).insert(record, reading);
             else if (const QString value = row.text(7); !value.isEmpty())
-                readingByText_.insert(value, reading);
+                (stopName ? stopReadingByText_ : headsignReadingByText_).insert(value, reading);
         });
     }
 
@@ -401,8 +403,8 @@ private:
         if (const auto byId = stopReadingById_.constFind(namedStopId(index));
             byId != stopReadingById_.cend())
             return *byId;
-        if (const auto byText = readingByText_.constFind(stopName(index));
-            byText != readingByText_.cend())
+        if (const auto byText = stopReadingByText_.constFind(stopName(index));
+            byText != stopReadingByText_.cend())
             return *byText;
         return std::nullopt;
     }
@@ -411,7 +413,7 @@ private:
         if (const auto byId = headsignReadingById_.constFind(trip_->id);
             byId != headsignReadingById_.cend())
             return *byId;
-        return readingByText_.value(headsign, headsign);
+        return headsignReadingByText_.value(headsign, headsign);
     }
 
     // The lowest price of the conditions that a ride from stop `from` to stop `to` meets.
@@ -570,7 +572,8 @@ private:
     const Trip* trip_ = nullptr;
     std::vector<StopTime> stops_;
     QHash<QString, Stop> stopsById_;
-    QHash<QString, QString> readingByText_, stopReadingById_, headsignReadingById_;
+    QHash<QString, QString> stopReadingById_, stopReadingByText_;
+    QHash<QString, QString> headsignReadingById_, headsignReadingByText_;
     std::vector<Fare> fares_;
     QHash<QString, int> fareIndex_;
     std::vector<FareCondition> conditions_;

@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/install-packages.sh"
 "$root/tools/build.sh" "$root/build"
-# From the sample folder, so that routes 1, 2 and 3 can be set at once with the data folders
+# From the sample folder, so that routes 1, 2, 3, 11 and 12 can be set at once with the data folders
 # left empty in the options.
 cd "$root/build/sample-data"
 exec "$root/build/bin/KNR-40A"

@@ -80,6 +80,8 @@ private slots:
     void refusesWhatItCannotRead();
     void readsOnlyTheRecordsOfAHugeFareFile_data();
     void readsOnlyTheRecordsOfAHugeFareFile();
+    void importsAGtfsFeed_data();
+    void importsAGtfsFeed();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -241,6 +243,62 @@ void TestHy3Tool::readsOnlyTheRecordsOfAHugeFareFile() {
         QVERIFY(run.out.startsWith("地名,整理券,1,2,3,"));
         QVERIFY(run.out.contains("\nB,0,170,0,"));
     }
+}
+
+void TestHy3Tool::importsAGtfsFeed_data() {
+    QTest::addColumn<QStringList>("arguments"); // after the feed
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("written");       // the files made, or empty
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("route short name as the number") << QStringList{"12"} << 0 << "12" << "";
+    QTest::newRow("trip with a number and a direction")
+        << QStringList{"T11-0900", "--route-number", "0034", "--direction", "1"} << 0 << "34" << "";
+    QTest::newRow("parent route needs a number")
+        << QStringList{"HILL", "--route-number", "7"} << 0 << "7" << "";
+    QTest::newRow("unknown route: a finding")
+        << QStringList{"99"} << 1 << ""
+        << "FEED/trips.txt: エラー: 「99」という便(trip_id)も系統(route_id・route_short_name・"
+           "jp_parent_route_id)もありません\n";
+    QTest::newRow("route number of six digits") << QStringList{"12", "--route-number", "123456"}
+                                                << 2 << "" << "--route-number「123456」は5桁までの"
+                                                              "数字ではありません\n";
+    QTest::newRow("direction other than 0 or 1")
+        << QStringList{"12", "--direction", "2"} << 2 << "" << "";
+}
+
+// The sample feed, as a folder named FEED so that the findings read the same everywhere.
+void TestHy3Tool::importsAGtfsFeed() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, written);
+    QFETCH(QString, err);
+    QDir(path({})).mkdir(QStringLiteral("FEED"));
+    const QDir sample(QStringLiteral(KNR_SOURCE_DIR "/samples/gtfs"));
+    for (const QString& name : sample.entryList(QDir::Files))
+        QVERIFY(QFile::copy(sample.filePath(name), path("FEED/" + name)));
+    QProcess process;
+    process.setWorkingDirectory(path({}));
+    process.start(QStringLiteral(KNR_HY3TOOL),
+                  QStringList{"gtfs", "FEED", arguments.value(0), path({})} + arguments.mid(1));
+    QVERIFY(process.waitForFinished(60000));
+    const QString stderrText = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), exitCode);
+    if (exitCode != 2 || !err.isEmpty())
+        QCOMPARE(stderrText, err);
+    else
+        QVERIFY(stderrText.startsWith(QStringLiteral("使い方:")));
+    const QStringList made = QDir(path({})).entryList(QDir::Files);
+    if (written.isEmpty()) {
+        QCOMPARE(made, QStringList());
+        return;
+    }
+    QCOMPARE(made, (QStringList{written + ".hy3", written + "tp.csv"}));
+    const QByteArray out = process.readAllStandardOutput();
+    QCOMPARE(out.count('\n'), 5);
+    QVERIFY(out.endsWith(QStringLiteral("出力: %1、%2\n")
+                             .arg(path(written + ".hy3"), path(written + "tp.csv"))
+                             .toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestHy3Tool)

@@ -42,6 +42,8 @@ void TestSamples::routesLoad_data() {
     QTest::newRow("route 1") << "1" << 6;
     QTest::newRow("route 2") << "2" << 45;
     QTest::newRow("route 3") << "003" << 13;
+    QTest::newRow("route 11 from the GTFS-JP feed") << "11" << 6;
+    QTest::newRow("route 12 from the GTFS-JP feed") << "12" << 5;
 }
 
 void TestSamples::routesLoad() {
@@ -104,6 +106,8 @@ void TestSamples::announcementsMatchTheirRoutes_data() {
     QTest::newRow("route 1") << "1" << 6;
     QTest::newRow("route 2") << "2" << 45;
     QTest::newRow("route 3") << "3" << 13;
+    QTest::newRow("route 11") << "11" << 6;
+    QTest::newRow("route 12") << "12" << 5;
 }
 
 void TestSamples::announcementsMatchTheirRoutes() {

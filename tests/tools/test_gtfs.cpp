@@ -1,0 +1,379 @@
+// Importing a trip of a GTFS(-JP) feed: the fare table by each kind of fare rule, ticket numbers,
+// readings from both translation layouts, findings for broken feeds, zip and folder alike.
+#include "Cp932.h"
+#include "GtfsImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+namespace {
+
+using Files = QHash<QString, QByteArray>;
+
+class MemoryFeed final : public GtfsFeed {
+public:
+    explicit MemoryFeed(Files files) : files_(std::move(files)) {}
+    File read(const QString& name) const override {
+        const auto found = files_.constFind(name);
+        return found == files_.cend() ? File{} : File{true, *found, {}};
+    }
+
+private:
+    Files files_;
+};
+
+// Three stops in three zones on route R1 of agency A1; the tests add the fares.
+Files threeStops() {
+    return {
+        {"routes.txt", "route_id,agency_id,route_short_name\nR1,A1,5\nR2,A1,6\n"},
+        {"trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,終点\n"},
+        {"stops.txt", "stop_id,stop_name,zone_id\nS1,一丁目,Z1\nS2,二丁目,Z2\nS3,三丁目,Z3\n"},
+        {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\nT1,S2,2\nT1,S3,3\n"},
+    };
+}
+
+GtfsImport::Result import(const Files& files, const QString& select = QStringLiteral("T1")) {
+    return GtfsImport::import(MemoryFeed(files), {select, std::nullopt});
+}
+
+QStringList findingTexts(const GtfsImport::Result& result) {
+    QStringList texts;
+    for (const FeedFinding& finding : result.findings)
+        texts << formatDiagnostic(finding.file, finding.diagnostic);
+    return texts;
+}
+
+QStringList tapeLines(const GtfsImport::Result& result) {
+    return Cp932::toUnicode(result.tape).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// The fares of the three-stop trip in boarding order: 1->1, 1->2, 1->3, 2->2, 2->3, 3->3.
+QList<int> pairFares(const std::vector<DataRec>& records) {
+    QList<int> fares;
+    for (int from = 1; from <= 3; ++from)
+        for (int to = from; to <= 3; ++to)
+            fares << records[size_t(to - 1)].col(from);
+    return fares;
+}
+
+QByteArray stopTimesOf(int count) {
+    QByteArray text = "trip_id,stop_id,stop_sequence\n";
+    for (int i = 1; i <= count; ++i)
+        text += "T1,S" + QByteArray::number(i) + ',' + QByteArray::number(i * 10) + '\n';
+    return text;
+}
+
+QByteArray stopsOf(int count, const std::function<QByteArray(int)>& zoneOf) {
+    QByteArray text = "stop_id,stop_name,zone_id\n";
+    for (int i = 1; i <= count; ++i)
+        text += "S" + QByteArray::number(i) + ",停留所" + QByteArray::number(i) + ',' + zoneOf(i) +
+                '\n';
+    return text;
+}
+
+bool writeZip(const QString& path, const QString& folder) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    std::vector<QByteArray> keep;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        keep.push_back(file.readAll());
+        zip_source_t* source =
+            zip_source_buffer(archive, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
+        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, 0) < 0)
+            return false;
+    }
+    return zip_close(archive) == 0;
+}
+
+const QString SampleFeed = QStringLiteral(KNR_SOURCE_DIR "/samples/gtfs");
+
+} // namespace
+
+class TestGtfs : public QObject {
+    Q_OBJECT
+private slots:
+    void faresByRuleKind_data();
+    void faresByRuleKind();
+    void readings_data();
+    void readings();
+    void brokenFeeds_data();
+    void brokenFeeds();
+    void tripOf302StopsIsRefused();
+    void ticketsBeyond40ShareTheLastCell();
+    void sampleFeedImports();
+    void zipAndFolderGiveTheSameRoute();
+    void csvAsGtfsWritesIt();
+};
+
+void TestGtfs::faresByRuleKind_data() {
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::addColumn<QByteArray>("rules"); // empty: no fare_rules.txt
+    QTest::addColumn<QList<int>>("fares");
+    QTest::addColumn<QString>("report");
+
+    const QByteArray threeFares = "fare_id,price\nF1,150\nF2,200\nF3,250\n";
+    QTest::newRow("origin and destination zones")
+        << threeFares
+        << QByteArray("fare_id,origin_id,destination_id\nF1,Z1,Z1\nF1,Z2,Z2\nF1,Z3,Z3\n"
+                      "F2,Z1,Z2\nF2,Z2,Z3\nF3,Z1,Z3\n")
+        << QList<int>{150, 200, 250, 150, 200, 150}
+        << "運賃: 発着ゾーン(origin_id・destination_id)、規則のない組0件(0円)";
+    QTest::newRow("a pair without a rule is 0 and counted")
+        << threeFares
+        << QByteArray("destination_id,fare_id,origin_id\nZ1,F1,Z1\nZ2,F1,Z2\nZ2,F2,Z1\n"
+                      "Z3,F2,Z2\nZ3,F3,Z1\n")
+        << QList<int>{150, 200, 250, 150, 200, 0}
+        << "運賃: 発着ゾーン(origin_id・destination_id)、規則のない組1件(0円)";
+    QTest::newRow("contains: exactly the zones passed")
+        << QByteArray("fare_id,price\nF1,100\nF2,200\nF3,300\nF4,120\nF5,170\nF6,140\n")
+        << QByteArray("fare_id,contains_id\nF1,Z1\nF2,Z1\nF2,Z2\nF3,Z1\nF3,Z2\nF3,Z3\nF4,Z2\n"
+                      "F5,Z2\nF5,Z3\nF6,Z3\n")
+        << QList<int>{100, 200, 300, 120, 170, 140}
+        << "運賃: 通過ゾーン(contains_id)、規則のない組0件(0円)";
+    QTest::newRow("route-bound")
+        << QByteArray("fare_id,price\nF1,300\nF2,100\n")
+        << QByteArray("fare_id,route_id\nF1,R1\nF2,R2\n")
+        << QList<int>{300, 300, 300, 300, 300, 300} << "運賃: 路線(route_id)、規則のない組0件(0円)";
+    QTest::newRow("flat fare without rules") << QByteArray("fare_id,price\nF1,220\n") << QByteArray()
+                                             << QList<int>{220, 220, 220, 220, 220, 220}
+                                             << "運賃: 均一運賃(規則のない運賃)、規則のない組0件(0円)";
+    QTest::newRow("flat fare of another agency does not apply")
+        << QByteArray("fare_id,price,agency_id\nF1,220,A2\nF2,260,A1\n") << QByteArray()
+        << QList<int>{260, 260, 260, 260, 260, 260}
+        << "運賃: 均一運賃(規則のない運賃)、規則のない組0件(0円)";
+    QTest::newRow("the lowest matching price")
+        << QByteArray("fare_id,price\nF1,300\nF2,250.0\n")
+        << QByteArray("fare_id,route_id,origin_id\nF1,R1,\nF2,,Z1\n")
+        << QList<int>{250, 250, 250, 300, 300, 300}
+        << "運賃: 発着ゾーン(origin_id・destination_id)・路線(route_id)、規則のない組0件(0円)";
+    QTest::newRow("no fares in the feed") << QByteArray() << QByteArray()
+                                          << QList<int>{0, 0, 0, 0, 0, 0}
+                                          << "運賃: なし、規則のない組6件(0円)";
+}
+
+void TestGtfs::faresByRuleKind() {
+    QFETCH(QByteArray, attributes);
+    QFETCH(QByteArray, rules);
+    QFETCH(QList<int>, fares);
+    QFETCH(QString, report);
+    Files files = threeStops();
+    if (!attributes.isEmpty())
+        files.insert("fare_attributes.txt", attributes);
+    if (!rules.isEmpty())
+        files.insert("fare_rules.txt", rules);
+    const GtfsImport::Result result = import(files);
+    QCOMPARE(findingTexts(result), QStringList());
+    QCOMPARE(pairFares(result.records), fares);
+    // Tickets not issued yet stay 0.
+    QCOMPARE(result.records[0].col(2), int16_t(0));
+    QCOMPARE(result.records[1].col(3), int16_t(0));
+    QCOMPARE(result.report.value(2), report);
+}
+
+void TestGtfs::readings_data() {
+    QTest::addColumn<QByteArray>("translations");
+    QTest::addColumn<QString>("greeting");
+    QTest::addColumn<QString>("second");
+
+    const QString unread = QStringLiteral("\"ご乗車ありがとうございます。このバスは、終点行きです。\",0,1");
+    QTest::newRow("GTFS-JP's first layout")
+        << QByteArray("trans_id,lang,translation\n二丁目,en,Nichome\n二丁目,ja-Hrkt,にちょうめ\n"
+                      "終点,ja-Hrkt,しゅうてん\n")
+        << QStringLiteral("\"ご乗車ありがとうございます。このバスは、しゅうてん行きです。\",0,1")
+        << QStringLiteral("\"次は、にちょうめです。\",1,1");
+    QTest::newRow("current layout by record")
+        << QByteArray("table_name,field_name,language,translation,record_id,field_value\n"
+                      "stops,stop_name,ja-Hrkt,にちょうめ,S2,\n"
+                      "trips,trip_headsign,ja-Hrkt,しゅうてん,T1,\n"
+                      "stops,stop_name,ja-Hrkt,さんちょうめ,S9,\n")
+        << QStringLiteral("\"ご乗車ありがとうございます。このバスは、しゅうてん行きです。\",0,1")
+        << QStringLiteral("\"次は、にちょうめです。\",1,1");
+    QTest::newRow("current layout by value, columns in another order")
+        << QByteArray("language,field_value,translation,record_id,table_name,field_name\n"
+                      "ja-Hrkt,二丁目,にちょうめ,,stops,stop_name\n"
+                      "ja-Hrkt,二丁目,ふたちょうめ,,trips,trip_headsign\n")
+        << unread << QStringLiteral("\"次は、にちょうめです。\",1,1");
+    QTest::newRow("no reading: the name")
+        << QByteArray("trans_id,lang,translation\n二丁目,en,Nichome\n") << unread
+        << QStringLiteral("\"次は、二丁目です。\",1,1");
+}
+
+void TestGtfs::readings() {
+    QFETCH(QByteArray, translations);
+    QFETCH(QString, greeting);
+    QFETCH(QString, second);
+    Files files = threeStops();
+    files.insert("translations.txt", translations);
+    const GtfsImport::Result result = import(files);
+    QCOMPARE(findingTexts(result), QStringList());
+    const QStringList lines = tapeLines(result);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], greeting);
+    QCOMPARE(lines[1], second);
+    QCOMPARE(result.records[1].Chimei(), QStringLiteral("二丁目"));
+}
+
+void TestGtfs::brokenFeeds_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content"); // empty: the file is left out
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QStringList>("findings");
+
+    QTest::newRow("missing required file")
+        << "stops.txt" << QByteArray() << "T1"
+        << QStringList{"stops.txt: エラー: 必須のファイルがありません"};
+    QTest::newRow("unknown trip")
+        << "trips.txt" << QByteArray("route_id,trip_id\nR1,T1\n") << "T9"
+        << QStringList{"trips.txt: エラー: 「T9」という便(trip_id)も系統(route_id・"
+                       "route_short_name・jp_parent_route_id)もありません"};
+    QTest::newRow("stop time of an unknown stop")
+        << "stop_times.txt" << QByteArray("trip_id,stop_id,stop_sequence\nT1,S1,1\nT1,S9,2\n")
+        << "T1" << QStringList{"stop_times.txt:3:2: エラー: 停留所「S9」はstops.txtにありません"};
+    QTest::newRow("price that is not a number")
+        << "fare_attributes.txt" << QByteArray("fare_id,price\nF1,150\nF2,百円\n") << "T1"
+        << QStringList{"fare_attributes.txt:3:2: エラー: 運賃(price)「百円」は0以上の数ではありません"};
+    QTest::newRow("missing required column")
+        << "stop_times.txt" << QByteArray("trip_id,stop_id\nT1,S1\n") << "T1"
+        << QStringList{"stop_times.txt:1: エラー: 必須の列「stop_sequence」がありません"};
+    QTest::newRow("stop sequence that is not a number")
+        << "stop_times.txt" << QByteArray("stop_sequence,trip_id,stop_id\n1,T1,S1\nx,T1,S2\n")
+        << "T1"
+        << QStringList{"stop_times.txt:3:1: エラー: stop_sequence「x」は0以上の整数ではありません"};
+    QTest::newRow("bytes that are not UTF-8")
+        << "stops.txt" << QByteArray("stop_id,stop_name\nS1,\xff\xfe\nS2,b\nS3,c\n") << "T1"
+        << QStringList{"stops.txt:2:2: エラー: UTF-8として読めないバイトがあります"};
+    QTest::newRow("unclosed quote")
+        << "routes.txt" << QByteArray("route_id\n\"R1\n") << "T1"
+        << QStringList{"routes.txt:2:1: エラー: 「\"」で始まった欄が閉じられないままファイルが"
+                       "終わっています"};
+    QTest::newRow("route without trips in that direction")
+        << "trips.txt" << QByteArray("route_id,trip_id,direction_id\nR1,T1,0\n") << "R2"
+        << QStringList{"trips.txt: エラー: 系統「R2」に便がありません"};
+}
+
+void TestGtfs::brokenFeeds() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, select);
+    QFETCH(QStringList, findings);
+    Files files = threeStops();
+    files.insert("fare_attributes.txt", "fare_id,price\nF1,150\n");
+    if (content.isEmpty())
+        files.remove(file);
+    else
+        files.insert(file, content);
+    const GtfsImport::Result result = import(files, select);
+    QCOMPARE(findingTexts(result), findings);
+    QVERIFY(result.records.empty());
+    QVERIFY(result.tape.isEmpty());
+}
+
+void TestGtfs::tripOf302StopsIsRefused() {
+    Files files = threeStops();
+    files.insert("stops.txt", stopsOf(302, [](int) { return QByteArray("Z1"); }));
+    files.insert("stop_times.txt", stopTimesOf(302));
+    QCOMPARE(findingTexts(import(files)),
+             QStringList{"stop_times.txt:303: エラー: 便「T1」の停留所が302件あります(運賃データは"
+                         "301停留所まで)"});
+    files.insert("stop_times.txt", stopTimesOf(301));
+    const GtfsImport::Result full = import(files);
+    QCOMPARE(findingTexts(full), QStringList());
+    QCOMPARE(full.records.size(), size_t(301));
+}
+
+void TestGtfs::ticketsBeyond40ShareTheLastCell() {
+    Files files = threeStops();
+    // The fare depends on the boarding stop alone: 500 yen before stop 40, 300 from it, 100 after.
+    files.insert("stops.txt", stopsOf(45, [](int i) {
+                     return QByteArray(i < 40 ? "ZA" : i == 40 ? "ZB" : "ZC");
+                 }));
+    files.insert("stop_times.txt", stopTimesOf(45));
+    files.insert("fare_attributes.txt", "fare_id,price\nF1,500\nF2,300\nF3,100\n");
+    files.insert("fare_rules.txt", "fare_id,origin_id\nF1,ZA\nF2,ZB\nF3,ZC\n");
+    const GtfsImport::Result result = import(files);
+    QCOMPARE(findingTexts(result), QStringList());
+    QCOMPARE(result.records.size(), size_t(45));
+    for (int stop = 39; stop <= 45; ++stop)
+        QCOMPARE(int(result.records[size_t(stop - 1)].SeiriNum), std::min(stop, 40));
+    const DataRec& last = result.records.back();
+    QCOMPARE(last.col(39), int16_t(500));
+    QCOMPARE(last.col(40), int16_t(300));
+    QCOMPARE(result.report.value(1),
+             QStringLiteral("整理券: 1～40(41番目以降の停留所も整理券40、整理券40の運賃は40番目の"
+                            "停留所から)"));
+}
+
+void TestGtfs::sampleFeedImports() {
+    QString problem;
+    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(SampleFeed, problem);
+    QVERIFY2(feed, qPrintable(problem));
+    const GtfsImport::Result result = GtfsImport::import(*feed, {QStringLiteral("11"), {}});
+    QCOMPARE(findingTexts(result), QStringList());
+    QCOMPARE(result.records.size(), size_t(6));
+    // Stop name, ticket, fares of tickets 1..6, chime and distance of a few stops.
+    const auto row = [&result](int stop) {
+        const DataRec& rec = result.records[size_t(stop - 1)];
+        QList<int> cells{rec.SeiriNum};
+        for (int k = 1; k <= 6; ++k)
+            cells << rec.col(k);
+        return cells << rec.col(GtfsImport::ChimeColumn) << rec.col(GtfsImport::DistanceColumn);
+    };
+    QCOMPARE(result.records[0].Chimei(), QStringLiteral("港駅前"));
+    QCOMPARE(row(1), (QList<int>{1, 180, 0, 0, 0, 0, 0, 2, 0}));
+    QCOMPARE(row(4), (QList<int>{4, 230, 230, 230, 180, 0, 0, 1, 25}));
+    QCOMPARE(row(6), (QList<int>{6, 280, 280, 280, 230, 230, 180, 3, 46}));
+    QCOMPARE(tapeLines(result),
+             (QStringList{"\"ご乗車ありがとうございます。このバスは、とうだいこうえん行きです。\",0,2",
+                          "\"次は、しやくしょまえです。\",1,1", "\"次は、ほんまちです。\",1,2",
+                          "\"次は、うみべどおりです。\",1,1", "\"次は、りょかくふとうです。\",1,1",
+                          "\"次は、とうだいこうえんです。\",1,3"}));
+    QVERIFY(result.tape.endsWith("\r\n"));
+    QCOMPARE(result.report.value(0),
+             QStringLiteral("便「T11-0800」: 系統「R11」、方向0、停留所6件(港駅前～灯台公園)。3便の"
+                            "うち停留所のいちばん多い便"));
+}
+
+void TestGtfs::zipAndFolderGiveTheSameRoute() {
+    QTemporaryDir dir;
+    const QString zipPath = dir.filePath(QStringLiteral("feed.zip"));
+    QVERIFY(writeZip(zipPath, SampleFeed));
+    for (const QString& select : {QStringLiteral("PORT"), QStringLiteral("T12-0815")}) {
+        QString problem;
+        const std::unique_ptr<GtfsFeed> folder = GtfsFeed::open(SampleFeed, problem);
+        const std::unique_ptr<GtfsFeed> zip = GtfsFeed::open(zipPath, problem);
+        QVERIFY2(folder && zip, qPrintable(problem));
+        const GtfsImport::Result fromFolder = GtfsImport::import(*folder, {select, 0});
+        const GtfsImport::Result fromZip = GtfsImport::import(*zip, {select, 0});
+        QCOMPARE(findingTexts(fromZip), QStringList());
+        QVERIFY(!fromFolder.records.empty());
+        QVERIFY(fromZip.records == fromFolder.records);
+        QCOMPARE(fromZip.tape, fromFolder.tape);
+        QCOMPARE(fromZip.report, fromFolder.report);
+    }
+}
+
+// GTFS's CSV: a byte order mark, CR LF, quoted fields, unknown columns and a '#' that is data.
+void TestGtfs::csvAsGtfsWritesIt() {
+    Files files = threeStops();
+    files.insert("stops.txt", "\xEF\xBB\xBFzone_id,platform_code,stop_name,stop_id\r\n"
+                              "Z1,1,\"一丁目,北\",S1\r\nZ2,,#二丁目,S2\r\nZ3,,\"三\"\"丁目\",S3\r\n");
+    const GtfsImport::Result result = import(files);
+    QCOMPARE(findingTexts(result), QStringList());
+    QCOMPARE(result.records[0].Chimei(), QStringLiteral("一丁目,北"));
+    QCOMPARE(result.records[1].Chimei(), QStringLiteral("#二丁目"));
+    QCOMPARE(result.records[2].Chimei(), QStringLiteral("三\"丁目"));
+    QCOMPARE(tapeLines(result).value(2), QStringLiteral("\"次は、三”丁目です。\",1,3"));
+}
+
+QTEST_GUILESS_MAIN(TestGtfs)
+#include "test_gtfs.moc"
