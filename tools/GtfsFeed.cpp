@@ -103,7 +103,24 @@ private:
     QByteArray keep_;
 };
 
+class MemoryFeed final : public GtfsFeed {
+public:
+    explicit MemoryFeed(QHash<QString, QByteArray> files) : files_(std::move(files)) {}
+
+    File read(const QString& name) const override {
+        const auto found = files_.constFind(name);
+        return found == files_.cend() ? File{} : File{true, *found, {}};
+    }
+
+private:
+    QHash<QString, QByteArray> files_;
+};
+
 } // namespace
+
+std::unique_ptr<GtfsFeed> GtfsFeed::fromFiles(QHash<QString, QByteArray> files) {
+    return std::make_unique<MemoryFeed>(std::move(files));
+}
 
 std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, QString& problem) {
     const QFileInfo info(path);

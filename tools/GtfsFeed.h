@@ -3,6 +3,7 @@
 #include "CsvReader.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <initializer_list>
@@ -27,6 +28,8 @@ public:
     static std::unique_ptr<GtfsFeed> open(const QString& path, QString& problem);
     // A zip archive held in memory, as the fuzz target hands it over.
     static std::unique_ptr<GtfsFeed> fromZipBytes(const QByteArray& zip, QString& problem);
+    // Files held in memory by name, for tests and the fuzz target.
+    static std::unique_ptr<GtfsFeed> fromFiles(QHash<QString, QByteArray> files);
 };
 
 // A finding in one file of the feed.

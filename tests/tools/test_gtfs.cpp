@@ -15,18 +15,6 @@ namespace {
 
 using Files = QHash<QString, QByteArray>;
 
-class MemoryFeed final : public GtfsFeed {
-public:
-    explicit MemoryFeed(Files files) : files_(std::move(files)) {}
-    File read(const QString& name) const override {
-        const auto found = files_.constFind(name);
-        return found == files_.cend() ? File{} : File{true, *found, {}};
-    }
-
-private:
-    Files files_;
-};
-
 // Three stops in three zones on route R1 of agency A1; the tests add the fares.
 Files threeStops() {
     return {
@@ -38,7 +26,7 @@ Files threeStops() {
 }
 
 GtfsImport::Result import(const Files& files, const QString& select = QStringLiteral("T1")) {
-    return GtfsImport::import(MemoryFeed(files), {select, std::nullopt});
+    return GtfsImport::import(*GtfsFeed::fromFiles(files), {select, std::nullopt});
 }
 
 QStringList findingTexts(const GtfsImport::Result& result) {

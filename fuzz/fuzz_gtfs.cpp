@@ -1,0 +1,60 @@
+// Any bytes as a GTFS feed: a zip archive when they start like one ("PK"), otherwise the feed's
+// tables one after the other, split at form feeds (which no table holds). The import never
+// reads out of bounds, and whatever route it makes fits the fare table and has one
+// announcement per stop.
+#include "Cp932.h"
+#include "GtfsImport.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+const char* const TableNames[] = {"routes.txt",          "trips.txt",      "stop_times.txt",
+                                  "stops.txt",           "translations.txt",
+                                  "fare_attributes.txt", "fare_rules.txt"};
+
+std::unique_ptr<GtfsFeed> feedOf(const QByteArray& bytes) {
+    if (bytes.startsWith("PK")) {
+        QString problem;
+        return GtfsFeed::fromZipBytes(bytes, problem);
+    }
+    QHash<QString, QByteArray> files;
+    const QList<QByteArray> parts = bytes.split('\f');
+    for (qsizetype i = 0; i < parts.size() && i < qsizetype(std::size(TableNames)); ++i)
+        files.insert(QString::fromLatin1(TableNames[i]), parts[i]);
+    return GtfsFeed::fromFiles(std::move(files));
+}
+
+void checkImport(const GtfsFeed& feed, const QString& select, std::optional<int> direction) {
+    const GtfsImport::Result result = GtfsImport::import(feed, {select, direction});
+    if (result.records.empty()) {
+        require(result.tape.isEmpty());
+        return;
+    }
+    require(result.records.size() <= size_t(Hy3File::MaxTableRecords));
+    require(result.tape.count("\r\n") == qsizetype(result.records.size()));
+    const QByteArray hy3 = Hy3File::write(result.records);
+    require(Hy3File::parse(hy3).records == result.records);
+    for (size_t i = 0; i < result.records.size(); ++i)
+        require(result.records[i].SeiriNum == int16_t(std::min<size_t>(i + 1, 40)));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const std::unique_ptr<GtfsFeed> feed = feedOf(bytes);
+    if (!feed)
+        return 0;
+    // A trip, a route and a route in one direction, as the sample feed and the seeds name them.
+    checkImport(*feed, QStringLiteral("T1"), std::nullopt);
+    checkImport(*feed, QStringLiteral("11"), std::nullopt);
+    checkImport(*feed, QStringLiteral("R1"), 1);
+    return 0;
+}
