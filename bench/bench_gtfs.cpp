@@ -42,7 +42,9 @@ void writeFile(const QString& path, const QByteArray& header,
         std::abort();
 }
 
-QByteArray number(int n) { return QByteArray::number(n); }
+QByteArray number(int n) {
+    return QByteArray::number(n);
+}
 
 class LargeFeed {
 public:
@@ -75,8 +77,9 @@ public:
                              number(seq + 1) + ',' + number(seq * 450) + '\n';
                       return i + 1 < TripCount * StopsPerTrip;
                   });
-        writeFile(folder + "/fare_attributes.txt", "fare_id,price,currency_type,payment_method,"
-                                                   "transfers\n",
+        writeFile(folder + "/fare_attributes.txt",
+                  "fare_id,price,currency_type,payment_method,"
+                  "transfers\n",
                   [](int i, QByteArray& out) {
                       out += "F" + number(i) + ',' + number(170 + 10 * i) + ",JPY,0,0\n";
                       return i + 1 < ZoneCount;

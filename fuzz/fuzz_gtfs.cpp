@@ -15,9 +15,9 @@ void require(bool condition) {
         std::abort();
 }
 
-const char* const TableNames[] = {"routes.txt",          "trips.txt",      "stop_times.txt",
-                                  "stops.txt",           "translations.txt",
-                                  "fare_attributes.txt", "fare_rules.txt"};
+const char* const TableNames[] = {"routes.txt",    "trips.txt",        "stop_times.txt",
+                                  "stops.txt",     "translations.txt", "fare_attributes.txt",
+                                  "fare_rules.txt"};
 
 std::unique_ptr<GtfsFeed> feedOf(const QByteArray& bytes) {
     if (bytes.startsWith("PK")) {

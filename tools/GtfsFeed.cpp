@@ -142,8 +142,8 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, QString& problem) 
 std::unique_ptr<GtfsFeed> GtfsFeed::fromZipBytes(const QByteArray& zip, QString& problem) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0,
-                                                    &error);
+    zip_source_t* source =
+        zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &error);
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     if (!archive) {
         problem = QStringLiteral("zipファイルとして開けません: %1")
@@ -201,7 +201,8 @@ bool GtfsTable::read(QByteArrayView bytes, const std::function<void(const Row&)>
         findings_.push_back({fileName_, std::move(d)});
     if (!headerRead) {
         findings_.push_back(
-            {fileName_, {Diagnostic::Level::Error, 0, 0, QStringLiteral("見出しの行がありません")}});
+            {fileName_,
+             {Diagnostic::Level::Error, 0, 0, QStringLiteral("見出しの行がありません")}});
         return false;
     }
     return complete;

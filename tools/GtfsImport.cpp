@@ -117,10 +117,9 @@ private:
     bool failed() const {
         if (!result_.unreadable.isEmpty())
             return true;
-        return std::any_of(result_.findings.begin(), result_.findings.end(),
-                           [](const FeedFinding& f) {
-                               return f.diagnostic.level == Diagnostic::Level::Error;
-                           });
+        return std::any_of(
+            result_.findings.begin(), result_.findings.end(),
+            [](const FeedFinding& f) { return f.diagnostic.level == Diagnostic::Level::Error; });
     }
 
     void fileError(const QString& file, const QString& text) {
@@ -145,8 +144,11 @@ private:
 
     bool readRoutes() {
         GtfsTable table(QStringLiteral("routes.txt"),
-                        {{"route_id", true}, {"agency_id"}, {"route_short_name"},
-                         {"route_long_name"}, {"jp_parent_route_id"}},
+                        {{"route_id", true},
+                         {"agency_id"},
+                         {"route_short_name"},
+                         {"route_long_name"},
+                         {"jp_parent_route_id"}},
                         result_.findings);
         return readTable(table, true, [this](const GtfsTable::Row& row) {
             Route route{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)};
@@ -155,18 +157,18 @@ private:
     }
 
     bool readTrips() {
-        GtfsTable table(QStringLiteral("trips.txt"),
-                        {{"route_id", true}, {"trip_id", true}, {"trip_headsign"},
-                         {"direction_id"}},
-                        result_.findings);
+        GtfsTable table(
+            QStringLiteral("trips.txt"),
+            {{"route_id", true}, {"trip_id", true}, {"trip_headsign"}, {"direction_id"}},
+            result_.findings);
         return readTable(table, true, [this](const GtfsTable::Row& row) {
             Trip trip{row.text(1), row.text(0), row.text(2)};
             const QString direction = row.text(3).trimmed();
             if (direction == u'0' || direction == u'1')
                 trip.direction = direction.toInt();
             else if (!direction.isEmpty())
-                row.warning(3, QStringLiteral("direction_id「%1」は0でも1でもありません")
-                                   .arg(direction));
+                row.warning(
+                    3, QStringLiteral("direction_id「%1」は0でも1でもありません").arg(direction));
             tripIndex_.insert(trip.id, int(trips_.size()));
             trips_.push_back(std::move(trip));
         });
@@ -216,13 +218,16 @@ private:
     // Keeps only the stop times of the candidate trips: the file holds every trip of the feed.
     bool readStopTimes() {
         GtfsTable table(QStringLiteral("stop_times.txt"),
-                        {{"trip_id", true}, {"stop_id", true}, {"stop_sequence", true},
-                         {"shape_dist_traveled"}, {"timepoint"}},
+                        {{"trip_id", true},
+                         {"stop_id", true},
+                         {"stop_sequence", true},
+                         {"shape_dist_traveled"},
+                         {"timepoint"}},
                         result_.findings);
         return readTable(table, true, [this](const GtfsTable::Row& row) {
             const QByteArrayView tripBytes = row.bytes(0);
-            const auto candidate = candidates_.constFind(
-                QByteArray::fromRawData(tripBytes.data(), tripBytes.size()));
+            const auto candidate =
+                candidates_.constFind(QByteArray::fromRawData(tripBytes.data(), tripBytes.size()));
             if (candidate == candidates_.cend())
                 return;
             StopTime stop;
@@ -264,8 +269,9 @@ private:
         }
         trip_ = &trips_[size_t(best)];
         stops_ = std::move(stopTimes_[best]);
-        std::stable_sort(stops_.begin(), stops_.end(),
-                         [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
+        std::stable_sort(stops_.begin(), stops_.end(), [](const StopTime& a, const StopTime& b) {
+            return a.sequence < b.sequence;
+        });
         if (stops_.size() > size_t(MaxStops)) {
             result_.findings.push_back(
                 {QStringLiteral("stop_times.txt"),
@@ -280,8 +286,7 @@ private:
 
     bool readStops() {
         GtfsTable table(QStringLiteral("stops.txt"),
-                        {{"stop_id", true}, {"stop_name", true}, {"zone_id"},
-                         {"parent_station"}},
+                        {{"stop_id", true}, {"stop_name", true}, {"zone_id"}, {"parent_station"}},
                         result_.findings);
         const bool read = readTable(table, true, [this](const GtfsTable::Row& row) {
             Stop stop{row.text(1), row.text(2), row.text(3), row.line()};
@@ -308,8 +313,14 @@ private:
     // current GTFS one by table, field and record or value.
     bool readTranslations() {
         GtfsTable table(QStringLiteral("translations.txt"),
-                        {{"trans_id"}, {"lang"}, {"translation"}, {"table_name"}, {"field_name"},
-                         {"language"}, {"record_id"}, {"field_value"}},
+                        {{"trans_id"},
+                         {"lang"},
+                         {"translation"},
+                         {"table_name"},
+                         {"field_name"},
+                         {"language"},
+                         {"record_id"},
+                         {"field_value"}},
                         result_.findings);
         return readTable(table, false, [this, &table](const GtfsTable::Row& row) {
             const QString reading = row.text(2);
@@ -337,13 +348,13 @@ private:
 
     bool readFares() {
         GtfsTable attributes(QStringLiteral("fare_attributes.txt"),
-                             {{"fare_id", true}, {"price", true}, {"agency_id"}},
-                             result_.findings);
+                             {{"fare_id", true}, {"price", true}, {"agency_id"}}, result_.findings);
         const bool read = readTable(attributes, false, [this](const GtfsTable::Row& row) {
             const QString price = row.text(1);
             const std::optional<double> yen = decimalNumber(price);
             if (!yen) {
-                row.error(1, QStringLiteral("運賃(price)「%1」は0以上の数ではありません").arg(price));
+                row.error(1,
+                          QStringLiteral("運賃(price)「%1」は0以上の数ではありません").arg(price));
                 return;
             }
             if (*yen > std::numeric_limits<int16_t>::max()) {
@@ -356,10 +367,10 @@ private:
         });
         if (!read)
             return false;
-        GtfsTable rules(QStringLiteral("fare_rules.txt"),
-                        {{"fare_id", true}, {"route_id"}, {"origin_id"}, {"destination_id"},
-                         {"contains_id"}},
-                        result_.findings);
+        GtfsTable rules(
+            QStringLiteral("fare_rules.txt"),
+            {{"fare_id", true}, {"route_id"}, {"origin_id"}, {"destination_id"}, {"contains_id"}},
+            result_.findings);
         QHash<QString, int> conditionOf;
         const bool rulesRead = readTable(rules, false, [&](const GtfsTable::Row& row) {
             const auto fare = fareIndex_.constFind(row.text(0));
@@ -417,7 +428,8 @@ private:
     }
 
     // The lowest price of the conditions that a ride from stop `from` to stop `to` meets.
-    std::optional<Price> price(size_t from, size_t to, const std::vector<const FareCondition*>& usable,
+    std::optional<Price> price(size_t from, size_t to,
+                               const std::vector<const FareCondition*>& usable,
                                const QSet<QString>& passed) const {
         const QString& origin = stopOf(from).zone;
         const QString& destination = stopOf(to).zone;
@@ -501,9 +513,10 @@ private:
 
     void writeTape() {
         QString headsign = trip_->headsign;
-        QString destination = headsign.isEmpty()
-                                  ? stopReading(stops_.size() - 1).value_or(stopName(stops_.size() - 1))
-                                  : headsignReading(headsign);
+        QString destination =
+            headsign.isEmpty()
+                ? stopReading(stops_.size() - 1).value_or(stopName(stops_.size() - 1))
+                : headsignReading(headsign);
         result_.tape += TapeCsv::entryLine(
             spoken(QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。")
                        .arg(destination)),

@@ -12,17 +12,17 @@
 namespace GtfsImport {
 
 struct Request {
-    QString select;                // a trip_id, or a route_id, route_short_name or jp_parent_route_id
-    std::optional<int> direction;  // direction_id of the trips to choose from, when a route is given
+    QString select; // a trip_id, or a route_id, route_short_name or jp_parent_route_id
+    std::optional<int> direction; // direction_id of the trips to choose from, when a route is given
 };
 
 struct Result {
     std::vector<DataRec> records;
-    QByteArray tape;         // the announcement list in code page 932, CR LF
-    QStringList report;      // what was chosen, a few lines
-    QString routeShortName;  // of the chosen trip's route
+    QByteArray tape;        // the announcement list in code page 932, CR LF
+    QStringList report;     // what was chosen, a few lines
+    QString routeShortName; // of the chosen trip's route
     FeedFindings findings;
-    QString unreadable;      // a file of the feed that could not be read, with the reason
+    QString unreadable; // a file of the feed that could not be read, with the reason
 };
 
 // Tickets 1..40 are the board's cells; later stops issue ticket 40.

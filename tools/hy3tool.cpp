@@ -11,8 +11,8 @@
 #include "TapeCsv.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -30,19 +30,20 @@ void printLine(FILE* stream, const QString& text) {
 }
 
 int usage() {
-    printLine(stderr, QStringLiteral(
-                          "使い方:\n"
-                          "  hy3tool build SOURCE.csv OUTPUT.hy3   CSV(UTF-8)から運賃データファイル"
-                          "を作ります\n"
-                          "  hy3tool dump INPUT.hy3 [OUTPUT.csv]   運賃データファイルをCSV(UTF-8)"
-                          "にします(OUTPUTがなければ標準出力へ)\n"
-                          "  hy3tool check FILE...                 CSVまたは.hy3を検査します\n"
-                          "  hy3tool tape SOURCE.csv OUTPUT.csv    放送文のCSV(UTF-8)を放送用データ"
-                          "(CP932、CR LF)にします\n"
-                          "  hy3tool gtfs FEED ROUTE_OR_TRIP [OUT_FOLDER] [--route-number N] "
-                          "[--direction 0|1]\n"
-                          "                                        GTFS(-JP)のフィード(zipかフォルダー)"
-                          "の便からN.hy3とNtp.csvを作ります"));
+    printLine(stderr,
+              QStringLiteral(
+                  "使い方:\n"
+                  "  hy3tool build SOURCE.csv OUTPUT.hy3   CSV(UTF-8)から運賃データファイル"
+                  "を作ります\n"
+                  "  hy3tool dump INPUT.hy3 [OUTPUT.csv]   運賃データファイルをCSV(UTF-8)"
+                  "にします(OUTPUTがなければ標準出力へ)\n"
+                  "  hy3tool check FILE...                 CSVまたは.hy3を検査します\n"
+                  "  hy3tool tape SOURCE.csv OUTPUT.csv    放送文のCSV(UTF-8)を放送用データ"
+                  "(CP932、CR LF)にします\n"
+                  "  hy3tool gtfs FEED ROUTE_OR_TRIP [OUT_FOLDER] [--route-number N] "
+                  "[--direction 0|1]\n"
+                  "                                        GTFS(-JP)のフィード(zipかフォルダー)"
+                  "の便からN.hy3とNtp.csvを作ります"));
     return Trouble;
 }
 

@@ -66,7 +66,8 @@ QByteArray stopsOf(int count, const std::function<QByteArray(int)>& zoneOf) {
 
 bool writeZip(const QString& path, const QString& folder) {
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
         return false;
     std::vector<QByteArray> keep;
@@ -75,8 +76,8 @@ bool writeZip(const QString& path, const QString& folder) {
         if (!file.open(QIODevice::ReadOnly))
             return false;
         keep.push_back(file.readAll());
-        zip_source_t* source =
-            zip_source_buffer(archive, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
+        zip_source_t* source = zip_source_buffer(archive, keep.back().constData(),
+                                                 zip_uint64_t(keep.back().size()), 0);
         if (!source || zip_file_add(archive, name.toUtf8().constData(), source, 0) < 0)
             return false;
     }
@@ -128,13 +129,14 @@ void TestGtfs::faresByRuleKind_data() {
                       "F5,Z2\nF5,Z3\nF6,Z3\n")
         << QList<int>{100, 200, 300, 120, 170, 140}
         << "運賃: 通過ゾーン(contains_id)、規則のない組0件(0円)";
-    QTest::newRow("route-bound")
-        << QByteArray("fare_id,price\nF1,300\nF2,100\n")
-        << QByteArray("fare_id,route_id\nF1,R1\nF2,R2\n")
-        << QList<int>{300, 300, 300, 300, 300, 300} << "運賃: 路線(route_id)、規則のない組0件(0円)";
-    QTest::newRow("flat fare without rules") << QByteArray("fare_id,price\nF1,220\n") << QByteArray()
-                                             << QList<int>{220, 220, 220, 220, 220, 220}
-                                             << "運賃: 均一運賃(規則のない運賃)、規則のない組0件(0円)";
+    QTest::newRow("route-bound") << QByteArray("fare_id,price\nF1,300\nF2,100\n")
+                                 << QByteArray("fare_id,route_id\nF1,R1\nF2,R2\n")
+                                 << QList<int>{300, 300, 300, 300, 300, 300}
+                                 << "運賃: 路線(route_id)、規則のない組0件(0円)";
+    QTest::newRow("flat fare without rules")
+        << QByteArray("fare_id,price\nF1,220\n") << QByteArray()
+        << QList<int>{220, 220, 220, 220, 220, 220}
+        << "運賃: 均一運賃(規則のない運賃)、規則のない組0件(0円)";
     QTest::newRow("flat fare of another agency does not apply")
         << QByteArray("fare_id,price,agency_id\nF1,220,A2\nF2,260,A1\n") << QByteArray()
         << QList<int>{260, 260, 260, 260, 260, 260}
@@ -144,9 +146,9 @@ void TestGtfs::faresByRuleKind_data() {
         << QByteArray("fare_id,route_id,origin_id\nF1,R1,\nF2,,Z1\n")
         << QList<int>{250, 250, 250, 300, 300, 300}
         << "運賃: 発着ゾーン(origin_id・destination_id)・路線(route_id)、規則のない組0件(0円)";
-    QTest::newRow("no fares in the feed") << QByteArray() << QByteArray()
-                                          << QList<int>{0, 0, 0, 0, 0, 0}
-                                          << "運賃: なし、規則のない組6件(0円)";
+    QTest::newRow("no fares in the feed")
+        << QByteArray() << QByteArray() << QList<int>{0, 0, 0, 0, 0, 0}
+        << "運賃: なし、規則のない組6件(0円)";
 }
 
 void TestGtfs::faresByRuleKind() {
@@ -173,7 +175,8 @@ void TestGtfs::readings_data() {
     QTest::addColumn<QString>("greeting");
     QTest::addColumn<QString>("second");
 
-    const QString unread = QStringLiteral("\"ご乗車ありがとうございます。このバスは、終点行きです。\",0,1");
+    const QString unread =
+        QStringLiteral("\"ご乗車ありがとうございます。このバスは、終点行きです。\",0,1");
     QTest::newRow("GTFS-JP's first layout")
         << QByteArray("trans_id,lang,translation\n二丁目,en,Nichome\n二丁目,ja-Hrkt,にちょうめ\n"
                       "終点,ja-Hrkt,しゅうてん\n")
@@ -229,7 +232,8 @@ void TestGtfs::brokenFeeds_data() {
         << "T1" << QStringList{"stop_times.txt:3:2: エラー: 停留所「S9」はstops.txtにありません"};
     QTest::newRow("price that is not a number")
         << "fare_attributes.txt" << QByteArray("fare_id,price\nF1,150\nF2,百円\n") << "T1"
-        << QStringList{"fare_attributes.txt:3:2: エラー: 運賃(price)「百円」は0以上の数ではありません"};
+        << QStringList{
+               "fare_attributes.txt:3:2: エラー: 運賃(price)「百円」は0以上の数ではありません"};
     QTest::newRow("missing required column")
         << "stop_times.txt" << QByteArray("trip_id,stop_id\nT1,S1\n") << "T1"
         << QStringList{"stop_times.txt:1: エラー: 必須の列「stop_sequence」がありません"};
@@ -320,11 +324,12 @@ void TestGtfs::sampleFeedImports() {
     QCOMPARE(row(1), (QList<int>{1, 180, 0, 0, 0, 0, 0, 2, 0}));
     QCOMPARE(row(4), (QList<int>{4, 230, 230, 230, 180, 0, 0, 1, 25}));
     QCOMPARE(row(6), (QList<int>{6, 280, 280, 280, 230, 230, 180, 3, 46}));
-    QCOMPARE(tapeLines(result),
-             (QStringList{"\"ご乗車ありがとうございます。このバスは、とうだいこうえん行きです。\",0,2",
-                          "\"次は、しやくしょまえです。\",1,1", "\"次は、ほんまちです。\",1,2",
-                          "\"次は、うみべどおりです。\",1,1", "\"次は、りょかくふとうです。\",1,1",
-                          "\"次は、とうだいこうえんです。\",1,3"}));
+    QCOMPARE(
+        tapeLines(result),
+        (QStringList{"\"ご乗車ありがとうございます。このバスは、とうだいこうえん行きです。\",0,2",
+                     "\"次は、しやくしょまえです。\",1,1", "\"次は、ほんまちです。\",1,2",
+                     "\"次は、うみべどおりです。\",1,1", "\"次は、りょかくふとうです。\",1,1",
+                     "\"次は、とうだいこうえんです。\",1,3"}));
     QVERIFY(result.tape.endsWith("\r\n"));
     QCOMPARE(result.report.value(0),
              QStringLiteral("便「T11-0800」: 系統「R11」、方向0、停留所6件(港駅前～灯台公園)。3便の"
@@ -353,8 +358,9 @@ void TestGtfs::zipAndFolderGiveTheSameRoute() {
 // GTFS's CSV: a byte order mark, CR LF, quoted fields, unknown columns and a '#' that is data.
 void TestGtfs::csvAsGtfsWritesIt() {
     Files files = threeStops();
-    files.insert("stops.txt", "\xEF\xBB\xBFzone_id,platform_code,stop_name,stop_id\r\n"
-                              "Z1,1,\"一丁目,北\",S1\r\nZ2,,#二丁目,S2\r\nZ3,,\"三\"\"丁目\",S3\r\n");
+    files.insert("stops.txt",
+                 "\xEF\xBB\xBFzone_id,platform_code,stop_name,stop_id\r\n"
+                 "Z1,1,\"一丁目,北\",S1\r\nZ2,,#二丁目,S2\r\nZ3,,\"三\"\"丁目\",S3\r\n");
     const GtfsImport::Result result = import(files);
     QCOMPARE(findingTexts(result), QStringList());
     QCOMPARE(result.records[0].Chimei(), QStringLiteral("一丁目,北"));

@@ -248,23 +248,27 @@ void TestHy3Tool::readsOnlyTheRecordsOfAHugeFareFile() {
 void TestHy3Tool::importsAGtfsFeed_data() {
     QTest::addColumn<QStringList>("arguments"); // after the feed
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("written");       // the files made, or empty
+    QTest::addColumn<QString>("written"); // the files made, or empty
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("route short name as the number") << QStringList{"12"} << 0 << "12" << "";
+    QTest::newRow("route short name as the number") << QStringList{"12"} << 0 << "12"
+                                                    << "";
     QTest::newRow("trip with a number and a direction")
-        << QStringList{"T11-0900", "--route-number", "0034", "--direction", "1"} << 0 << "34" << "";
+        << QStringList{"T11-0900", "--route-number", "0034", "--direction", "1"} << 0 << "34"
+        << "";
     QTest::newRow("parent route needs a number")
-        << QStringList{"HILL", "--route-number", "7"} << 0 << "7" << "";
+        << QStringList{"HILL", "--route-number", "7"} << 0 << "7"
+        << "";
     QTest::newRow("unknown route: a finding")
         << QStringList{"99"} << 1 << ""
         << "FEED/trips.txt: エラー: 「99」という便(trip_id)も系統(route_id・route_short_name・"
            "jp_parent_route_id)もありません\n";
-    QTest::newRow("route number of six digits") << QStringList{"12", "--route-number", "123456"}
-                                                << 2 << "" << "--route-number「123456」は5桁までの"
-                                                              "数字ではありません\n";
-    QTest::newRow("direction other than 0 or 1")
-        << QStringList{"12", "--direction", "2"} << 2 << "" << "";
+    QTest::newRow("route number of six digits")
+        << QStringList{"12", "--route-number", "123456"} << 2 << ""
+        << "--route-number「123456」は5桁までの"
+           "数字ではありません\n";
+    QTest::newRow("direction other than 0 or 1") << QStringList{"12", "--direction", "2"} << 2 << ""
+                                                 << "";
 }
 
 // The sample feed, as a folder named FEED so that the findings read the same everywhere.
