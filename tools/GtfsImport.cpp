@@ -36,6 +36,7 @@ struct StopTime {
 struct Stop {
     QString name, zone, parent;
     int line = 0;
+    int nameColumn = 0;
 };
 
 enum class RuleKind { Zones, Contains, Route, Flat };
@@ -108,8 +109,11 @@ public:
         if (readRoutes() && readTrips() && chooseCandidates() && readStopTimes() && pickTrip() &&
             readStops() && readTranslations() && readFares() && !failed())
             build();
-        if (failed())
-            result_.records.clear(), result_.tape.clear(), result_.report.clear();
+        if (failed()) {
+            result_.records.clear();
+            result_.tape.clear();
+            result_.report.clear();
+        }
         return std::move(result_);
     }
 
@@ -289,11 +293,7 @@ private:
                         {{"stop_id", true}, {"stop_name", true}, {"zone_id"}, {"parent_station"}},
                         result_.findings);
         const bool read = readTable(table, true, [this](const GtfsTable::Row& row) {
-            Stop stop{row.text(1), row.text(2), row.text(3), row.line()};
-            if (!Cp932::canEncode(stop.name))
-                row.warning(1, QStringLiteral("停留所名「%1」にCP932(シフトJIS)で表せない文字が"
-                                              "あります(「?」にします)")
-                                   .arg(stop.name));
+            const Stop stop{row.text(1), row.text(2), row.text(3), row.line(), row.fieldNumber(1)};
             stopsById_.insert(row.text(0), stop);
         });
         if (!read)
@@ -527,11 +527,27 @@ private:
                 1, chimeFlag(i));
     }
 
+    // A name that code page 932 cannot hold gets '?' for what it lacks, and a warning.
+    QByteArray nameBytes(size_t index) {
+        const QString id = namedStopId(index);
+        const Stop& named = stopsById_.find(id).value();
+        if (!Cp932::canEncode(named.name) && !warnedNames_.contains(id)) {
+            warnedNames_.insert(id);
+            result_.findings.push_back(
+                {QStringLiteral("stops.txt"),
+                 {Diagnostic::Level::Warning, named.line, named.nameColumn,
+                  QStringLiteral("停留所名「%1」にCP932(シフトJIS)で表せない文字があります"
+                                 "(「?」にします)")
+                      .arg(named.name)}});
+        }
+        return Cp932::fromUnicode(named.name);
+    }
+
     void build() {
         std::vector<DataRec> records(stops_.size());
         int readings = 0;
         for (size_t i = 0; i < records.size(); ++i) {
-            records[i].ChimeiBytes = Cp932::fromUnicode(stopName(i));
+            records[i].ChimeiBytes = nameBytes(i);
             records[i].SeiriNum = int16_t(std::min<size_t>(i + 1, TicketCells));
             records[i].Col[ChimeColumn - 1] = int16_t(chimeFlag(i));
             readings += stopReading(i).has_value();
@@ -591,6 +607,7 @@ private:
     QHash<QString, int> fareIndex_;
     std::vector<FareCondition> conditions_;
     QSet<int> kindsUsed_;
+    QSet<QString> warnedNames_; // a stop served twice is warned about once
     int pairsWithoutRule_ = 0;
     bool hasDistances_ = false;
 };

@@ -102,6 +102,7 @@ private slots:
     void sampleFeedImports();
     void zipAndFolderGiveTheSameRoute();
     void csvAsGtfsWritesIt();
+    void nameOutsideCodePage932IsWarnedWhereServed();
 };
 
 void TestGtfs::faresByRuleKind_data() {
@@ -367,6 +368,16 @@ void TestGtfs::csvAsGtfsWritesIt() {
     QCOMPARE(result.records[1].Chimei(), QStringLiteral("#二丁目"));
     QCOMPARE(result.records[2].Chimei(), QStringLiteral("三\"丁目"));
     QCOMPARE(tapeLines(result).value(2), QStringLiteral("\"次は、三”丁目です。\",1,3"));
+}
+
+void TestGtfs::nameOutsideCodePage932IsWarnedWhereServed() {
+    Files files = threeStops();
+    files.insert("stops.txt", "stop_id,stop_name\nS1,一丁目\nS2,𠮷野\nS3,三丁目\nS4,𠮷田\n");
+    const GtfsImport::Result result = import(files);
+    QCOMPARE(findingTexts(result),
+             QStringList{"stops.txt:3:2: 警告: 停留所名「𠮷野」にCP932(シフトJIS)で表せない文字が"
+                         "あります(「?」にします)"});
+    QCOMPARE(result.records[1].ChimeiBytes, Cp932::fromUnicode(QStringLiteral("?野")));
 }
 
 QTEST_GUILESS_MAIN(TestGtfs)
