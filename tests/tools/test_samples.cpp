@@ -103,16 +103,20 @@ void TestSamples::thirdRouteHasNamesThatScroll() {
 void TestSamples::announcementsMatchTheirRoutes_data() {
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("stops");
-    QTest::newRow("route 1") << "1" << 6;
-    QTest::newRow("route 2") << "2" << 45;
-    QTest::newRow("route 3") << "3" << 13;
-    QTest::newRow("route 11") << "11" << 6;
-    QTest::newRow("route 12") << "12" << 5;
+    QTest::addColumn<QSet<int16_t>>("chimes");
+    const QSet<int16_t> everyChimeAndNone{0, 1, 2, 3};
+    QTest::newRow("route 1") << "1" << 6 << everyChimeAndNone;
+    QTest::newRow("route 2") << "2" << 45 << everyChimeAndNone;
+    QTest::newRow("route 3") << "3" << 13 << everyChimeAndNone;
+    // Imported: a chime before every stop's announcement, the terminus's own at the end.
+    QTest::newRow("route 11") << "11" << 6 << QSet<int16_t>{1, 2, 3};
+    QTest::newRow("route 12") << "12" << 5 << QSet<int16_t>{1, 2, 3};
 }
 
 void TestSamples::announcementsMatchTheirRoutes() {
     QFETCH(QString, route);
     QFETCH(int, stops);
+    QFETCH(QSet<int16_t>, chimes);
     const QByteArray bytes = readAll(samplePath(route + QStringLiteral("tp.csv")));
     QVERIFY(bytes.endsWith("\r\n"));
     const QList<QByteArray> lines = bytes.chopped(1).split('\n');
@@ -128,14 +132,14 @@ void TestSamples::announcementsMatchTheirRoutes() {
     // Every announcement of a next stop moves the fares one stop on: the last one reaches the
     // terminus.
     QCOMPARE(linked, stops - 1);
-    // The tape reads them as they are, and they sound every chime and none.
+    // The tape reads them as they are, with the chimes they are meant to sound.
     const TapeFile::Reading reading = TapeFile::read(bytes);
     QVERIFY(reading.ok);
     QCOMPARE(reading.lineCount, lines.size());
     QSet<int16_t> flags;
     for (const TapeEntry& entry : reading.entries)
         flags.insert(entry.SoundFlag);
-    QCOMPARE(flags, (QSet<int16_t>{0, 1, 2, 3}));
+    QCOMPARE(flags, chimes);
 }
 
 void TestSamples::chimesAreThere_data() {
