@@ -101,6 +101,7 @@ private slots:
     void ticketsBeyond40ShareTheLastCell();
     void sampleFeedImports();
     void zipAndFolderGiveTheSameRoute();
+    void brokenZipIsNotAFeed();
     void csvAsGtfsWritesIt();
     void nameOutsideCodePage932IsWarnedWhereServed();
 };
@@ -354,6 +355,20 @@ void TestGtfs::zipAndFolderGiveTheSameRoute() {
         QCOMPARE(fromZip.tape, fromFolder.tape);
         QCOMPARE(fromZip.report, fromFolder.report);
     }
+}
+
+void TestGtfs::brokenZipIsNotAFeed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("feed.zip"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("PK\x03\x04 not really") > 0);
+    file.close();
+    QString problem;
+    QVERIFY(!GtfsFeed::open(path, problem));
+    QVERIFY2(problem.startsWith(QStringLiteral("zipファイルとして開けません: ")),
+             qPrintable(problem));
+    QVERIFY(!GtfsFeed::open(dir.filePath(QStringLiteral("none.zip")), problem));
+    QCOMPARE(problem, QStringLiteral("ありません"));
 }
 
 // GTFS's CSV: a byte order mark, CR LF, quoted fields, unknown columns and a '#' that is data.
