@@ -1,10 +1,11 @@
 # The tables of the feed in FEED joined at form feeds, in the order fuzz_gtfs splits them.
+string(ASCII 12 form_feed)
 file(WRITE ${OUTPUT} "")
 set(first TRUE)
 foreach(table routes trips stop_times stops translations fare_attributes fare_rules)
     file(READ ${FEED}/${table}.txt content)
     if(NOT first)
-        file(APPEND ${OUTPUT} "\f")
+        file(APPEND ${OUTPUT} "${form_feed}")
     endif()
     set(first FALSE)
     file(APPEND ${OUTPUT} "${content}")
