@@ -1,10 +1,10 @@
 // The tool as a user runs it: exit codes, where findings go, and what is written.
 #include "Cp932.h"
 #include "Hy3File.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,30 +28,16 @@ constexpr bool CapMemory = true;
 #endif
 constexpr rlim_t MemoryCap = rlim_t(512) << 20;
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ToolRun;
 
-// A crash shows as exit code -1; a tool that has not ended within the deadline is killed and
-// shows as -2.
+void capMemory() {
+    const rlimit cap{MemoryCap, MemoryCap};
+    ::setrlimit(RLIMIT_AS, &cap);
+}
+
 Run hy3tool(const QStringList& arguments) {
-    QProcess process;
-    if (CapMemory) {
-        process.setChildProcessModifier([] {
-            const rlimit cap{MemoryCap, MemoryCap};
-            ::setrlimit(RLIMIT_AS, &cap);
-        });
-    }
-    process.start(QStringLiteral(KNR_HY3TOOL), arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {-2, {}, {}};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return runTool(QStringLiteral(KNR_HY3TOOL), arguments,
+                   {.childSetup = CapMemory ? capMemory : std::function<void()>()});
 }
 
 QByteArray readAll(const QString& path) {
@@ -281,13 +267,12 @@ void TestHy3Tool::importsAGtfsFeed() {
     const QDir sample(QStringLiteral(KNR_SOURCE_DIR "/samples/gtfs"));
     for (const QString& name : sample.entryList(QDir::Files))
         QVERIFY(QFile::copy(sample.filePath(name), path("FEED/" + name)));
-    QProcess process;
-    process.setWorkingDirectory(path({}));
-    process.start(QStringLiteral(KNR_HY3TOOL),
-                  QStringList{"gtfs", "FEED", arguments.value(0), path({})} + arguments.mid(1));
-    QVERIFY(process.waitForFinished(60000));
-    const QString stderrText = QString::fromUtf8(process.readAllStandardError());
-    QCOMPARE(process.exitCode(), exitCode);
+    const Run run =
+        runTool(QStringLiteral(KNR_HY3TOOL),
+                QStringList{"gtfs", "FEED", arguments.value(0), path({})} + arguments.mid(1),
+                {.workingDirectory = path({})});
+    const QString& stderrText = run.err;
+    QCOMPARE(run.exitCode, exitCode);
     if (exitCode != 2 || !err.isEmpty())
         QCOMPARE(stderrText, err);
     else
@@ -298,7 +283,7 @@ void TestHy3Tool::importsAGtfsFeed() {
         return;
     }
     QCOMPARE(made, (QStringList{written + ".hy3", written + "tp.csv"}));
-    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray& out = run.out;
     QCOMPARE(out.count('\n'), 5);
     QVERIFY(out.endsWith(QStringLiteral("出力: %1、%2\n")
                              .arg(path(written + ".hy3"), path(written + "tp.csv"))

@@ -1,32 +1,17 @@
 // The settings-file tool as a user and the build run it: the dump, the first-start sample file
 // that never replaces a file, exit codes.
 #include "IniFormat.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run in4tool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KNR_IN4TOOL), arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {-2, {}, {}};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+ToolRun in4tool(const QStringList& arguments) {
+    return runTool(QStringLiteral(KNR_IN4TOOL), arguments);
 }
 
 void write(const QString& path, const QByteArray& bytes) {
@@ -59,12 +44,12 @@ void TestIn4tool::dumpsEveryFieldByName() {
     records.ctrlData.ScrollSpeed = 300;
     const QString path = dir.filePath("a.in4");
     write(path, IniFormat::encode(records));
-    const Run run = in4tool({QStringLiteral("dump"), path});
+    const ToolRun run = in4tool({QStringLiteral("dump"), path});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(run.out, IniFormat::dump(records).join(u'\n') + u'\n');
-    QVERIFY(run.out.startsWith(QStringLiteral("FareDataFolder=/運賃\nTapeDataFolder=\n")));
-    QVERIFY(run.out.contains(QStringLiteral("\nScrollSpeed=300\n")));
+    QCOMPARE(run.outText(), IniFormat::dump(records).join(u'\n') + u'\n');
+    QVERIFY(run.outText().startsWith(QStringLiteral("FareDataFolder=/運賃\nTapeDataFolder=\n")));
+    QVERIFY(run.outText().contains(QStringLiteral("\nScrollSpeed=300\n")));
 }
 
 void TestIn4tool::damagedFilesAreStatus1_data() {
@@ -85,7 +70,7 @@ void TestIn4tool::damagedFilesAreStatus1() {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.in4");
     write(path, file);
-    const Run run = in4tool({QStringLiteral("dump"), path});
+    const ToolRun run = in4tool({QStringLiteral("dump"), path});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, path + QStringLiteral(": ") + complaint + u'\n');
 }

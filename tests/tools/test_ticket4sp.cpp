@@ -1,10 +1,10 @@
 // ticket4sp as a plug-in author runs it, on the sample plug-ins and on broken files: exit
 // status, the error line, and a rendered ticket that is the panel's own drawing.
 #include "QtCompanion.h"
+#include "ToolRun.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,18 +15,8 @@ QString samplePath(const QString& name) {
     return QStringLiteral(KNR_SAMPLE_DATA_DIR "/") + name;
 }
 
-struct Run {
-    int exitCode = -1;
-    QString errors;
-};
-
-Run ticket4sp(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KNR_TICKET4SP), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+ToolRun ticket4sp(const QStringList& arguments) {
+    return runTool(QStringLiteral(KNR_TICKET4SP), arguments);
 }
 
 // The ticket as the panel draws it: a white picture of the plug-in's size, drawn into.
@@ -71,8 +61,8 @@ void TestTicket4sp::samplesAreUsableSlips() {
     QFETCH(QString, plugin);
     QFETCH(int, barcode);
     QFETCH(int, companies);
-    const Run run = ticket4sp({QStringLiteral("check"), samplePath(plugin)});
-    QCOMPARE(run.errors, QString());
+    const ToolRun run = ticket4sp({QStringLiteral("check"), samplePath(plugin)});
+    QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QtCompanion companion;
     PluginInfo info;
@@ -91,16 +81,16 @@ void TestTicket4sp::checkReportsTheFirstError() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[plugin]\nformat = 1\nwidth = 2500\nheight = 10\n[oval]\n");
     file.close();
-    const Run run = ticket4sp({QStringLiteral("check"), path});
+    const ToolRun run = ticket4sp({QStringLiteral("check"), path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.errors,
+    QCOMPARE(run.err,
              path + QStringLiteral(":3: エラー: 「width」は1～2000の範囲で指定してください\n"));
-    const Run rendered =
+    const ToolRun rendered =
         ticket4sp({QStringLiteral("render"), path, folder.filePath(QStringLiteral("out.png"))});
     QCOMPARE(rendered.exitCode, 1);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.png"))));
     QCOMPARE(
-        ticket4sp({QStringLiteral("check"), folder.filePath(QStringLiteral("none.4SP"))}).errors,
+        ticket4sp({QStringLiteral("check"), folder.filePath(QStringLiteral("none.4SP"))}).err,
         folder.filePath(QStringLiteral("none.4SP")) +
             QStringLiteral(": エラー: ファイルがありません\n"));
 }
@@ -127,9 +117,9 @@ void TestTicket4sp::wrongUse_data() {
 
 void TestTicket4sp::wrongUse() {
     QFETCH(QStringList, arguments);
-    const Run run = ticket4sp(arguments);
+    const ToolRun run = ticket4sp(arguments);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.errors.startsWith(QStringLiteral("使い方:")));
+    QVERIFY(run.err.startsWith(QStringLiteral("使い方:")));
     QVERIFY(!QFile::exists(QStringLiteral("o.png")));
 }
 
@@ -137,14 +127,14 @@ void TestTicket4sp::renderDrawsThePanelsTicket() {
     const QTemporaryDir folder;
     const QString out = folder.filePath(QStringLiteral("ticket.png"));
     const QString plugin = samplePath(QStringLiteral("companies.4SP"));
-    const Run run =
+    const ToolRun run =
         ticket4sp({QStringLiteral("render"), plugin, out, QStringLiteral("--stop"),
                    QStringLiteral("市立病院前"), QStringLiteral("--date"),
                    QStringLiteral("2025/12/31"), QStringLiteral("--time"),
                    QStringLiteral("08:15:30"), QStringLiteral("--route"), QStringLiteral("42"),
                    QStringLiteral("--ticket"), QStringLiteral("17"), QStringLiteral("--row"),
                    QStringLiteral("17"), QStringLiteral("--company"), QStringLiteral("2")});
-    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     const QImage drawn = QImage(out).convertToFormat(QImage::Format_RGB32);
     const QImage expected =
@@ -167,11 +157,8 @@ void TestTicket4sp::theNw7SampleReadsBack() {
                         QStringLiteral("40"), QStringLiteral("--row"), QStringLiteral("45")})
                  .exitCode,
              0);
-    QProcess zbar;
-    zbar.start(zbarimg, {QStringLiteral("-q"), out});
-    QVERIFY(zbar.waitForFinished(60000));
-    QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(),
-             QStringLiteral("Codabar:A007040045A"));
+    const ToolRun zbar = runTool(zbarimg, {QStringLiteral("-q"), out});
+    QCOMPARE(zbar.outText().trimmed(), QStringLiteral("Codabar:A007040045A"));
 }
 
 // The format's description shows the NW-7 sample whole: it stays a usable plug-in.

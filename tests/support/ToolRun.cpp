@@ -1,0 +1,20 @@
+#include "ToolRun.h"
+
+#include <QProcess>
+
+ToolRun runTool(const QString& program, const QStringList& arguments,
+                const ToolRunOptions& options) {
+    QProcess process;
+    if (!options.workingDirectory.isEmpty())
+        process.setWorkingDirectory(options.workingDirectory);
+    if (options.childSetup)
+        process.setChildProcessModifier(options.childSetup);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-2, {}, {}};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
