@@ -9,6 +9,7 @@
 #include "FareCsv.h"
 #include "GtfsImport.h"
 #include "TapeCsv.h"
+#include "ToolOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,7 @@
 
 namespace {
 
-enum ExitCode { Success = 0, Findings = 1, Trouble = 2 };
-
-void printLine(FILE* stream, const QString& text) {
-    std::fputs((text + u'\n').toUtf8().constData(), stream);
-}
+using namespace ToolOutput;
 
 int usage() {
     printLine(stderr,

@@ -5,6 +5,7 @@
 // Exit status: 0 done, 1 a damaged file (short, or holding a value no control takes), 2 wrong
 // use or a file that cannot be read or written.
 #include "IniFormat.h"
+#include "ToolOutput.h"
 
 #include <QDate>
 #include <QDir>
@@ -17,11 +18,9 @@
 
 namespace {
 
-enum ExitCode { Success = 0, Damaged = 1, Trouble = 2 };
-
-void printLine(FILE* stream, const QString& text) {
-    std::fputs((text + u'\n').toUtf8().constData(), stream);
-}
+using namespace ToolOutput;
+// A damaged settings file is the findings of this tool.
+constexpr ExitCode Damaged = Findings;
 
 int usage() {
     printLine(stderr, QStringLiteral("使い方:\n"

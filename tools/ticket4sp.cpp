@@ -6,6 +6,7 @@
 // FILE:LINE: エラー: …), 2 wrong use or an image that cannot be written.
 #include "QtCompanion.h"
 #include "TicketPlugin.h"
+#include "ToolOutput.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,11 +22,7 @@
 
 namespace {
 
-enum ExitCode { Success = 0, Findings = 1, Trouble = 2 };
-
-void printLine(FILE* stream, const QString& text) {
-    std::fputs((text + u'\n').toUtf8().constData(), stream);
-}
+using namespace ToolOutput;
 
 int usage() {
     printLine(stderr,
