@@ -1,5 +1,14 @@
 #include "FramePlacementRule.h"
 
+namespace {
+
+template <typename T> void remember(QList<T>& seen, const T& value) {
+    if (!seen.contains(value))
+        seen.append(value);
+}
+
+} // namespace
+
 QPoint FramePlacementRule::request(Target target, const QRect& frame, const QSize& client) {
     target_ = std::move(target);
     active_ = true;
@@ -31,12 +40,11 @@ std::optional<QPoint> FramePlacementRule::geometryChanged(const QRect& frame, co
 }
 
 QPoint FramePlacementRule::placeFor(const QRect& frame, const QSize& client) {
-    if (!earlierPositions_.contains(frame.topLeft()))
-        earlierPositions_.append(frame.topLeft());
-    if (placed_.isValid() && !earlierPositions_.contains(placed_.topLeft()))
-        earlierPositions_.append(placed_.topLeft());
-    if (client_.isValid() && client_ != client && !earlierClients_.contains(client_))
-        earlierClients_.append(client_);
+    remember(earlierPositions_, frame.topLeft());
+    if (placed_.isValid())
+        remember(earlierPositions_, placed_.topLeft());
+    if (client_.isValid() && client_ != client)
+        remember(earlierClients_, client_);
     client_ = client;
     placed_ = QRect(target_(frame.size()), frame.size());
     return placed_.topLeft();
