@@ -134,6 +134,24 @@ void Form1::SetFormInfo(const FormInfo& info) {
         this, QPoint(ScreenFit::toPixels(info.BoardLeft), ScreenFit::toPixels(info.BoardTop)));
 }
 
+QSize Form1::scaledBoardSize(qreal scale) {
+    return {qRound(scale * BoardWidth), qRound(scale * BoardHeight)};
+}
+
+QRect Form1::boardArea() const {
+    const QSize board = scaledBoardSize(scale_);
+    return {QPoint((width() - board.width()) / 2, (height() - board.height()) / 2), board};
+}
+
+void Form1::setBoardView(qreal scale, QSize windowSize) {
+    if (qFuzzyCompare(scale, scale_) && windowSize == size())
+        return;
+    scale_ = scale;
+    setFixedSize(windowSize.expandedTo(scaledBoardSize(scale)));
+    update();
+    emit boardViewChanged();
+}
+
 void Form1::setPicture(const QImage& picture) {
     picture_ = picture;
     update();
@@ -170,8 +188,10 @@ void Form1::Degit_DblClick(int index) {
 
 void Form1::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), BoardBackground);
-    painter.drawImage(QPoint(0, 0), picture_);
+    if (boardArea() != rect())
+        painter.fillRect(rect(), Qt::black);
+    painter.fillRect(boardArea(), BoardBackground);
+    painter.drawImage(boardArea().topLeft(), picture_);
     if (!painted_) {
         painted_ = true;
         QTimer::singleShot(0, this, &Form1::firstPainted);

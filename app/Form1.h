@@ -62,9 +62,22 @@ public:
     static QRect cellRect(int index);
     static QRect labelRect(int index);
 
+    // The board's view: its drawing scale (1 is the board's own 577 x 248 pixels) and the
+    // window's size. A window larger than the scaled board shows the board centred on black, as
+    // in full screen. Scaling never changes a stored value: the board's place stays the window's.
+    qreal boardScale() const { return scale_; }
+    // The scaled board inside the window.
+    QRect boardArea() const;
+    void setBoardView(qreal scale, QSize windowSize);
+    void setBoardScale(qreal scale) { setBoardView(scale, scaledBoardSize(scale)); }
+    // scale x 577 by scale x 248, rounded.
+    static QSize scaledBoardSize(qreal scale);
+
 signals:
     // Emitted once, after the board's first paint.
     void firstPainted();
+    // Emitted whenever setBoardView changes the scale or the window's size.
+    void boardViewChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,4 +96,5 @@ private:
     QPointer<QWidget> controlPanel_;
     WindowDrag drag_;
     bool painted_ = false;
+    qreal scale_ = 1.0;
 };
