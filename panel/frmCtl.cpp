@@ -7,6 +7,7 @@
 #include "ColorRef.h"
 #include "Companion.h"
 #include "DataIo.h"
+#include "DriverKeys.h"
 #include "EntryFrame.h"
 #include "FareDisplayApp.h"
 #include "FileSystem.h"
@@ -201,6 +202,7 @@ frmCtl::frmCtl(FareDisplayApp& app, QWidget* parent)
     stackAsListed({grpM_Tape, Check4, Combo1, picSeirikenPrev, Command4, Frame6, Frame2, Command8,
                    Check1, Command2[1], Command2[0], Frame1[1], Frame1[0], Label4});
     connectHandlers();
+    new DriverKeys(*this);
     Form_Load();
 }
 

@@ -30,6 +30,7 @@ class TapeGroup;
 // The control panel "集中操作盤": the driver's console that runs the fare board. Route entry
 // (keypad or lists), data forward and back, display clear, backlight, the strip's scroll pace,
 // late-night fare, the announcement tape, settings, version, and a fold-out ticket preview.
+// The driver's keyboard presses the same buttons (DriverKeys).
 // Closing it is the only way to end the program.
 class frmCtl : public QWidget {
     Q_OBJECT
