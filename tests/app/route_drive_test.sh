@@ -3,7 +3,8 @@
 # section 1 on the panel's keypad, presses "リセット", watches the lamp test light every cell,
 # waits for the first stop, then steps forward twice. Then route 1 with the announcement tape:
 # the tape group is usable (its caption lit), and "送り" twice speaks the greeting and then the
-# first linked entry, which moves the fares on. Each stage is checked on a screenshot of the
+# first linked entry, which moves the fares on. Last, route 2 again from the driver's keyboard,
+# and Space on a focused button. Each stage is checked on a screenshot of the
 # board: which fare cells are lit (amber pixels) and that the strip shows a stop name in dots.
 # Screenshots stay in the output folder.
 #   route_drive_test.sh PROGRAM SAMPLE_DATA_FOLDER OUTPUT_FOLDER
@@ -179,6 +180,25 @@ tape_next
 wait_for_cells route_drive_tape_stop2.png "$two_cells" ||
     fail "the linked announcement did not move the fares: $state"
 pass "the linked announcement moved the fares to stop 2"
+
+# The driver's keyboard on the panel: route 2 section 1 keyed in and set by Enter, three steps by
+# → and Page Down. The mouse then presses "データ戻し", which takes the focus: Space must not press
+# it again, so the → after Space arrives at stop 4 (tickets 1 to 3), not at stop 3.
+data_back() { click_panel $((2070 / 15 + 21)) $((495 / 15 + 25)); }
+three_cells="###$(printf '.%.0s' $(seq 37))"
+xdotool windowactivate --sync "$panel"
+xdotool key k 2 s 1 Return
+wait_for_cells route_drive_keys_stop1.png "$first_stop" || fail "keys: route 2 shows $state"
+pass "the driver's keys set route 2 at its first stop"
+xdotool key Right Next Right
+wait_for_cells route_drive_keys_stop4.png "$three_cells" || fail "keys: stop 4 shows $state"
+pass "→, Page Down, → step to stop 4"
+data_back
+wait_for_cells route_drive_keys_stop3.png "$two_cells" || fail "data back: stop 3 shows $state"
+xdotool key space Right
+wait_for_cells route_drive_keys_space.png "$three_cells" ||
+    fail "Space pressed the focused データ戻し: $state"
+pass "Space does not press the focused データ戻し"
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
 echo "screenshots in $out"
