@@ -12,8 +12,17 @@
 
 namespace {
 
+struct Binding {
+    Qt::Key key;
+    // The key as the tooltip names it.
+    const char* keyName;
+    // The object name of the button on the panel.
+    const char* buttonName;
+};
+
+// Every key and its button; a key listed with two buttons presses the one within reach.
 // The keypad's digits arrive as the same keys with the keypad modifier; either presses the key.
-constexpr DriverKeys::Binding Table[] = {
+constexpr Binding Table[] = {
     {Qt::Key_0, "0", "CommandButton1(0)"},
     {Qt::Key_1, "1", "CommandButton1(1)"},
     {Qt::Key_2, "2", "CommandButton1(2)"},
@@ -72,7 +81,7 @@ bool withinReach(const QAbstractButton& button) {
 // The names of the keys that press the button, each once, in the table's order.
 QStringList keyNamesOf(const char* buttonName) {
     QStringList names;
-    for (const DriverKeys::Binding& binding : Table) {
+    for (const Binding& binding : Table) {
         const QString name = QString::fromUtf8(binding.keyName);
         if (qstrcmp(binding.buttonName, buttonName) == 0 && !names.contains(name))
             names.append(name);
@@ -81,10 +90,6 @@ QStringList keyNamesOf(const char* buttonName) {
 }
 
 } // namespace
-
-std::span<const DriverKeys::Binding> DriverKeys::bindings() {
-    return Table;
-}
 
 DriverKeys::DriverKeys(QWidget& panel) : QObject(&panel), panel_(panel) {
     addKeysToTooltips();

@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-#include <span>
-
 class QAbstractButton;
 class QKeyEvent;
 class QWidget;
@@ -16,29 +14,18 @@ class QWidget;
 class DriverKeys final : public QObject {
     Q_OBJECT
 public:
-    struct Binding {
-        Qt::Key key;
-        // The key as the tooltip names it.
-        const char* keyName;
-        // The object name of the button on the panel.
-        const char* buttonName;
-    };
-    // Every key and its button. A key listed with two buttons presses the one within reach.
-    static std::span<const Binding> bindings();
-
     // Watches the key strokes aimed at `panel` and its controls, and adds the keys to the
     // tooltips of their buttons. Owned by the panel.
     explicit DriverKeys(QWidget& panel);
-
-    // The button `key` presses now: the first of its buttons that nothing covers (a frame sent
-    // to the back hides its buttons from the mouse and from the keys), or null.
-    QAbstractButton* buttonFor(int key) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addKeysToTooltips();
+    // The button `key` presses now: the first of its buttons that nothing covers (a frame sent
+    // to the back hides its buttons from the mouse and from the keys), or null.
+    QAbstractButton* buttonFor(int key) const;
     // Presses the key's button; true when the key belongs to the panel, pressed or not.
     bool pressButtonOf(const QKeyEvent& event);
 
