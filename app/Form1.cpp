@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "IniRecords.h"
 #include "M_Degit.h"
+#include "PanelPicture.h"
 #include "ScreenFit.h"
 
 #include <QCloseEvent>
@@ -22,6 +23,7 @@ constexpr std::array<int, 5> LabelY{30, 68, 105, 142, 179};
 constexpr QSize CellSize{52, 20};
 constexpr QSize LabelSize{52, 16};
 constexpr QColor BoardBackground{0xC0, 0xC0, 0xC0};
+constexpr std::array<QPoint, 2> ClockPlaces{QPoint(363, 2), QPoint(390, 2)};
 
 int rowOf(int index) {
     return (index - 1) / 8;
@@ -64,7 +66,7 @@ void Form1::createLabels() {
     // Label 0 is a spare that never shows; 1..40 stand over the cells. Controls created later lie
     // above earlier ones, so the labels are created after the cells.
     for (int k = 0; k <= CellCount; ++k) {
-        auto* label = new QLabel(this);
+        auto* label = new BoardLabel(this);
         label->setObjectName(QStringLiteral("lblSeiriNum%1").arg(k));
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TranslucentBackground);
@@ -83,12 +85,11 @@ void Form1::createLabels() {
 }
 
 void Form1::createClock(Companion& companion) {
-    const std::array<QPoint, 2> places{QPoint(363, 2), QPoint(390, 2)};
     for (int i = 0; i < 2; ++i) {
         auto* cell = new M_Degit(companion, this);
         cell->setObjectName(QStringLiteral("TimeDegit%1").arg(i));
         cell->setKeta(2);
-        cell->move(places[i]);
+        cell->move(ClockPlaces[i]);
         cell->hide();
         TimeDegit[i] = cell;
     }
@@ -138,6 +139,15 @@ QSize Form1::scaledBoardSize(qreal scale) {
     return {qRound(scale * BoardWidth), qRound(scale * BoardHeight)};
 }
 
+QRect Form1::toWindow(const QRect& boardRect) const {
+    // Both corners rounded, so that neighbouring places stay apart by the scaled gap.
+    const QPoint origin = boardArea().topLeft();
+    auto scaled = [this](int v) { return qRound(v * scale_); };
+    return QRect(origin + QPoint(scaled(boardRect.left()), scaled(boardRect.top())),
+                 origin + QPoint(scaled(boardRect.right() + 1) - 1,
+                                 scaled(boardRect.bottom() + 1) - 1));
+}
+
 QRect Form1::boardArea() const {
     const QSize board = scaledBoardSize(scale_);
     return {QPoint((width() - board.width()) / 2, (height() - board.height()) / 2), board};
@@ -148,12 +158,55 @@ void Form1::setBoardView(qreal scale, QSize windowSize) {
         return;
     scale_ = scale;
     setFixedSize(windowSize.expandedTo(scaledBoardSize(scale)));
+    layoutBoard();
     update();
     emit boardViewChanged();
 }
 
+void Form1::layoutBoard() {
+    const QPoint origin = boardArea().topLeft();
+    auto place = [&](const QPoint& boardPoint) { return origin + boardPoint * scale_; };
+    for (int k = 1; k <= CellCount; ++k) {
+        Degit[k]->setViewScale(scale_);
+        Degit[k]->move(place(cellRect(k).topLeft()));
+        lblSeiriNum[k]->setViewScale(scale_);
+        lblSeiriNum[k]->setGeometry(toWindow(labelRect(k)));
+    }
+    for (int i = 0; i < 2; ++i) {
+        TimeDegit[i]->setViewScale(scale_);
+        TimeDegit[i]->move(place(ClockPlaces[i]));
+    }
+    ChimeiCtl->setViewScale(scale_);
+    ChimeiCtl->move(place(StripRect.topLeft()));
+    scalePicture();
+    shapeWindow();
+}
+
+void Form1::scalePicture() {
+    if (scale_ == 1 || picture_.isNull()) {
+        scaledPicture_ = picture_;
+    } else if (picture_ == PanelPicture::builtIn()) {
+        scaledPicture_ = PanelPicture::draw(scale_);
+    } else {
+        const QSize size(qRound(picture_.width() * scale_), qRound(picture_.height() * scale_));
+        scaledPicture_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+}
+
+// A board that fills its window keeps the rounded outline; a larger window (full screen) shows
+// all of itself, black around the board.
+void Form1::shapeWindow() {
+    if (boardArea() != rect()) {
+        clearMask();
+        return;
+    }
+    const int corner = qMax(1, qRound(scale_));
+    WindowShape::setRoundRectRegion(this, corner, corner);
+}
+
 void Form1::setPicture(const QImage& picture) {
     picture_ = picture;
+    scalePicture();
     update();
 }
 
@@ -191,7 +244,7 @@ void Form1::paintEvent(QPaintEvent*) {
     if (boardArea() != rect())
         painter.fillRect(rect(), Qt::black);
     painter.fillRect(boardArea(), BoardBackground);
-    painter.drawImage(boardArea().topLeft(), picture_);
+    painter.drawImage(boardArea().topLeft(), scaledPicture_);
     if (!painted_) {
         painted_ = true;
         QTimer::singleShot(0, this, &Form1::firstPainted);
@@ -200,8 +253,10 @@ void Form1::paintEvent(QPaintEvent*) {
 
 void Form1::mousePressEvent(QMouseEvent* event) {
     // Only the board's own surface moves the window: presses on a cell, a label or the strip
-    // reach the board too, when those controls pass them on.
-    if (childAt(event->position().toPoint()) == nullptr && drag_.begin(event))
+    // reach the board too, when those controls pass them on. A window larger than the board
+    // (full screen) stays where it is.
+    const QPoint at = event->position().toPoint();
+    if (boardArea() == rect() && childAt(at) == nullptr && drag_.begin(event))
         event->accept();
     else
         QWidget::mousePressEvent(event);

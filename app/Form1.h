@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardLabel.h"
 #include "WindowShape.h"
 
 #include <QImage>
@@ -33,7 +34,7 @@ public:
     // (built-in panel pictures for backlight OFF, ON1, ON2).
     std::array<M_Degit*, CellCount + 1> Degit{};
     std::array<M_Degit*, 2> TimeDegit{};
-    std::array<QLabel*, CellCount + 1> lblSeiriNum{};
+    std::array<BoardLabel*, CellCount + 1> lblSeiriNum{};
     ChimeiCtl_B* ChimeiCtl = nullptr;
     std::array<QImage, 3> imgRes;
     QTimer* Timer1 = nullptr;
@@ -47,7 +48,8 @@ public:
     void GetFormInfo(FormInfo& info) const;
     void SetFormInfo(const FormInfo& info);
 
-    // The panel picture, drawn at the top-left corner at its own size.
+    // The panel picture, drawn at the board's top-left corner at its own size times the scale:
+    // the built-in one is drawn again at that size, any other is scaled smoothly.
     const QImage& picture() const { return picture_; }
     void setPicture(const QImage& picture);
 
@@ -72,6 +74,8 @@ public:
     void setBoardScale(qreal scale) { setBoardView(scale, scaledBoardSize(scale)); }
     // scale x 577 by scale x 248, rounded.
     static QSize scaledBoardSize(qreal scale);
+    // A place on the board at scale 1 as it lies in the window now.
+    QRect toWindow(const QRect& boardRect) const;
 
 signals:
     // Emitted once, after the board's first paint.
@@ -91,8 +95,13 @@ private:
     void createLabels();
     void createClock(Companion& companion);
     void createStripPlace();
+    // Every child at its place and size for the view; called on every view change.
+    void layoutBoard();
+    void scalePicture();
+    void shapeWindow();
 
     QImage picture_;
+    QImage scaledPicture_; // picture_ at the view's scale
     QPointer<QWidget> controlPanel_;
     WindowDrag drag_;
     bool painted_ = false;

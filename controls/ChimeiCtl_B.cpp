@@ -31,7 +31,7 @@ ChimeiCtl_B::ChimeiCtl_B(QWidget* parent)
     props_.BackColor = NewBackColor;
     props_.ForeColor = NewForeColor;
     resize(StripSize);
-    frame_->setGeometry(0, 0, FrameWidth, FrameHeight);
+    frame_->setBoardSize({FrameWidth, FrameHeight});
     frame_->setAppearance(props_.Appearance);
 }
 
@@ -69,7 +69,7 @@ void ChimeiCtl_B::setMode(int16_t mode) {
 void ChimeiCtl_B::setAppearance(int16_t appearance) {
     props_.Appearance = appearance;
     frame_->setAppearance(appearance);
-    frame_->resize(appearance != 0 ? RaisedFrameSize : FlatFrameSize);
+    frame_->setBoardSize(appearance != 0 ? RaisedFrameSize : FlatFrameSize);
     markChanged();
     update();
 }
@@ -100,9 +100,9 @@ void ChimeiCtl_B::SetChimei(const QString& name) {
     surface_.setHeight(shown_.surfaceHeight());
     drawHeldCells();
     // A standing name shows at once; a scrolling one starts below the frame.
-    moveSurface(shown_.scrolls() ? frame_->height() : 0);
+    moveSurface(shown_.scrolls() ? frame_->boardSize().height() : 0);
     if (shown_.scrolls())
-        scroller_->start(frame_->height(), surface_.height(), screenFrameRate());
+        scroller_->start(frame_->boardSize().height(), surface_.height(), screenFrameRate());
 }
 
 void ChimeiCtl_B::DrawDot16(int32_t x, int32_t y, const QByteArray& piece) {
@@ -141,11 +141,22 @@ void ChimeiCtl_B::drawHeldCells() {
 // the rows from its first cell on are held and their cells drawn.
 void ChimeiCtl_B::holdRowsInView() {
     const int from = std::max(0, -surface_.top());
-    const int to = std::min(surface_.height(), frame_->height() - surface_.top());
+    const int to = std::min(surface_.height(), frame_->boardSize().height() - surface_.top());
     if (from >= to || surface_.holds(from, to))
         return;
     surface_.holdFrom(from - from % CellPitch);
     drawHeldCells();
+}
+
+void ChimeiCtl_B::setViewScale(qreal scale) {
+    const qreal before = frame_->viewScale();
+    if (scale <= 0 || qFuzzyCompare(scale, before))
+        return;
+    // Exact for every scale of 1 or more: the scaled size is rounded by less than half a pixel.
+    const QSize board(qRound(width() / before), qRound(height() / before));
+    resize(qRound(board.width() * scale), qRound(board.height() * scale));
+    frame_->setViewScale(scale);
+    update();
 }
 
 void ChimeiCtl_B::Refresh() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChimeiFrame.h"
 #include "ChimeiLayout.h"
 #include "ChimeiNameSurface.h"
 #include "ChimeiScroller.h"
@@ -11,7 +12,6 @@
 
 #include <cstdint>
 
-class ChimeiFrame;
 
 // The stop-name strip: shows a stop name top to bottom in dot-matrix characters, scrolling names
 // of seven characters or more. The panel sets its scroll pace, the options its colours and font.
@@ -65,6 +65,15 @@ public:
     const QString& chimei() const { return chimei_; }
     // Repaints the name surface.
     void Refresh();
+
+    // The drawing scale of a board shown larger: the strip takes scale times its own size and
+    // its dots are drawn on the scaled pitch. The scroll keeps its pace in the strip's own
+    // pixels, and stored values do not change.
+    qreal viewScale() const { return frame_->viewScale(); }
+    void setViewScale(qreal scale);
+    // Round lamps instead of square dots.
+    bool roundDots() const { return frame_->roundDots(); }
+    void setRoundDots(bool round) { frame_->setRoundDots(round); }
 
     // Renders one cell, a code-page-932 piece of one full-width or two half-width characters,
     // with its top-left dot at (x, y) of the name surface.

@@ -20,6 +20,7 @@ void ChimeiNameSurface::setForeColor(uint32_t color) {
 
 void ChimeiNameSurface::clear() {
     image_.fill(colorFromColorRef(backColor_));
+    ++revision_;
 }
 
 void ChimeiNameSurface::setHeight(int height) {
@@ -38,6 +39,8 @@ void ChimeiNameSurface::holdFrom(int row) {
 
 void ChimeiNameSurface::plot(int x, int y, QRgb color) {
     const int row = y - heldTop_;
-    if (x >= 0 && x < Width && row >= 0 && row < image_.height())
+    if (x >= 0 && x < Width && row >= 0 && row < image_.height()) {
         reinterpret_cast<QRgb*>(image_.scanLine(row))[x] = color;
+        ++revision_;
+    }
 }

@@ -44,6 +44,10 @@ public:
     // Sets one pixel, in surface coordinates, to the colour; pixels not held are ignored.
     void plot(int x, int y, QRgb color);
 
+    // Counts every change of the held pixels, so that a picture made from them knows when it
+    // is out of date.
+    quint64 revision() const { return revision_; }
+
 private:
     QImage image_;
     int height_;
@@ -51,4 +55,5 @@ private:
     uint32_t backColor_;
     uint32_t foreColor_;
     int top_ = 0;
+    quint64 revision_ = 0;
 };

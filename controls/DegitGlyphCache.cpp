@@ -37,14 +37,14 @@ const QImage& DegitGlyphCache::glyph(const Look& look, Slot slot, QRgb color, ui
     return image;
 }
 
-const QImage& DegitGlyphCache::baseLayer(const Look& look, QSize size, QRgb back, QRgb unlit,
-                                         int positions, int advance) {
+const QImage& DegitGlyphCache::baseLayer(const Look& look, QSize deviceSize, QRgb back,
+                                         QRgb unlit, int positions, int advance) {
     setLook(look);
-    const BaseKey key{size, back, unlit, positions, advance};
+    const BaseKey key{deviceSize, back, unlit, positions, advance};
     if (!baseLayer_.isNull() && key == baseKey_)
         return baseLayer_;
     const QImage& eight = glyph(look, Unlit, unlit, SegmentFont::AllSegments);
-    QImage layer((QSizeF(size) * look.dpr).toSize(), QImage::Format_RGB32);
+    QImage layer(deviceSize, QImage::Format_RGB32);
     layer.setDevicePixelRatio(look.dpr);
     layer.fill(back);
     {

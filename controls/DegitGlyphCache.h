@@ -15,8 +15,8 @@ class DegitGlyphCache {
 public:
     struct Look {
         int style = 0;
-        QSize box; // logical pixels
-        qreal dpr = 1;
+        QSize box; // the cell's own pixels (scale 1)
+        qreal dpr = 1; // device pixels per own pixel: the pixel ratio times the view's scale
         bool bold = true;
         int yOffset = 0; // the glyphs are drawn this many pixels above the top edge
         bool operator==(const Look&) const = default;
@@ -27,9 +27,9 @@ public:
     const QImage& glyph(const Look& look, Slot slot, QRgb color, uint8_t segments);
 
     // The base layer of a cell: `back` everywhere, an unlit "8" in `unlit` in each of the
-    // `positions` positions from the left, `advance` logical pixels apart; `size` logical pixels.
-    const QImage& baseLayer(const Look& look, QSize size, QRgb back, QRgb unlit, int positions,
-                            int advance);
+    // `positions` positions from the left, `advance` own pixels apart; `deviceSize` device pixels.
+    const QImage& baseLayer(const Look& look, QSize deviceSize, QRgb back, QRgb unlit,
+                            int positions, int advance);
 
 private:
     struct ColouredSet {
@@ -42,7 +42,7 @@ private:
     const QImage& coverage(uint8_t segments);
 
     struct BaseKey {
-        QSize size;
+        QSize deviceSize;
         QRgb back = 0;
         QRgb unlit = 0;
         int positions = 0;

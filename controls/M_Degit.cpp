@@ -70,7 +70,7 @@ M_Degit::M_Degit(Companion& companion, QWidget* parent) : QWidget(parent), compa
     // bold digits (the members' initial values). The cell starts at its default size showing
     // only its background.
     const QSize cell = positionSize(props_.DegitSize);
-    resize(cell.width() * props_.Keta, cell.height());
+    resizeForBoard({cell.width() * props_.Keta, cell.height()});
     prepareSurface(false);
 }
 
@@ -85,6 +85,24 @@ QSize M_Degit::positionSize(int degitSize) {
     default:
         return {13, 20};
     }
+}
+
+void M_Degit::setViewScale(qreal scale) {
+    if (scale <= 0 || qFuzzyCompare(scale, viewScale_))
+        return;
+    const QSize board = boardSize();
+    viewScale_ = scale;
+    resizeForBoard(board);
+    DrawDegit();
+}
+
+QSize M_Degit::boardSize() const {
+    // Exact for every scale of 1 or more: the scaled size is rounded by less than half a pixel.
+    return {qRound(width() / viewScale_), qRound(height() / viewScale_)};
+}
+
+void M_Degit::resizeForBoard(QSize board) {
+    resize(qRound(board.width() * viewScale_), qRound(board.height() * viewScale_));
 }
 
 void M_Degit::setBaseForeColor(uint32_t color) {
@@ -217,7 +235,7 @@ void M_Degit::DrawDegit() {
 
 void M_Degit::Resize() {
     const QSize cell = positionSize(props_.DegitSize);
-    resize(cell.width() * props_.Keta, cell.height());
+    resizeForBoard({cell.width() * props_.Keta, cell.height()});
     DrawDegit();
 }
 
@@ -229,18 +247,20 @@ void M_Degit::render() {
     if (surface_.isNull())
         return;
 
+    // Laid out in the cell's own pixels (scale 1); `look.dpr` takes them to the surface's.
     const DegitGlyphCache::Look look = glyphLook();
     const int advance = look.box.width() + charExtra_;
+    const int boardWidth = boardSize().width();
     // Clear to BackColor and lay the base layer, an unlit "8" in every position from the left
     // edge: the same picture every time, kept ready.
-    const int basePositions = qBound(0, int(props_.Keta), width() / advance + 1);
-    copyPixels(glyphs_.baseLayer(look, size(), toRgb(props_.BackColor), toRgb(props_.BaseForeColor),
-                                 basePositions, advance),
+    const int basePositions = qBound(0, int(props_.Keta), boardWidth / advance + 1);
+    copyPixels(glyphs_.baseLayer(look, surface_.size(), toRgb(props_.BackColor),
+                                 toRgb(props_.BaseForeColor), basePositions, advance),
                surface_);
     // Lit layer: the text, ending at the right edge.
     const qreal dpr = look.dpr;
     const int top = qRound(-GlyphLift * dpr);
-    int x = width() - int(text.size()) * advance;
+    int x = boardWidth - int(text.size()) * advance;
     const QRgb lit = toRgb(props_.DegitForeColor);
     for (const QChar c : text) {
         const uint8_t segments = SegmentFont::segmentsOf(c);
@@ -277,7 +297,7 @@ DegitGlyphCache::Look M_Degit::glyphLook() const {
     DegitGlyphCache::Look look;
     look.style = props_.DegitStyle == 1 || props_.DegitStyle == 2 ? props_.DegitStyle : 0;
     look.box = positionSize(props_.DegitSize) - QSize(charExtra_, 0);
-    look.dpr = surface_.devicePixelRatio();
+    look.dpr = surface_.devicePixelRatio() * viewScale_;
     look.bold = digitBold_;
     look.yOffset = GlyphLift;
     return look;

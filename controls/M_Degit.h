@@ -80,6 +80,13 @@ public:
     // Position width and cell height in pixels for a DegitSize (size 0 for any other value).
     static QSize positionSize(int degitSize);
 
+    // The drawing scale of a board shown larger: the cell takes scale times its own size and
+    // its glyphs are drawn from their outlines at that size. Stored values do not change.
+    qreal viewScale() const { return viewScale_; }
+    void setViewScale(qreal scale);
+    // The cell's size at scale 1.
+    QSize boardSize() const;
+
 signals:
     void DblClick();
 
@@ -95,6 +102,7 @@ private:
     void render();
 
     void markChanged() { changed_ = true; }
+    void resizeForBoard(QSize board);
     // A surface of the widget's size at its current pixel ratio; `keep` copies the old picture
     // into it (a resize of a retained picture), otherwise it only holds BackColor.
     void prepareSurface(bool keep);
@@ -105,6 +113,7 @@ private:
     bool changed_ = false;
     int charExtra_ = 0;
     bool digitBold_ = true;
+    qreal viewScale_ = 1;
     QImage surface_;
     bool drawn_ = false; // whether the surface holds a drawing (else only BackColor)
     DegitGlyphCache glyphs_;

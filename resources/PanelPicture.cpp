@@ -161,9 +161,10 @@ void drawFooter(QPainter& painter) {
 
 } // namespace
 
-QImage draw() {
-    QImage image(Width, Height, QImage::Format_RGB32);
+QImage draw(qreal scale) {
+    QImage image(qRound(Width * scale), qRound(Height * scale), QImage::Format_RGB32);
     QPainter painter(&image);
+    painter.scale(scale, scale);
     drawBands(painter);
     drawRules(painter); // crisp one-pixel rules: before antialiasing is on
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);

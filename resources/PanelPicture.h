@@ -12,7 +12,9 @@ inline constexpr int Height = 249;
 // a QGuiApplication for its text.
 QImage builtIn();
 
-// Draws a new copy of the front plate (what builtIn() keeps).
-QImage draw();
+// Draws a new copy of the front plate (what builtIn() keeps); at a `scale` other than 1 the
+// plate, its rules and its texts are drawn at that size, round(scale x Width) x round(scale x
+// Height) pixels.
+QImage draw(qreal scale = 1);
 
 } // namespace PanelPicture
