@@ -244,6 +244,8 @@ void Form1::paintEvent(QPaintEvent*) {
     if (boardArea() != rect())
         painter.fillRect(rect(), Qt::black);
     painter.fillRect(boardArea(), BoardBackground);
+    // The picture is a pixel larger than the board each way: only the board shows.
+    painter.setClipRect(boardArea());
     painter.drawImage(boardArea().topLeft(), scaledPicture_);
     if (!painted_) {
         painted_ = true;

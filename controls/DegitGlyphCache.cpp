@@ -45,7 +45,7 @@ const QImage& DegitGlyphCache::baseLayer(const Look& look, QSize deviceSize, QRg
         return baseLayer_;
     const QImage& eight = glyph(look, Unlit, unlit, SegmentFont::AllSegments);
     QImage layer(deviceSize, QImage::Format_RGB32);
-    layer.setDevicePixelRatio(look.dpr);
+    layer.setDevicePixelRatio(look.dpr * look.scale);
     layer.fill(back);
     {
         QPainter painter(&layer);
@@ -72,6 +72,7 @@ const QImage& DegitGlyphCache::coverage(uint8_t segments) {
     QImage& image = coverage_[segments & SegmentFont::AllSegments];
     if (image.isNull())
         image = SegmentFont::forStyle(look_.style)
-                    .coverage(segments, look_.box, look_.dpr, look_.bold, look_.yOffset);
+                    .coverage(segments, look_.box, look_.dpr, look_.bold, look_.yOffset,
+                              look_.scale);
     return image;
 }

@@ -15,8 +15,9 @@ class DegitGlyphCache {
 public:
     struct Look {
         int style = 0;
-        QSize box; // the cell's own pixels (scale 1)
-        qreal dpr = 1; // device pixels per own pixel: the pixel ratio times the view's scale
+        QSize box; // logical pixels of the cell at scale 1
+        qreal dpr = 1;
+        qreal scale = 1; // the view's scale: glyph images have dpr x scale device pixels a pixel
         bool bold = true;
         int yOffset = 0; // the glyphs are drawn this many pixels above the top edge
         bool operator==(const Look&) const = default;
@@ -27,7 +28,8 @@ public:
     const QImage& glyph(const Look& look, Slot slot, QRgb color, uint8_t segments);
 
     // The base layer of a cell: `back` everywhere, an unlit "8" in `unlit` in each of the
-    // `positions` positions from the left, `advance` own pixels apart; `deviceSize` device pixels.
+    // `positions` positions from the left, `advance` pixels of scale 1 apart; `deviceSize` device
+    // pixels.
     const QImage& baseLayer(const Look& look, QSize deviceSize, QRgb back, QRgb unlit,
                             int positions, int advance);
 

@@ -247,7 +247,7 @@ void M_Degit::render() {
     if (surface_.isNull())
         return;
 
-    // Laid out in the cell's own pixels (scale 1); `look.dpr` takes them to the surface's.
+    // Laid out in the cell's pixels at scale 1; `factor` takes them to the surface's.
     const DegitGlyphCache::Look look = glyphLook();
     const int advance = look.box.width() + charExtra_;
     const int boardWidth = boardSize().width();
@@ -258,14 +258,14 @@ void M_Degit::render() {
                                  toRgb(props_.BaseForeColor), basePositions, advance),
                surface_);
     // Lit layer: the text, ending at the right edge.
-    const qreal dpr = look.dpr;
-    const int top = qRound(-GlyphLift * dpr);
+    const qreal factor = look.dpr * look.scale;
+    const int top = qRound(-GlyphLift * factor);
     int x = boardWidth - int(text.size()) * advance;
     const QRgb lit = toRgb(props_.DegitForeColor);
     for (const QChar c : text) {
         const uint8_t segments = SegmentFont::segmentsOf(c);
         if (segments != 0 && x > -advance)
-            blendOver(surface_, QPoint(qRound(x * dpr), top),
+            blendOver(surface_, QPoint(qRound(x * factor), top),
                       glyphs_.glyph(look, DegitGlyphCache::Lit, lit, segments));
         x += advance;
     }
@@ -297,7 +297,8 @@ DegitGlyphCache::Look M_Degit::glyphLook() const {
     DegitGlyphCache::Look look;
     look.style = props_.DegitStyle == 1 || props_.DegitStyle == 2 ? props_.DegitStyle : 0;
     look.box = positionSize(props_.DegitSize) - QSize(charExtra_, 0);
-    look.dpr = surface_.devicePixelRatio() * viewScale_;
+    look.dpr = surface_.devicePixelRatio();
+    look.scale = viewScale_;
     look.bold = digitBold_;
     look.yOffset = GlyphLift;
     return look;

@@ -113,18 +113,22 @@ const SegmentFont& SegmentFont::forStyle(int style) {
     }
 }
 
-QImage SegmentFont::coverage(uint8_t segments, QSize box, qreal dpr, bool bold, int yOffset) const {
+QImage SegmentFont::coverage(uint8_t segments, QSize box, qreal dpr, bool bold, int yOffset,
+                             qreal scale) const {
     const QSize device(qMax(1, qRound(box.width() * dpr)), qMax(1, qRound(box.height() * dpr)));
-    QImage image(device, QImage::Format_Alpha8);
+    const QSize scaled(qMax(1, qRound(device.width() * scale)),
+                       qMax(1, qRound(device.height() * scale)));
+    QImage image(scaled, QImage::Format_Alpha8);
     image.fill(0);
     if (segments != 0) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
+        painter.scale(scale, scale);
         painter.translate(0, yOffset * dpr);
         painter.fillPath(outline(segments, QSizeF(device), bold), QColor(0, 0, 0, 255));
     }
-    image.setDevicePixelRatio(dpr);
+    image.setDevicePixelRatio(dpr * scale);
     return image;
 }
 

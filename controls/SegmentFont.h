@@ -32,10 +32,13 @@ public:
     // The glyph set of a DegitStyle: 1 "M_DegitB", 2 "M_DegitC", any other value "M_DegitA".
     static const SegmentFont& forStyle(int style);
 
-    // Coverage (Format_Alpha8, device pixels, devicePixelRatio `dpr`) of the glyph with `segments`
-    // lit in a box of `box` logical pixels. The outline is laid out in cell coordinates and moved
-    // down by `yOffset` logical pixels, so that drawing the image at y = -yOffset places it.
-    QImage coverage(uint8_t segments, QSize box, qreal dpr, bool bold, int yOffset) const;
+    // Coverage (Format_Alpha8, device pixels, devicePixelRatio `dpr` x `scale`) of the glyph with
+    // `segments` lit in a box of `box` logical pixels. The outline is laid out in cell coordinates
+    // and moved down by `yOffset` logical pixels, so that drawing the image at y = -yOffset places
+    // it. At a view `scale` the outline laid out for scale 1 is enlarged and filled at the larger
+    // size, so that its segments stand exactly where the scale-1 glyph has them.
+    QImage coverage(uint8_t segments, QSize box, qreal dpr, bool bold, int yOffset,
+                    qreal scale = 1) const;
 
 protected:
     // The outline of the lit segments in a box of `box` device pixels.
