@@ -1,5 +1,6 @@
 // The fare board's forty cells taking new fares: our digit cell (two layers into its retained
-// picture) against Qt's QLCDNumber rendered into an image of the same size.
+// picture) against Qt's QLCDNumber rendered into an image of the same size, and our cell on a
+// board shown three times as large.
 #include "M_Degit.h"
 #include "ScriptedCompanion.h"
 
@@ -20,12 +21,16 @@ int fareFor(int64_t iteration, int cell) {
     return 150 + int(((iteration + cell) * 10) % 850);
 }
 
+// At a board scale in percent: 100 is the board's own size, 300 three times as large each way
+// (nine times the pixels).
 void BM_DegitBoardRedraw(benchmark::State& state) {
+    const qreal scale = qreal(state.range(0)) / 100;
     ScriptedCompanion companion;
     QWidget board;
     std::vector<M_Degit*> cells;
     for (int k = 0; k < CellCount; ++k) {
         auto* cell = new M_Degit(companion, &board);
+        cell->setViewScale(scale);
         cell->setDegitStyle(1);
         cell->ResetDegit(false);
         cells.push_back(cell);
@@ -41,7 +46,11 @@ void BM_DegitBoardRedraw(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * CellCount);
 }
-BENCHMARK(BM_DegitBoardRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DegitBoardRedraw)
+    ->Arg(100)
+    ->Arg(300)
+    ->ArgName("scale_percent")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_QLCDNumberBoardRedraw(benchmark::State& state) {
     QWidget board;

@@ -64,16 +64,21 @@ BENCHMARK(BM_SetChimeiFullWidth)
     ->Unit(benchmark::kMicrosecond);
 
 // Processor time over wall time while a long name scrolls for 3 s on a shown board-sized
-// window, at the given Speed. A loop running passes back to back would read 1.0.
+// window, at the given Speed and board scale (in thousandths: 1000 is the board's own size,
+// 6655 the board fitted to a 3840 x 2160 screen). A loop running passes back to back would
+// read 1.0.
 void BM_ScrollCpu(benchmark::State& state) {
     const auto speed = int16_t(state.range(0));
+    const qreal scale = qreal(state.range(1)) / 1000;
     for (auto _ : state) {
         QWidget board;
-        board.resize(420, 260);
+        board.resize(QSize(577, 248) * scale);
         auto* strip = new ChimeiCtl_B(&board);
         strip->setGeometry(29, 28, 35, 192);
         strip->restore(
             {.ForeColor = 0x0080C0FF, .Speed = speed, .ScrollStartWait = 0, .Appearance = 0});
+        strip->setViewScale(scale);
+        strip->move(QPoint(29, 28) * scale);
         board.show();
         QCoreApplication::processEvents();
         strip->SetChimei(TwentyCharacters);
@@ -90,11 +95,19 @@ void BM_ScrollCpu(benchmark::State& state) {
         state.SetIterationTime(elapsed);
     }
 }
+// The fit of a 3840 x 2160 screen: min(3840 / 577, 2160 / 248).
+constexpr int64_t FitTo4K = 6655;
+
 BENCHMARK(BM_ScrollCpu)
-    ->Arg(1)
-    ->Arg(5)
-    ->Arg(2000)
-    ->ArgName("Speed")
+    ->Args({1, 1000})
+    ->Args({5, 1000})
+    ->Args({2000, 1000})
+    ->Args({5, 3000})
+    ->Args({2000, 3000})
+    ->Args({1, FitTo4K})
+    ->Args({5, FitTo4K})
+    ->Args({2000, FitTo4K})
+    ->ArgNames({"Speed", "scale_milli"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QtMath>
 #include <qdrawutil.h>
 
 ChimeiFrame::ChimeiFrame(const ChimeiNameSurface& surface, QWidget* parent)
@@ -45,11 +47,13 @@ void ChimeiFrame::resizeToScale() {
 void ChimeiFrame::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect dirty = event->rect();
-    painter.fillRect(dirty, colorFromColorRef(backColor_));
-    if (viewScale_ == 1 && !roundDots_)
+    const QColor back = colorFromColorRef(backColor_);
+    if (viewScale_ == 1 && !roundDots_) {
+        painter.fillRect(dirty, back);
         paintPixels(painter, dirty);
-    else
-        paintDots(painter, dirty);
+    } else {
+        paintDots(painter, dirty, back);
+    }
     if (appearance_ != 0)
         qDrawShadePanel(&painter, rect(), palette(), true, qMax(1, qRound(viewScale_)));
 }
@@ -64,13 +68,20 @@ void ChimeiFrame::paintPixels(QPainter& painter, const QRect& dirty) {
 
 // Larger, the dots are drawn at the scale; the picture moves by whole device pixels, the nearest
 // to the surface's place, so that its dots never change their spacing while it scrolls.
-void ChimeiFrame::paintDots(QPainter& painter, const QRect& dirty) {
+// The background is filled only where the picture does not cover: a scroll step at full
+// screen then costs one blit of the frame.
+void ChimeiFrame::paintDots(QPainter& painter, const QRect& dirty, const QColor& back) {
     const qreal dpr = devicePixelRatioF();
     const qreal factor = viewScale_ * dpr;
     const QImage& dots = dots_.of(surface_, factor, dpr, roundDots_);
     const int deviceTop = qRound((surface_.top() + surface_.heldTop()) * factor);
     const QRectF placed(QPointF(0, deviceTop / dpr), QSizeF(dots.size()) / dpr);
     const QRectF shown = placed.intersected(QRectF(dirty));
+    // The whole pixels the picture covers, rounded inwards.
+    const QRect covered(QPoint(qCeil(shown.left()), qCeil(shown.top())),
+                        QPoint(qFloor(shown.right()) - 1, qFloor(shown.bottom()) - 1));
+    for (const QRect& rest : QRegion(dirty).subtracted(QRegion(covered)))
+        painter.fillRect(rest, back);
     if (shown.isEmpty())
         return;
     const QRectF source((shown.topLeft() - placed.topLeft()) * dpr, shown.size() * dpr);

@@ -37,7 +37,7 @@ protected:
 private:
     void resizeToScale();
     void paintPixels(QPainter& painter, const QRect& dirty);
-    void paintDots(QPainter& painter, const QRect& dirty);
+    void paintDots(QPainter& painter, const QRect& dirty, const QColor& back);
 
     const ChimeiNameSurface& surface_;
     uint32_t backColor_ = 0;
