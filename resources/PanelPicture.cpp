@@ -70,15 +70,38 @@ void drawSlot(QPainter& painter) {
                  StripRect.bottom() + 1 - 2 * pitch, pitch);
 }
 
-void drawRules(QPainter& painter) {
-    painter.setPen(QPen(RuleColor, 1));
+// One-pixel rules from (x0, y0) to (x1, y1), both ends included, drawn at `scale` in whole
+// device pixels: every rule equally wide, round(scale) pixels, at the nearest pixel to its place.
+class RuleDrawer {
+public:
+    RuleDrawer(QPainter& painter, qreal scale)
+        : painter_(painter), scale_(scale), width_(qMax(1, qRound(scale))) {}
+    void vertical(int x, int y0, int y1) {
+        painter_.fillRect(QRect(at(x), at(y0), width_, at(y1 + 1) - at(y0)), RuleColor);
+    }
+    void horizontal(int x0, int x1, int y) {
+        painter_.fillRect(QRect(at(x0), at(y), at(x1 + 1) - at(x0), width_), RuleColor);
+    }
+
+private:
+    int at(int v) const { return qRound(v * scale_); }
+    QPainter& painter_;
+    qreal scale_;
+    int width_;
+};
+
+void drawRules(QPainter& painter, qreal scale) {
+    painter.save();
+    painter.resetTransform();
+    RuleDrawer rules(painter, scale);
     for (int x : RuleX)
-        painter.drawLine(x, RuleY.front(), x, RuleY.back());
+        rules.vertical(x, RuleY.front(), RuleY.back());
     // The header column is one tall box: only the frame crosses it, not the row rules.
-    painter.drawLine(RuleX.front(), RuleY.front(), RuleX.back(), RuleY.front());
-    painter.drawLine(RuleX.front(), RuleY.back(), RuleX.back(), RuleY.back());
+    rules.horizontal(RuleX.front(), RuleX.back(), RuleY.front());
+    rules.horizontal(RuleX.front(), RuleX.back(), RuleY.back());
     for (int y : RuleY)
-        painter.drawLine(RuleX[1], y, RuleX.back(), y);
+        rules.horizontal(RuleX[1], RuleX.back(), y);
+    painter.restore();
 }
 
 // 整理券 over 運賃 in the header column, the slash turned for vertical writing.
@@ -166,7 +189,7 @@ QImage draw(qreal scale) {
     QPainter painter(&image);
     painter.scale(scale, scale);
     drawBands(painter);
-    drawRules(painter); // crisp one-pixel rules: before antialiasing is on
+    drawRules(painter, scale); // crisp rules: before antialiasing is on
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     drawSlot(painter);
     drawCellBoxes(painter);

@@ -68,6 +68,8 @@ private slots:
     void whiteRulesSeparateColumnsAndRows();
     void headerColumnHasACaption();
     void footerTextRunsUnderTheGrid();
+    void drawnLargerKeepsEveryPartInPlace_data();
+    void drawnLargerKeepsEveryPartInPlace();
 
 private:
     QImage picture_;
@@ -183,6 +185,53 @@ void TestPanelPicture::footerTextRunsUnderTheGrid() {
     const QRect footer(300, 216, 261, 15);
     QVERIFY(countPixels(picture_, footer, isWhiteish) > 200);
     QCOMPARE(countPixels(picture_, QRect(90, 217, 100, 13), isWhiteish), 0); // at the right only
+}
+
+void TestPanelPicture::drawnLargerKeepsEveryPartInPlace_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1.5x") << 1.5 << QSize(867, 374);
+    QTest::newRow("2x") << 2.0 << QSize(1156, 498);
+    QTest::newRow("3x") << 3.0 << QSize(1734, 747);
+    QTest::newRow("4x") << 4.0 << QSize(2312, 996);
+}
+
+void TestPanelPicture::drawnLargerKeepsEveryPartInPlace() {
+    QFETCH(double, scale);
+    QFETCH(QSize, size);
+    const QImage larger = PanelPicture::draw(scale);
+    QCOMPARE(larger.size(), size);
+    QCOMPARE(larger.format(), QImage::Format_RGB32);
+    QCOMPARE(PanelPicture::draw(1), picture_);
+
+    // Every rule is round(scale) pixels wide at the nearest pixel to its place: the first and
+    // the last column rule, and the rule under the header row, across the middle of the grid.
+    const int width = qRound(scale);
+    const int middleRow = qRound(120 * scale);
+    for (const int ruleX : {83, 560}) {
+        const int left = qRound(ruleX * scale);
+        QVERIFY(!isWhiteish(larger.pixel(left - 1, middleRow)));
+        for (int x = left; x < left + width; ++x)
+            QVERIFY(isWhiteish(larger.pixel(x, middleRow)));
+        QVERIFY(!isWhiteish(larger.pixel(left + width, middleRow)));
+    }
+    const int ruleTop = qRound(66 * scale);
+    const int column = qRound(130 * scale);
+    QVERIFY(!isWhiteish(larger.pixel(column, ruleTop - 1)));
+    QVERIFY(isWhiteish(larger.pixel(column, ruleTop + width - 1)));
+    QVERIFY(!isWhiteish(larger.pixel(column, ruleTop + width)));
+
+    // Each cell's box still lies under the cell, scaled: its middle is the box's colour, the
+    // ring just outside the scaled cell its edge or darker.
+    for (const int k : {1, 20, 40}) {
+        const QRect cell = cellRect(k);
+        const QRect scaled(QPoint(qRound(cell.left() * scale), qRound(cell.top() * scale)),
+                           QPoint(qRound((cell.right() + 1) * scale) - 1,
+                                  qRound((cell.bottom() + 1) * scale) - 1));
+        QCOMPARE(larger.pixel(scaled.left() + 1, scaled.center().y()), 0xff3a3a3au);
+        QVERIFY(qGray(larger.pixel(scaled.left() - 1, scaled.center().y())) <= 0x3a);
+        QVERIFY(qGray(larger.pixel(scaled.center().x(), scaled.bottom() + 1)) <= 0x3a);
+    }
 }
 
 QTEST_MAIN(TestPanelPicture)
