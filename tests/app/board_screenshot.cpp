@@ -1,7 +1,7 @@
 // Writes a picture of the board at a given scale, for looking at it and for the README:
-//   board_screenshot SCALE OUT.png [WIDTHxHEIGHT]
+//   board_screenshot SCALE OUT.png [WIDTHxHEIGHT] [round]
 // The board shows fares, ticket numbers and a stop name; a window size larger than the scaled
-// board shows it centred on black, as in full screen.
+// board shows it centred on black, as in full screen; "round" draws the strip's dots as lamps.
 #include "ChimeiCtl_B.h"
 #include "FareDisplayApp.h"
 #include "Form1.h"
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     bool scaleRead = false;
     const qreal scale = args.size() >= 3 ? args[1].toDouble(&scaleRead) : 0;
     if (!scaleRead || scale < 1) {
-        QTextStream(stderr) << "usage: board_screenshot SCALE OUT.png [WIDTHxHEIGHT]\n";
+        QTextStream(stderr) << "usage: board_screenshot SCALE OUT.png [WIDTHxHEIGHT] [round]\n";
         return 2;
     }
     RecordingMessageService messages;
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     board.ChimeiCtl->SetChimei(QStringLiteral("東京駅前"));
 
     QSize window = Form1::scaledBoardSize(scale);
+    board.ChimeiCtl->setRoundDots(args.contains(QStringLiteral("round")));
     if (args.size() >= 4) {
         const QStringList sides = args[3].split(u'x');
         if (sides.size() == 2)
