@@ -6,6 +6,7 @@
 #include "M_Degit.h"
 #include "PanelPicture.h"
 #include "ScreenFit.h"
+#include "ViewScale.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -136,7 +137,7 @@ void Form1::SetFormInfo(const FormInfo& info) {
 }
 
 QSize Form1::scaledBoardSize(qreal scale) {
-    return {qRound(scale * BoardWidth), qRound(scale * BoardHeight)};
+    return ViewScale::scaled({BoardWidth, BoardHeight}, scale);
 }
 
 QRect Form1::toWindow(const QRect& boardRect) const {
@@ -188,8 +189,8 @@ void Form1::scalePicture() {
     } else if (picture_ == PanelPicture::builtIn()) {
         scaledPicture_ = PanelPicture::draw(scale_);
     } else {
-        const QSize size(qRound(picture_.width() * scale_), qRound(picture_.height() * scale_));
-        scaledPicture_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledPicture_ = picture_.scaled(ViewScale::scaled(picture_.size(), scale_),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ChimeiFrame.h"
 #include "ColorRef.h"
 #include "Cp932.h"
+#include "ViewScale.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -152,9 +153,7 @@ void ChimeiCtl_B::setViewScale(qreal scale) {
     const qreal before = frame_->viewScale();
     if (scale <= 0 || qFuzzyCompare(scale, before))
         return;
-    // Exact for every scale of 1 or more: the scaled size is rounded by less than half a pixel.
-    const QSize board(qRound(width() / before), qRound(height() / before));
-    resize(qRound(board.width() * scale), qRound(board.height() * scale));
+    resize(ViewScale::scaled(ViewScale::own(size(), before), scale));
     frame_->setViewScale(scale);
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "ChimeiNameSurface.h"
 #include "ColorRef.h"
+#include "ViewScale.h"
 
 #include <QPainter>
 
@@ -28,8 +29,7 @@ void fillSquare(QImage& image, int left, int top, int d, QRgb color) {
 
 const QImage& ChimeiDotImage::of(const ChimeiNameSurface& surface, qreal factor,
                                  qreal devicePixelRatio, bool roundDots) {
-    const QSize size(qRound(surface.image().width() * factor),
-                     qRound(surface.image().height() * factor));
+    const QSize size = ViewScale::scaled(surface.image().size(), factor);
     if (image_.size() != size || revision_ != surface.revision() || factor_ != factor ||
         roundDots_ != roundDots) {
         factor_ = factor;

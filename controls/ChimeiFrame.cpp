@@ -2,6 +2,7 @@
 
 #include "ChimeiNameSurface.h"
 #include "ColorRef.h"
+#include "ViewScale.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -41,7 +42,7 @@ void ChimeiFrame::setRoundDots(bool round) {
 }
 
 void ChimeiFrame::resizeToScale() {
-    resize(qRound(boardSize_.width() * viewScale_), qRound(boardSize_.height() * viewScale_));
+    resize(ViewScale::scaled(boardSize_, viewScale_));
 }
 
 void ChimeiFrame::paintEvent(QPaintEvent* event) {

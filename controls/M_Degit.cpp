@@ -4,6 +4,7 @@
 #include "Companion.h"
 #include "DegitText.h"
 #include "SegmentFont.h"
+#include "ViewScale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,12 +98,11 @@ void M_Degit::setViewScale(qreal scale) {
 }
 
 QSize M_Degit::boardSize() const {
-    // Exact for every scale of 1 or more: the scaled size is rounded by less than half a pixel.
-    return {qRound(width() / viewScale_), qRound(height() / viewScale_)};
+    return ViewScale::own(size(), viewScale_);
 }
 
 void M_Degit::resizeForBoard(QSize board) {
-    resize(qRound(board.width() * viewScale_), qRound(board.height() * viewScale_));
+    resize(ViewScale::scaled(board, viewScale_));
 }
 
 void M_Degit::setBaseForeColor(uint32_t color) {
