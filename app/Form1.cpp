@@ -145,8 +145,8 @@ QRect Form1::toWindow(const QRect& boardRect) const {
     const QPoint origin = boardArea().topLeft();
     auto scaled = [this](int v) { return qRound(v * scale_); };
     return QRect(origin + QPoint(scaled(boardRect.left()), scaled(boardRect.top())),
-                 origin + QPoint(scaled(boardRect.right() + 1) - 1,
-                                 scaled(boardRect.bottom() + 1) - 1));
+                 origin +
+                     QPoint(scaled(boardRect.right() + 1) - 1, scaled(boardRect.bottom() + 1) - 1));
 }
 
 QRect Form1::boardArea() const {

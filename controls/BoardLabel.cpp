@@ -15,8 +15,8 @@ void BoardLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(viewScale_, viewScale_);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   foregroundRole()));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QRectF board(0, 0, width() / viewScale_, height() / viewScale_);
     painter.drawText(board, int(alignment()), text());
 }

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-
 // The stop-name strip: shows a stop name top to bottom in dot-matrix characters, scrolling names
 // of seven characters or more. The panel sets its scroll pace, the options its colours and font.
 class ChimeiCtl_B : public QWidget {

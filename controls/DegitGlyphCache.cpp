@@ -37,8 +37,8 @@ const QImage& DegitGlyphCache::glyph(const Look& look, Slot slot, QRgb color, ui
     return image;
 }
 
-const QImage& DegitGlyphCache::baseLayer(const Look& look, QSize deviceSize, QRgb back,
-                                         QRgb unlit, int positions, int advance) {
+const QImage& DegitGlyphCache::baseLayer(const Look& look, QSize deviceSize, QRgb back, QRgb unlit,
+                                         int positions, int advance) {
     setLook(look);
     const BaseKey key{deviceSize, back, unlit, positions, advance};
     if (!baseLayer_.isNull() && key == baseKey_)
@@ -71,8 +71,8 @@ void DegitGlyphCache::setLook(const Look& look) {
 const QImage& DegitGlyphCache::coverage(uint8_t segments) {
     QImage& image = coverage_[segments & SegmentFont::AllSegments];
     if (image.isNull())
-        image = SegmentFont::forStyle(look_.style)
-                    .coverage(segments, look_.box, look_.dpr, look_.bold, look_.yOffset,
-                              look_.scale);
+        image =
+            SegmentFont::forStyle(look_.style)
+                .coverage(segments, look_.box, look_.dpr, look_.bold, look_.yOffset, look_.scale);
     return image;
 }

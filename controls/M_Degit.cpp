@@ -19,7 +19,9 @@ constexpr int16_t MaxKeta = 15;
 // Both layers are drawn one pixel above the top edge; the glyph outlines leave room for it.
 constexpr int GlyphLift = 1;
 
-QRgb toRgb(uint32_t color) { return colorFromColorRef(color).rgb(); }
+QRgb toRgb(uint32_t color) {
+    return colorFromColorRef(color).rgb();
+}
 
 // Copies `source` into `target` of the same size and format without a new allocation.
 void copyPixels(const QImage& source, QImage& target) {

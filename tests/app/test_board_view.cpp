@@ -182,8 +182,7 @@ void TestBoardView::partsLandWhereScaleOneDrawsThem() {
         const Agreement off = agreementOf(f.board, own.copy(QRect(by, own.size())), scaled);
         QVERIFY2(off.segments < segmentsAtLeast - 0.1, qPrintable(QString::number(off.segments)));
         QVERIFY2(off.dots < dotsAtLeast - 0.1, qPrintable(QString::number(off.dots)));
-        const Agreement farther =
-            agreementOf(f.board, own.copy(QRect(by * 2, own.size())), scaled);
+        const Agreement farther = agreementOf(f.board, own.copy(QRect(by * 2, own.size())), scaled);
         QVERIFY2(farther.labelsMoved > 1.2, qPrintable(QString::number(farther.labelsMoved)));
     }
 }

@@ -10,7 +10,7 @@ namespace {
 
 const QString StandingName = QStringLiteral("東京駅前");
 const QString LongName = QStringLiteral("国際展示場正門駅前"); // 9 cells: scrolls
-constexpr double FitTo4K = 3840.0 / 577.0;                    // the width limits a 4K screen
+constexpr double FitTo4K = 3840.0 / 577.0;                     // the width limits a 4K screen
 constexpr QSize OwnSize(35, 192);
 
 // A strip with the board's look, no pause before a scroll, at `scale`.
@@ -39,7 +39,8 @@ int largestDifference(const QImage& a, const QImage& b) {
     int largest = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            largest = std::max(largest, ScaledPicture::channelDifference(a.pixel(x, y), b.pixel(x, y)));
+            largest =
+                std::max(largest, ScaledPicture::channelDifference(a.pixel(x, y), b.pixel(x, y)));
     return largest;
 }
 
@@ -123,8 +124,8 @@ void TestChimeiScale::scrollRunsInTheStripsOwnPixels() {
     QTRY_VERIFY_WITH_TIMEOUT(shown.strip.nameSurface().top() < 150, 20000);
     const QImage picture = shown.shotAtOwnSize();
     const int top = shown.strip.nameSurface().top();
-    const QImage expected = frameAt(shown.strip.nameSurface().image(), top,
-                                    rgbOf(shown.strip.BackColor()));
+    const QImage expected =
+        frameAt(shown.strip.nameSurface().image(), top, rgbOf(shown.strip.BackColor()));
     const QList<QRgb> colours{rgbOf(shown.strip.ForeColor()), rgbOf(shown.strip.BackColor())};
     QVERIFY(pixelsIn(expected, colours[0]) > 100);
     QCOMPARE(ScaledPicture::colourAgreement(expected, picture, expected.rect(), colours, colours),
