@@ -183,15 +183,20 @@ void Form1::layoutBoard() {
     shapeWindow();
 }
 
+// Made at the screen's pixels: the view's scale times the screen's pixel ratio.
 void Form1::scalePicture() {
-    if (scale_ == 1 || picture_.isNull()) {
+    const qreal ratio = devicePixelRatioF();
+    const qreal factor = scale_ * ratio;
+    if (factor == 1 || picture_.isNull()) {
         scaledPicture_ = picture_;
-    } else if (picture_ == PanelPicture::builtIn()) {
-        scaledPicture_ = PanelPicture::draw(scale_);
-    } else {
-        scaledPicture_ = picture_.scaled(ViewScale::scaled(picture_.size(), scale_),
-                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return;
     }
+    if (picture_ == PanelPicture::builtIn())
+        scaledPicture_ = PanelPicture::draw(factor);
+    else
+        scaledPicture_ = picture_.scaled(ViewScale::scaled(picture_.size(), factor),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaledPicture_.setDevicePixelRatio(ratio);
 }
 
 // A board that fills its window keeps the rounded outline; a larger window (full screen) shows
@@ -241,6 +246,9 @@ void Form1::Degit_DblClick(int index) {
 }
 
 void Form1::paintEvent(QPaintEvent*) {
+    // Moved to a screen of another pixel ratio: the picture is made again for it.
+    if (!picture_.isNull() && scaledPicture_.devicePixelRatio() != devicePixelRatioF())
+        scalePicture();
     QPainter painter(this);
     if (boardArea() != rect())
         painter.fillRect(rect(), Qt::black);
