@@ -1,5 +1,6 @@
 #include "FareDisplayApp.h"
 
+#include "BoardView.h"
 #include "Form1.h"
 #include "PanelPicture.h"
 #include "SeirikenNumbers.h"
@@ -22,6 +23,7 @@ FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
       clock_(&QDateTime::currentDateTime), board_(std::make_unique<Form1>(companion)),
       endProgram_([] { QCoreApplication::exit(0); }) {
     board_->imgRes[0] = PanelPicture::builtIn();
+    boardView_ = new BoardView(*board_);
 }
 
 FareDisplayApp::~FareDisplayApp() = default;
@@ -51,6 +53,7 @@ void FareDisplayApp::startUp() {
     board_->update();
     board_->show();
     iniIo_.LoadIni();
+    boardView_->applyKeptChoice(iniIo_.location().sibling(QStringLiteral(".ini")));
 }
 
 void FareDisplayApp::DefaultSet() {

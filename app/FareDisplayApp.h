@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class BoardView;
 class Companion;
 class Form1;
 class MessageService;
@@ -43,6 +44,8 @@ public:
     mdlIniIo& iniIo() { return iniIo_; }
 
     Form1& board() { return *board_; }
+    // The board's scale and full screen, and the menu and keys that choose them.
+    BoardView& boardView() { return *boardView_; }
     // The options dialog and the control panel are created on first use; creating them runs
     // their load steps.
     frmOption& options();
@@ -121,6 +124,7 @@ private:
     std::function<void(int)> pause_;
     std::function<QDateTime()> clock_;
     std::unique_ptr<Form1> board_;
+    BoardView* boardView_ = nullptr; // owned by the board
     std::unique_ptr<frmOption> options_;
     std::unique_ptr<frmCtl> panel_;
     mdlIniIo iniIo_{*this};

@@ -127,7 +127,7 @@ void Form1::setCellColors(uint32_t back, uint32_t unlit, uint32_t lit) {
 }
 
 void Form1::GetFormInfo(FormInfo& info) const {
-    const QPoint place = WindowShape::frameGeometry(this).topLeft();
+    const QPoint place = heldPlace_.value_or(WindowShape::frameGeometry(this).topLeft());
     info = {ScreenFit::toTwips(place.x()), ScreenFit::toTwips(place.y())};
 }
 

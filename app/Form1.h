@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class ChimeiCtl_B;
 class Companion;
@@ -47,6 +48,9 @@ public:
     // The board's place (twips) for the settings file, and back.
     void GetFormInfo(FormInfo& info) const;
     void SetFormInfo(const FormInfo& info);
+    // While set, GetFormInfo reports this frame place instead of the window's: a full-screen
+    // board keeps its windowed place in the settings file.
+    void holdStoredPlace(std::optional<QPoint> framePlace) { heldPlace_ = framePlace; }
 
     // The panel picture, drawn at the board's top-left corner at its own size times the scale:
     // the built-in one is drawn again at that size, any other is scaled smoothly.
@@ -106,4 +110,5 @@ private:
     WindowDrag drag_;
     bool painted_ = false;
     qreal scale_ = 1.0;
+    std::optional<QPoint> heldPlace_;
 };

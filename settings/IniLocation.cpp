@@ -16,6 +16,12 @@ IniLocation IniLocation::ofThisProgram() {
             executable.completeBaseName() + QStringLiteral(".in4")};
 }
 
+IniLocation IniLocation::sibling(const QString& suffix) const {
+    if (isNone())
+        return {};
+    return {executableFolder_, userFolder_, QFileInfo(fileName_).completeBaseName() + suffix};
+}
+
 bool IniLocation::executableFolderWritable() const {
     const QFileInfo folder(executableFolder_);
     return folder.isDir() && folder.isWritable();

@@ -17,6 +17,10 @@ public:
 
     bool isNone() const { return fileName_.isEmpty(); }
 
+    // A file of the program's own beside this one, in the same folder by the same rules: this
+    // file's name with another suffix (".ini" for "KNR-40A.in4" gives "KNR-40A.ini").
+    IniLocation sibling(const QString& suffix) const;
+
     // The file to read: beside the executable while saves land there; else the user's file,
     // or, before the user has one, a file beside the executable (set up for every user).
     // Empty when no file is there to read.

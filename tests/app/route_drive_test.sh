@@ -85,28 +85,9 @@ panel="$(window_named '集中操作盤')" || fail "no panel window"
 wait_until "$patience" plate_painted || fail "the board did not paint its plate"
 pass "board and panel are up"
 
-# Keypad keys in the keypad frame (at 2,-4 of the panel's client area), from their twip places
-# (15 twips to the pixel); each key is 30 x 26 pixels: click its middle. The clicks queue up in
-# the X server and reach the program in order, so none waits for the one before.
-key_at() {
-    local left="$1" top="$2"
-    echo "$((2 + left / 15 + 15)) $((-4 + top / 15 + 13))"
-}
-click_panel() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
-declare -A keys=(
-    [7]="330 570" [8]="810 570" [9]="1290 570"
-    [4]="330 975" [5]="810 975" [6]="1290 975"
-    [1]="330 1395" [2]="810 1395" [3]="1290 1395"
-    [0]="330 1815" [route]="810 1815" [section]="1290 1815"
-)
-press() { click_panel $(key_at ${keys[$1]}); }
+source "$(dirname "${BASH_SOURCE[0]}")/panel_keypad.sh"
 
-press route
-press 2
-press section
-press 1
-# "リセット" of the keypad frame: 330,2250 1380 x 315 twips, 92 x 21 pixels.
-click_panel $((2 + 330 / 15 + 46)) $((-4 + 2250 / 15 + 10))
+set_route 2 1
 
 all_lit="$(printf '#%.0s' $(seq 40))"
 wait_for_cells route_drive_lamp_test.png "$all_lit" ||
@@ -149,11 +130,7 @@ wait_until "$patience" strip_changed_from route_drive_stop3.png "$strip2" ||
 pass "second step: stop 3 shows tickets 1 and 2 and its own name in dots"
 
 # Route 1 (中央駅前 to 桜ヶ丘団地) and its announcement list 1tp.csv.
-press route
-press 1
-press section
-press 1
-click_panel $((2 + 330 / 15 + 46)) $((-4 + 2250 / 15 + 10))
+set_route 1 1
 wait_for_cells route_drive_tape_lamp_test.png "$all_lit" || fail "route 1: no lamp test: $state"
 wait_for_cells route_drive_tape_stop1.png "$first_stop" || fail "route 1, stop 1 shows $state"
 pass "route 1 is set at its first stop"

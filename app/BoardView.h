@@ -1,0 +1,71 @@
+#pragma once
+
+#include "BoardViewChoice.h"
+#include "IniLocation.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+#include <optional>
+
+class Form1;
+class QScreen;
+
+// How the board is shown: windowed at one of the scale steps, or full screen on a monitor with
+// the board fitted and centred on black. Reached through the board's right-click menu and its
+// keys (F11 full screen, Ctrl+plus / Ctrl+minus the scale, Escape out of full screen); the
+// choice is kept in a file of its own and applied again at the next start.
+class BoardView final : public QObject {
+    Q_OBJECT
+public:
+    explicit BoardView(Form1& board);
+
+    // At start-up, after the settings file has placed the board: the kept choice from the file
+    // beside it, where later choices are kept too (none when the location is none).
+    void applyKeptChoice(const IniLocation& location);
+
+    qreal windowedScale() const { return windowedScale_; }
+    bool isFullScreen() const { return fullScreen_; }
+    // The monitor the board is on: full screen, the one it fills; windowed, the one under its
+    // centre.
+    QScreen* monitor() const;
+    BoardViewChoice choice() const;
+
+    // The user's choices. A scale shows the board windowed at that scale (leaving full screen);
+    // a step past either end does nothing, nor does a step while full screen.
+    void chooseScale(qreal scale);
+    void stepScale(int direction);
+    void chooseFullScreen(QScreen* screen);
+    void toggleFullScreen();
+    void leaveFullScreen();
+    // Full screen moves there; a windowed board moves onto that monitor, whole inside its area.
+    void chooseMonitor(QScreen* screen);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    void showMenu(const QPoint& place);
+    void showWindowed(qreal scale);
+    void showFullScreenOn(QScreen* screen);
+    void moveWindowedOnto(QScreen* screen);
+    void followMonitor(QScreen* screen);
+    void monitorsChanged();
+    // The board's windowed place: where it was given, when its scale moved it in from there.
+    QPoint windowedPlace() const;
+    void rememberPlace(const QPoint& place);
+    QScreen* screenNamed(const QString& name) const;
+    void keep() const;
+
+    Form1& board_;
+    IniLocation location_;
+    qreal windowedScale_ = 1.0;
+    bool fullScreen_ = false;
+    QPointer<QScreen> fullScreenMonitor_;
+    QPoint windowedPlace_; // while full screen
+    // Where a scale change moved the board in from, and to, while it stays there.
+    std::optional<QPoint> movedInFrom_;
+    QPoint movedInTo_;
+};

@@ -1,0 +1,58 @@
+#include "BoardViewChoice.h"
+
+#include "BoardFit.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include <optional>
+
+namespace {
+
+const QString ScaleKey = QStringLiteral("Board/Scale");
+const QString FullScreenKey = QStringLiteral("Board/FullScreen");
+const QString MonitorKey = QStringLiteral("Board/Monitor");
+
+std::optional<qreal> scaleFrom(const QVariant& value) {
+    bool ok = false;
+    const qreal scale = value.toString().toDouble(&ok);
+    if (!ok || !BoardFit::isStep(scale))
+        return std::nullopt;
+    return scale;
+}
+
+std::optional<bool> switchFrom(const QVariant& value) {
+    const QString text = value.toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+BoardViewChoice BoardViewChoice::load(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return {};
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError)
+        return {};
+    const std::optional<qreal> scale = scaleFrom(file.value(ScaleKey, QStringLiteral("1")));
+    const std::optional<bool> fullScreen =
+        switchFrom(file.value(FullScreenKey, QStringLiteral("false")));
+    if (!scale || !fullScreen)
+        return {};
+    return {*scale, *fullScreen, file.value(MonitorKey).toString()};
+}
+
+bool BoardViewChoice::save(const QString& path) const {
+    if (path.isEmpty())
+        return false;
+    QSettings file(path, QSettings::IniFormat);
+    file.setValue(ScaleKey, QString::number(scale));
+    file.setValue(FullScreenKey, fullScreen ? QStringLiteral("true") : QStringLiteral("false"));
+    file.setValue(MonitorKey, monitor);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMenu>
+
+class BoardView;
+
+// The board's right-click menu: サイズ, with the scales, full screen and the monitors; the
+// current choices checked.
+class BoardViewMenu final : public QMenu {
+    Q_OBJECT
+public:
+    BoardViewMenu(BoardView& view, QWidget* parent);
+
+    // "1倍", "1.5倍", ...
+    static QString scaleCaption(qreal scale);
+    // "name (width×height)"
+    static QString monitorCaption(const QScreen* screen);
+
+private:
+    void addScales(QMenu* size);
+    void addMonitors(QMenu* size);
+
+    BoardView& view_;
+};
