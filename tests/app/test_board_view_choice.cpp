@@ -320,7 +320,8 @@ void TestBoardViewChoice::rightClickOpensTheMenu() {
             popup->close();
         }
     });
-    QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(20, 110));
+    const QPoint plate(20, 110);
+    QContextMenuEvent press(QContextMenuEvent::Mouse, plate, f.board.mapToGlobal(plate));
     QApplication::sendEvent(&f.board, &press);
     QCOMPARE(shown, QStringList{"サイズ"});
 }
