@@ -2,6 +2,7 @@
 
 #include "BoardFit.h"
 #include "BoardViewMenu.h"
+#include "ChimeiCtl_B.h"
 #include "Form1.h"
 #include "ScreenFit.h"
 #include "WindowShape.h"
@@ -22,6 +23,7 @@ BoardView::BoardView(Form1& board) : QObject(&board), board_(board) {
 void BoardView::applyKeptChoice(const IniLocation& location) {
     location_ = location;
     const BoardViewChoice kept = BoardViewChoice::load(location_.loadPath());
+    board_.ChimeiCtl->setRoundDots(kept.roundDots);
     if (kept.fullScreen) {
         windowedScale_ = kept.scale;
         QScreen* screen = screenNamed(kept.monitor);
@@ -44,7 +46,16 @@ QScreen* BoardView::monitor() const {
 
 BoardViewChoice BoardView::choice() const {
     const QScreen* screen = monitor();
-    return {windowedScale_, fullScreen_, screen ? screen->name() : QString()};
+    return {windowedScale_, fullScreen_, screen ? screen->name() : QString(), roundDots()};
+}
+
+bool BoardView::roundDots() const {
+    return board_.ChimeiCtl->roundDots();
+}
+
+void BoardView::chooseRoundDots(bool round) {
+    board_.ChimeiCtl->setRoundDots(round);
+    keep();
 }
 
 void BoardView::chooseScale(qreal scale) {

@@ -41,6 +41,9 @@ public:
     void leaveFullScreen();
     // Full screen moves there; a windowed board moves onto that monitor, whole inside its area.
     void chooseMonitor(QScreen* screen);
+    // The stop-name strip's lamps: round, or the square dots of the real strip.
+    bool roundDots() const;
+    void chooseRoundDots(bool round);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

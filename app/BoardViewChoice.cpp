@@ -12,6 +12,7 @@ namespace {
 const QString ScaleKey = QStringLiteral("Board/Scale");
 const QString FullScreenKey = QStringLiteral("Board/FullScreen");
 const QString MonitorKey = QStringLiteral("Board/Monitor");
+const QString RoundDotsKey = QStringLiteral("Board/RoundDots");
 
 std::optional<qreal> scaleFrom(const QVariant& value) {
     bool ok = false;
@@ -30,6 +31,10 @@ std::optional<bool> switchFrom(const QVariant& value) {
     return std::nullopt;
 }
 
+QString switchText(bool on) {
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 } // namespace
 
 BoardViewChoice BoardViewChoice::load(const QString& path) {
@@ -41,9 +46,11 @@ BoardViewChoice BoardViewChoice::load(const QString& path) {
     const std::optional<qreal> scale = scaleFrom(file.value(ScaleKey, QStringLiteral("1")));
     const std::optional<bool> fullScreen =
         switchFrom(file.value(FullScreenKey, QStringLiteral("false")));
-    if (!scale || !fullScreen)
+    const std::optional<bool> roundDots =
+        switchFrom(file.value(RoundDotsKey, QStringLiteral("false")));
+    if (!scale || !fullScreen || !roundDots)
         return {};
-    return {*scale, *fullScreen, file.value(MonitorKey).toString()};
+    return {*scale, *fullScreen, file.value(MonitorKey).toString(), *roundDots};
 }
 
 bool BoardViewChoice::save(const QString& path) const {
@@ -51,8 +58,9 @@ bool BoardViewChoice::save(const QString& path) const {
         return false;
     QSettings file(path, QSettings::IniFormat);
     file.setValue(ScaleKey, QString::number(scale));
-    file.setValue(FullScreenKey, fullScreen ? QStringLiteral("true") : QStringLiteral("false"));
+    file.setValue(FullScreenKey, switchText(fullScreen));
     file.setValue(MonitorKey, monitor);
+    file.setValue(RoundDotsKey, switchText(roundDots));
     file.sync();
     return file.status() == QSettings::NoError;
 }

@@ -4,11 +4,12 @@
 
 // How the user last chose to see the board, kept across restarts in a small settings file of its
 // own beside the main one (whose layout is fixed): the windowed scale, full screen or not, and
-// the monitor of the board by name.
+// the monitor of the board by name, and whether the stop-name strip's lamps are round.
 struct BoardViewChoice {
     qreal scale = 1.0;
     bool fullScreen = false;
     QString monitor; // empty: the board's current one
+    bool roundDots = false;
 
     bool operator==(const BoardViewChoice&) const = default;
 

@@ -17,6 +17,10 @@ BoardViewMenu::BoardViewMenu(BoardView& view, QWidget* parent) : QMenu(parent), 
     fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
     connect(fullScreen, &QAction::triggered, this, [this] { view_.toggleFullScreen(); });
     addMonitors(size);
+    QAction* roundDots = addAction(QStringLiteral("丸ドット"));
+    roundDots->setCheckable(true);
+    roundDots->setChecked(view_.roundDots());
+    connect(roundDots, &QAction::toggled, this, [this](bool round) { view_.chooseRoundDots(round); });
 }
 
 QString BoardViewMenu::scaleCaption(qreal scale) {

@@ -4,8 +4,8 @@
 
 class BoardView;
 
-// The board's right-click menu: サイズ, with the scales, full screen and the monitors; the
-// current choices checked.
+// The board's right-click menu: サイズ, with the scales, full screen and the monitors, and the
+// strip's round lamps; the current choices checked.
 class BoardViewMenu final : public QMenu {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 #include "BoardView.h"
 #include "BoardViewChoice.h"
 #include "BoardViewMenu.h"
+#include "ChimeiCtl_B.h"
 #include "FareDisplayApp.h"
 #include "Form1.h"
 #include "IniRecords.h"
@@ -250,7 +251,7 @@ void TestBoardViewChoice::menuEntriesAndChecks() {
     f.view.chooseScale(1.5);
     {
         BoardViewMenu menu(f.view, &f.board);
-        QCOMPARE(entries(&menu), QStringList{"サイズ"});
+        QCOMPARE(entries(&menu), (QStringList{"サイズ", "丸ドット"}));
         const QMenu* size = submenu(&menu, "サイズ");
         QVERIFY(size);
         QCOMPARE(entries(size),
@@ -266,6 +267,10 @@ void TestBoardViewChoice::menuEntriesAndChecks() {
              (QStringList{"1倍", "1.5倍", "2倍", "3倍", "4倍", "-", "[x] 全画面", "モニター"}));
     QCOMPARE(entries(submenu(size, "モニター")),
              (QStringList{"LEFT-1 (1920×1080)", "[x] RIGHT-2 (1280×1024)"}));
+    entry(&menu, "丸ドット")->trigger();
+    QVERIFY(f.board.ChimeiCtl->roundDots());
+    BoardViewMenu again(f.view, &f.board);
+    QCOMPARE(entries(&again), (QStringList{"サイズ", "[x] 丸ドット"}));
 }
 
 void TestBoardViewChoice::menuEntriesChooseTheView() {
@@ -323,7 +328,7 @@ void TestBoardViewChoice::rightClickOpensTheMenu() {
     const QPoint plate(20, 110);
     QContextMenuEvent press(QContextMenuEvent::Mouse, plate, f.board.mapToGlobal(plate));
     QApplication::sendEvent(&f.board, &press);
-    QCOMPARE(shown, QStringList{"サイズ"});
+    QCOMPARE(shown, (QStringList{"サイズ", "丸ドット"}));
 }
 
 void TestBoardViewChoice::keys_data() {
@@ -379,14 +384,17 @@ void TestBoardViewChoice::choiceIsKeptAcrossRestarts() {
     {
         Fixture f(folder.path());
         f.view.chooseScale(3.0);
+        f.view.chooseRoundDots(true);
     }
     QSettings kept(viewFile, QSettings::IniFormat);
     QCOMPARE(kept.value("Board/Scale").toString(), "3");
     QCOMPARE(kept.value("Board/FullScreen").toString(), "false");
     QCOMPARE(kept.value("Board/Monitor").toString(), "LEFT-1");
+    QCOMPARE(kept.value("Board/RoundDots").toString(), "true");
     {
         Fixture f(folder.path());
         QCOMPARE(f.view.windowedScale(), 3.0);
+        QVERIFY(f.board.ChimeiCtl->roundDots());
         QVERIFY(!f.view.isFullScreen());
         QCOMPARE(f.board.size(), QSize(1731, 744));
         f.view.chooseFullScreen(screenNamed("RIGHT-2"));
@@ -399,7 +407,7 @@ void TestBoardViewChoice::choiceIsKeptAcrossRestarts() {
         f.view.leaveFullScreen();
         QCOMPARE(f.board.size(), QSize(1731, 744));
     }
-    QCOMPARE(BoardViewChoice::load(viewFile), (BoardViewChoice{3.0, false, "LEFT-1"}));
+    QCOMPARE(BoardViewChoice::load(viewFile), (BoardViewChoice{3.0, false, "LEFT-1", true}));
 }
 
 void TestBoardViewChoice::viewFileFollowsTheSettingsFilesFolder() {
@@ -431,6 +439,8 @@ void TestBoardViewChoice::damagedChoiceFallsBackToWindowed1x_data() {
     QTest::newRow("scale off the steps") << QByteArray("[Board]\nScale=5\nFullScreen=true\n");
     QTest::newRow("scale not a number") << QByteArray("[Board]\nScale=big\nFullScreen=true\n");
     QTest::newRow("full screen not a switch") << QByteArray("[Board]\nScale=2\nFullScreen=yes\n");
+    QTest::newRow("round dots not a switch")
+        << QByteArray("[Board]\nScale=2\nFullScreen=false\nRoundDots=1\n");
     QTest::newRow("not an ini file") << QByteArray("\x00\xff\x13garbage\n[[[", 16);
     QTest::newRow("empty") << QByteArray();
 }
