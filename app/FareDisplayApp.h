@@ -27,7 +27,8 @@ class mdlSndAPI;
 // main() creates one with the real services; tests create a fresh one per case with recorders.
 class FareDisplayApp {
 public:
-    // The sound engine starts here, early, so that the first chime finds it ready.
+    // The sound engine starts here, early, so that the first chime finds it ready; its songs'
+    // synthesizer loads once the board has been painted.
     FareDisplayApp(MessageService& messages, Companion& companion,
                    const SoundEngineOptions& soundOptions = {});
     ~FareDisplayApp();
@@ -37,6 +38,7 @@ public:
     // The start-up sequence, in order: blank cells, first-start defaults applied (which creates
     // the options dialog and the panel), panel shown and placed, board placed, shaped and shown,
     // and last the settings file loaded (which may move both windows to their saved places).
+    // What the first paint does not need waits for it.
     void startUp();
 
     // The settings file. Without a location set (tests) none is read or written; main() sets
@@ -112,6 +114,7 @@ public:
 private:
     void DefaultSet();
     void showAndPlaceWindows();
+    void afterFirstPaint();
 
     MessageService& messages_;
     Companion& companion_;

@@ -35,15 +35,21 @@ private:
 } // namespace
 
 MidiRendererPool::MidiRendererPool(const QString& soundFontPath, int maxSynthesizers)
-    : soundFontPath_(soundFontPath), maxSynthesizers_(maxSynthesizers) {
-    firstLoading_ = std::async(std::launch::async, [path = soundFontPath_] {
-        return std::make_unique<MidiRenderer>(path);
-    });
-}
+    : soundFontPath_(soundFontPath), maxSynthesizers_(maxSynthesizers) {}
 
 MidiRendererPool::~MidiRendererPool() {
     if (firstLoading_.valid())
         firstLoading_.wait();
+}
+
+// Without the pool's lock: a song that waits for the first synthesizer holds that lock, and the
+// user-interface thread must not wait with it.
+void MidiRendererPool::preload() {
+    std::call_once(firstLoadingStarts_, [this] {
+        firstLoading_ = std::async(std::launch::async, [path = soundFontPath_] {
+            return std::make_unique<MidiRenderer>(path);
+        });
+    });
 }
 
 std::unique_ptr<SoundReader> MidiRendererPool::openSong(const QString& path, int64_t maxFrames,
@@ -61,6 +67,7 @@ std::unique_ptr<SoundReader> MidiRendererPool::openSong(const QString& path, int
 // Loading a soundfont takes tens of milliseconds; callers are decoding threads, never the
 // user-interface thread. A waiting caller looks at its cancel flag every few milliseconds.
 std::unique_ptr<MidiRenderer> MidiRendererPool::take(const std::atomic<bool>& cancelled) {
+    preload();
     std::unique_lock lock(mutex_);
     if (firstLoading_.valid()) {
         std::unique_ptr<MidiRenderer> first = firstLoading_.get();

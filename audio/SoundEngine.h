@@ -69,6 +69,9 @@ public:
     void playAndWait(const QString& voice, const QString& fileName, SoundType type);
     // Stops the voice, ends its decode and lets go of its sound.
     void close(const QString& voice);
+    // Loads the songs' synthesizer in the background now, so that the first song does not wait
+    // for it; without this the first song loads it. Returns at once.
+    void preloadSongs() { midi_.preload(); }
 
     // True while the voice holds a sound that has not turned out to be undecodable.
     bool isOpen(const QString& voice) const;

@@ -459,11 +459,13 @@ void TestSound::waitedPlayBlocksUntilTheEnd_data() {
     QTest::addColumn<double>("seconds");
     QTest::addColumn<int>("pauseMs");
     QTest::addColumn<int>("lengthTolerance");
-    QTest::newRow("wav") << Content::Wave << 0.5 << 0 << 0;
-    QTest::newRow("mp3") << Content::Mpeg << 0.5 << 0 << 1;
+    QTest::addColumn<bool>("preloadSongs"); // asked for twice before the play
+    QTest::newRow("wav") << Content::Wave << 0.5 << 0 << 0 << false;
+    QTest::newRow("mp3") << Content::Mpeg << 0.5 << 0 << 1 << false;
     // FluidSynth's player moves on once per 64-frame block.
-    QTest::newRow("mid") << Content::Midi << 0.5 << 0 << 64;
-    QTest::newRow("wav, then a pause") << Content::Wave << 0.3 << 250 << 0;
+    QTest::newRow("mid") << Content::Midi << 0.5 << 0 << 64 << false;
+    QTest::newRow("mid, synthesizer preloaded") << Content::Midi << 0.5 << 0 << 64 << true;
+    QTest::newRow("wav, then a pause") << Content::Wave << 0.3 << 250 << 0 << false;
 }
 
 void TestSound::waitedPlayBlocksUntilTheEnd() {
@@ -471,6 +473,7 @@ void TestSound::waitedPlayBlocksUntilTheEnd() {
     QFETCH(double, seconds);
     QFETCH(int, pauseMs);
     QFETCH(int, lengthTolerance);
+    QFETCH(bool, preloadSongs);
     const QString wave = makeWave("waited.wav", sine(NewTone, seconds, Rate, 1, ToneLevel));
     QString path = wave;
     if (content == Content::Mpeg) {
@@ -482,6 +485,10 @@ void TestSound::waitedPlayBlocksUntilTheEnd() {
                           midiNoteFile(FluteProgram, MidiNote, int(seconds * MidiTicksPerSecond))));
     }
 
+    if (preloadSongs) {
+        engine_->preloadSongs();
+        engine_->preloadSongs();
+    }
     const int64_t before = engine_->capturedFrames();
     QElapsedTimer clock;
     clock.start();
