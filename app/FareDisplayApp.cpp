@@ -55,8 +55,9 @@ void FareDisplayApp::startUp() {
     board_->show();
     iniIo_.LoadIni();
     boardView_->applyKeptChoice(iniIo_.location().sibling(QStringLiteral(".ini")));
-    QObject::connect(board_.get(), &Form1::firstPainted, board_.get(),
-                     [this] { afterFirstPaint(); }, Qt::SingleShotConnection);
+    QObject::connect(
+        board_.get(), &Form1::firstPainted, board_.get(), [this] { afterFirstPaint(); },
+        Qt::SingleShotConnection);
 }
 
 // Once the windows' first paints are through: the event loop comes back to this only when they

@@ -33,6 +33,13 @@ SoundEngine::SoundEngine(const SoundEngineOptions& options)
       midi_(options.soundFontPath, MaxSongsAtOnce) {
     if (options_.captureToMemory)
         mixer_.enableCapture(int64_t(options_.captureSeconds) * SoundBuffer::SampleRate);
+    const bool mayOpenDevice = !options_.makeOutput &&
+                               options_.output == SoundEngineOptions::Output::Auto &&
+                               !sdlDriverIsDummy();
+    if (mayOpenDevice) {
+        outputOpening_ = std::async(std::launch::async, [this] { return openOutput(); });
+        return;
+    }
     output_ = openOutput();
     usesNullClock_ = output_->isNullClock();
 }
@@ -50,13 +57,24 @@ std::unique_ptr<AudioOutput> SoundEngine::openOutput() {
     return std::make_unique<NullClockOutput>(mixer_, options_.nullClockPeriodMs);
 }
 
+// Caller holds the output's lock.
+void SoundEngine::takeOpenedOutput() const {
+    if (!outputOpening_.valid())
+        return;
+    output_ = outputOpening_.get();
+    usesNullClock_ = output_->isNullClock();
+}
+
 bool SoundEngine::usesNullClock() const {
+    std::lock_guard lock(outputMutex_);
+    takeOpenedOutput();
     return usesNullClock_;
 }
 
 // -1 also once the output has stopped; the mixer then refuses to start anything anyway.
 int64_t SoundEngine::deviceFrameNow() const {
     std::lock_guard lock(outputMutex_);
+    takeOpenedOutput();
     return output_ ? output_->deviceFrameNow() : -1;
 }
 
@@ -195,6 +213,7 @@ void SoundEngine::shutdown() {
     std::unique_ptr<AudioOutput> stopped;
     {
         std::lock_guard lock(outputMutex_);
+        takeOpenedOutput();
         stopped = std::move(output_);
     }
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -47,9 +48,10 @@ struct SoundEngineOptions {
 // at once whatever the file's length: the file is decoded on a thread of its own into a stream
 // that the voice plays as soon as its first frames are ready, and a sound short enough is kept
 // whole (by path, size and modification time) so that its next play comes from memory. Created
-// once, early, by the application object; the output keeps running until shutdown(). Failures
-// are never reported: a file that holds no sound leaves its voice closed and silent. Voices are
-// keyed by any name; at most Mixer::VoiceCount names are used.
+// once, early, by the application object; a sound device opens in the background meanwhile, and
+// the first play waits for it if it comes sooner. The output keeps running until shutdown().
+// Failures are never reported: a file that holds no sound leaves its voice closed and silent.
+// Voices are keyed by any name; at most Mixer::VoiceCount names are used.
 class SoundEngine {
 public:
     explicit SoundEngine(const SoundEngineOptions& options = {});
@@ -105,6 +107,7 @@ private:
     StreamDecoder::Opener openerFor(const QString& fileName, SoundType type);
     void retireDecoder(int index);
     std::unique_ptr<AudioOutput> openOutput();
+    void takeOpenedOutput() const;
     int64_t deviceFrameNow() const;
 
     const SoundEngineOptions options_;
@@ -112,10 +115,13 @@ private:
     std::atomic<int> decodesStarted_{0};
     MidiRendererPool midi_;
     Mixer mixer_;
-    // Declared after the mixer: the output's thread stops before the mixer goes.
-    std::unique_ptr<AudioOutput> output_;
+    // Declared after the mixer: the output's thread stops before the mixer goes. A sound
+    // device opens in the background (it can take a tenth of a second); the first use of the
+    // output waits for it, under the output's lock, and takes it then.
+    mutable std::future<std::unique_ptr<AudioOutput>> outputOpening_;
+    mutable std::unique_ptr<AudioOutput> output_;
     mutable std::mutex outputMutex_;
-    bool usesNullClock_ = true;
+    mutable bool usesNullClock_ = true;
     mutable std::mutex namesMutex_;
     std::vector<QString> voiceNames_;
     // Declared last: decodes use the kept sounds and the synthesizers, and end first.

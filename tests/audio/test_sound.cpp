@@ -197,6 +197,7 @@ private slots:
     void waitedPlayEndsWhenTheOutputStops();
     void autoOutputLeavesSignalsAlone_data();
     void autoOutputLeavesSignalsAlone();
+    void sdlOutputPlaysTheMix_data();
     void sdlOutputPlaysTheMix();
 
 private:
@@ -944,24 +945,35 @@ void TestSound::autoOutputLeavesSignalsAlone() {
     {
         const DefaultSignals defaults;
         SoundEngine engine;
+        const bool usesNullClock = engine.usesNullClock(); // once the device has opened
         QVERIFY(DefaultSignals::stillDefault());
         if (nullClock >= 0)
-            QCOMPARE(engine.usesNullClock(), nullClock == 1);
+            QCOMPARE(usesNullClock, nullClock == 1);
     }
     qunsetenv("SDL_AUDIODRIVER");
     qunsetenv("SDL_DISKAUDIOFILE");
 }
 
+void TestSound::sdlOutputPlaysTheMix_data() {
+    QTest::addColumn<bool>("playAtOnce");
+    QTest::newRow("device open first") << false;
+    // The device is still opening in the background: the play waits for it.
+    QTest::newRow("play at once") << true;
+}
+
 // SDL's disk driver writes what the device would play: 32-bit float stereo at 44.1 kHz.
 void TestSound::sdlOutputPlaysTheMix() {
-    const QString diskFile = work_->filePath("disk.raw");
+    QFETCH(bool, playAtOnce);
+    const QString diskFile = work_->filePath(playAtOnce ? "disk-at-once.raw" : "disk.raw");
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
     {
         SoundEngine engine;
-        QVERIFY(!engine.usesNullClock());
+        if (!playAtOnce)
+            QVERIFY(!engine.usesNullClock());
         mdlSndAPI api(engine);
         api.PlaySoundFile(copyAs(Content::Wave, "chime.wav"), QStringLiteral("S1"), 1, 0);
+        QVERIFY(!engine.usesNullClock());
         QVERIFY(!engine.isPlaying(alias("S1")));
         api.CloseAllSounds();
     }
