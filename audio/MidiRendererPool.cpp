@@ -5,6 +5,10 @@
 #include <chrono>
 #include <functional>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 // A song and the synthesizer it borrowed: the song goes first, then the synthesizer goes back.
@@ -32,6 +36,15 @@ private:
     std::unique_ptr<SoundReader> song_;
 };
 
+// Lowers this thread's priority, and that of the threads it starts (the loader's helpers
+// inherit it). On Linux the priority is a thread's own.
+void yieldToTheWindows() {
+#ifdef __linux__
+    constexpr int LoaderNiceness = 10;
+    setpriority(PRIO_PROCESS, 0, LoaderNiceness);
+#endif
+}
+
 } // namespace
 
 MidiRendererPool::MidiRendererPool(const QString& soundFontPath, int maxSynthesizers)
@@ -42,11 +55,18 @@ MidiRendererPool::~MidiRendererPool() {
         firstLoading_.wait();
 }
 
-// Without the pool's lock: a song that waits for the first synthesizer holds that lock, and the
-// user-interface thread must not wait with it.
 void MidiRendererPool::preload() {
-    std::call_once(firstLoadingStarts_, [this] {
-        firstLoading_ = std::async(std::launch::async, [path = soundFontPath_] {
+    startFirstLoading(Priority::Background);
+}
+
+// Without the pool's lock: a song that waits for the first synthesizer holds that lock, and the
+// user-interface thread must not wait with it. FluidSynth's loader keeps every processor busy for
+// a while: in the background it leaves the windows theirs; for a song that waits, it hurries.
+void MidiRendererPool::startFirstLoading(Priority priority) {
+    std::call_once(firstLoadingStarts_, [this, priority] {
+        firstLoading_ = std::async(std::launch::async, [path = soundFontPath_, priority] {
+            if (priority == Priority::Background)
+                yieldToTheWindows();
             return std::make_unique<MidiRenderer>(path);
         });
     });
@@ -67,7 +87,7 @@ std::unique_ptr<SoundReader> MidiRendererPool::openSong(const QString& path, int
 // Loading a soundfont takes tens of milliseconds; callers are decoding threads, never the
 // user-interface thread. A waiting caller looks at its cancel flag every few milliseconds.
 std::unique_ptr<MidiRenderer> MidiRendererPool::take(const std::atomic<bool>& cancelled) {
-    preload();
+    startFirstLoading(Priority::Normal);
     std::unique_lock lock(mutex_);
     if (firstLoading_.valid()) {
         std::unique_ptr<MidiRenderer> first = firstLoading_.get();

@@ -28,7 +28,8 @@ public:
     MidiRendererPool(const MidiRendererPool&) = delete;
     MidiRendererPool& operator=(const MidiRendererPool&) = delete;
 
-    // Starts loading the first synthesizer in the background, once; later calls do nothing.
+    // Starts loading the first synthesizer in the background, at a lower priority, once; later
+    // calls, and a song that asks before it, start nothing more.
     void preload();
 
     // The file's song on a free synthesizer, which comes back to the pool when the reader is
@@ -38,6 +39,8 @@ public:
                                           const std::atomic<bool>& cancelled);
 
 private:
+    enum class Priority { Normal, Background };
+    void startFirstLoading(Priority priority);
     std::unique_ptr<MidiRenderer> take(const std::atomic<bool>& cancelled);
     std::unique_ptr<MidiRenderer> make();
     void giveBack(std::unique_ptr<MidiRenderer> renderer);
