@@ -48,7 +48,8 @@ double processCpuSeconds() {
 }
 
 // Lets the soundfont finish loading in the background before anything is measured.
-void settle() {
+void settle(SoundEngine& engine) {
+    engine.preloadSongs();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
@@ -70,7 +71,7 @@ void BM_PlayNonBlocking(benchmark::State& state, const QString& file, bool isChi
     const int64_t residentBefore = residentBytes();
     SoundEngine engine(nullClock());
     mdlSndAPI api(engine);
-    settle();
+    settle(engine);
     double total = 0.0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -92,7 +93,7 @@ void BM_PlayNonBlocking(benchmark::State& state, const QString& file, bool isChi
 // iteration decodes while it plays; the others play the kept sound.
 void BM_WaitedPlay(benchmark::State& state, const QString& file, SoundType type) {
     SoundEngine engine(nullClock());
-    settle();
+    settle(engine);
     const QString voice = mdlSndAPI::slotAlias(QStringLiteral("S2"));
     double played = 0.0, length = 0.0;
     for (auto _ : state) {
@@ -112,6 +113,28 @@ void BM_WaitedPlay(benchmark::State& state, const QString& file, SoundType type)
     state.counters["sound_s"] = length;
 }
 
+// A fresh engine's first song, from the call to its first frames decoded: straight away, when the
+// song itself loads the soundfont, or once the preload has finished (as the program's first chime
+// after the board has been painted).
+void BM_FirstSong(benchmark::State& state, const QString& file, bool preloaded) {
+    const QString voice = mdlSndAPI::slotAlias(QStringLiteral("S1"));
+    for (auto _ : state) {
+        SoundEngine engine(nullClock());
+        if (preloaded)
+            settle(engine);
+        const Clock::time_point start = Clock::now();
+        engine.play(voice, file, SoundType::Midi);
+        while (engine.lengthFrames(voice) == 0 && engine.decodesRunning() > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        const Clock::time_point end = Clock::now();
+        if (engine.lengthFrames(voice) == 0) {
+            state.SkipWithError("the song did not play");
+            return;
+        }
+        state.SetIterationTime(seconds(end - start));
+    }
+}
+
 // Process CPU over three seconds of wall time while the mixer runs, per cent of one core.
 void measureMixerCpu(benchmark::State& state) {
     for (auto _ : state) {
@@ -128,13 +151,13 @@ void BM_MixerCpuFourSlots(benchmark::State& state, const SoundFiles& files) {
     mdlSndAPI api(engine);
     for (int slot = 0; slot < 4; ++slot)
         api.PlaySoundFile(files.long_[size_t(slot)], QStringLiteral("S%1").arg(slot + 1), 0, 0);
-    settle();
+    settle(engine);
     measureMixerCpu(state);
 }
 
 void BM_MixerCpuIdle(benchmark::State& state) {
     SoundEngine engine(nullClock());
-    settle();
+    settle(engine);
     measureMixerCpu(state);
 }
 
@@ -202,6 +225,14 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3)
             ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    for (const bool preloaded : {false, true})
+        benchmark::RegisterBenchmark(preloaded ? "BM_FirstSong/preloaded" : "BM_FirstSong/cold",
+                                     BM_FirstSong, files.midi, preloaded)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5)
+            ->Repetitions(3)
             ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("BM_MixerCpuFourSlots", BM_MixerCpuFourSlots, files)
         ->Unit(benchmark::kSecond)
