@@ -120,16 +120,19 @@ void M_Degit::setDegitForeColor(uint32_t color) {
 }
 
 void M_Degit::setFillZero(int16_t digits) {
+    drawPending(); // with the property as it was
     props_.FillZero = digits > props_.Keta ? props_.Keta : digits;
     markChanged();
 }
 
 void M_Degit::setZeroMode(int16_t mode) {
+    drawPending(); // with the property as it was
     props_.ZeroMode = mode >= 4 ? 0 : mode;
     markChanged();
 }
 
 void M_Degit::setShift(int16_t positions) {
+    drawPending(); // with the property as it was
     if (positions > props_.Keta - 1)
         positions = static_cast<int16_t>(props_.Keta - 1);
     if (positions < 0)
@@ -205,11 +208,13 @@ void M_Degit::ResetDegit(bool allLit) {
 }
 
 void M_Degit::restore(const Stored& stored) {
+    drawPending();
     props_ = stored;
     changed_ = false;
 }
 
 void M_Degit::paintEvent(QPaintEvent*) {
+    drawPending();
     // Moved to a screen of another pixel ratio: the picture is made again at the new ratio.
     if (surface_.devicePixelRatio() != devicePixelRatioF()) {
         if (drawn_)
@@ -226,13 +231,29 @@ void M_Degit::mouseDoubleClickEvent(QMouseEvent* event) {
     emit DblClick();
 }
 
+// A drawing still asked for is made at the new size, as Resize() asks for anyway; a drawn picture
+// is kept.
 void M_Degit::resizeEvent(QResizeEvent*) {
+    drawPending();
     prepareSurface(true);
 }
 
 void M_Degit::DrawDegit() {
-    render();
+    drawingPending_ = true;
     update();
+}
+
+void M_Degit::drawPending() {
+    if (!drawingPending_)
+        return;
+    drawingPending_ = false;
+    render();
+}
+
+const QImage& M_Degit::surface() const {
+    // Drawing the picture that was asked for changes nothing that the cell shows.
+    const_cast<M_Degit*>(this)->drawPending();
+    return surface_;
 }
 
 void M_Degit::Resize() {

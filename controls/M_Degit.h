@@ -75,7 +75,7 @@ public:
     bool digitBold() const { return digitBold_; }
 
     // The retained picture (device pixels; its devicePixelRatio is the widget's).
-    const QImage& surface() const { return surface_; }
+    const QImage& surface() const;
 
     // Position width and cell height in pixels for a DegitSize (size 0 for any other value).
     static QSize positionSize(int degitSize);
@@ -96,7 +96,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Asks for the picture to be drawn again from the properties. It is drawn when it is next
+    // needed (painted, read, or before a property that draws nothing changes, so that it shows
+    // the property as it was): a start sets many properties of every cell, and only the picture
+    // after the last of them is ever seen.
     void DrawDegit();
+    void drawPending();
     void Resize();
     // Draws the picture into the surface (the nine drawing steps), without scheduling a paint.
     void render();
@@ -116,5 +121,6 @@ private:
     qreal viewScale_ = 1;
     QImage surface_;
     bool drawn_ = false; // whether the surface holds a drawing (else only BackColor)
+    bool drawingPending_ = false;
     DegitGlyphCache glyphs_;
 };

@@ -70,6 +70,8 @@ private slots:
     void settersMarkChangedAndRedrawAsListed();
     void settingsShowAtTheNextDrawing_data();
     void settingsShowAtTheNextDrawing();
+    void drawingNotYetReadShowsTheSettingsItWasAskedWith_data();
+    void drawingNotYetReadShowsTheSettingsItWasAskedWith();
     void resetDegitLightsOrBlanksAndKeepsSettings_data();
     void resetDegitLightsOrBlanksAndKeepsSettings();
     void showSetDlgStoresTheDialogsValues_data();
@@ -373,6 +375,34 @@ void TestDegit::settingsShowAtTheNextDrawing() {
     QCOMPARE(DegitReader::shown(cell), QStringLiteral("   0"));
     cell.setValue(cell.Value());
     QCOMPARE(DegitReader::shown(cell), next);
+}
+
+void TestDegit::drawingNotYetReadShowsTheSettingsItWasAskedWith_data() {
+    QTest::addColumn<QString>("property");
+    for (const char* name : {"ZeroMode", "FillZero", "Shift", "restore"})
+        QTest::newRow(name) << name;
+}
+
+// The picture is drawn when it is first needed: a change that draws nothing, made before then,
+// still does not show in it.
+void TestDegit::drawingNotYetReadShowsTheSettingsItWasAskedWith() {
+    QFETCH(QString, property);
+    M_Degit cell(companion_);
+    cell.setZeroMode(1);
+    cell.setValue(0);
+    const std::map<QString, Setter> change{
+        {"ZeroMode", [](M_Degit& c) { c.setZeroMode(0); }},
+        {"FillZero", [](M_Degit& c) { c.setFillZero(3); }},
+        {"Shift", [](M_Degit& c) { c.setShift(2); }},
+        {"restore",
+         [](M_Degit& c) {
+             M_Degit::Stored lampTest = c.stored();
+             lampTest.Value = QStringLiteral("8888");
+             c.restore(lampTest);
+         }},
+    };
+    change.at(property)(cell);
+    QCOMPARE(DegitReader::shown(cell), QStringLiteral("   0"));
 }
 
 void TestDegit::resetDegitLightsOrBlanksAndKeepsSettings_data() {
