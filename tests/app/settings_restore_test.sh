@@ -69,6 +69,14 @@ for step in 1 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove $((15 + step * 20)) $((120 + step * 15))
     sleep 0.05
 done
+# On a loaded machine the window manager may take the move over after the pointer has stopped:
+# it then counts from the press, so a nudge at the last place brings the board under the
+# pointer. Letting go only once it is there keeps the move from ending before it began.
+nudged_board_at() {
+    xdotool mousemove 216 270 mousemove 215 270
+    client_at "$board" "$1"
+}
+wait_until "$patience" nudged_board_at "200,150" || fail "board follows the drag to $(client_place "$board")"
 xdotool mouseup 1
 wait_until "$patience" client_at "$board" "200,150" || fail "board dragged to $(client_place "$board")"
 panel_place="$(client_place "$panel")"
