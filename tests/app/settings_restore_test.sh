@@ -62,22 +62,33 @@ xdotool mousemove --window "$panel" 243 136 click 1
 # Fold the preview out (">>" at 329,3).
 xdotool mousemove --window "$panel" 340 13 click 1
 wait_until "$patience" client_width_is "$panel" 594 || fail "panel did not fold out"
-# Drag the board by its plate (a point left of the strip) 200 to the right, 150 down, in screen
-# coordinates (the board starts at 0,0): the window moves under the pointer.
-xdotool mousemove 15 120 mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((15 + step * 20)) $((120 + step * 15))
-    sleep 0.05
-done
-# On a loaded machine the window manager may take the move over after the pointer has stopped:
-# it then counts from the press, so a nudge at the last place brings the board under the
-# pointer. Letting go only once it is there keeps the move from ending before it began.
-nudged_board_at() {
-    xdotool mousemove 216 270 mousemove 215 270
-    client_at "$board" "$1"
+# Drag the board by its plate (a point left of the strip) to 200,150 in screen coordinates: the
+# window moves under the pointer, through the window manager.
+drags=0
+drag_board_to() {
+    local x y step
+    read -r x y _ _ < <(client_geometry "$board")
+    drags=$((drags + 1))
+    xdotool mousemove $((x + 15)) $((y + 120)) mousedown 1
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((x + 15 + ($1 - x) * step / 10)) $((y + 120 + ($2 - y) * step / 10))
+        sleep 0.05
+    done
+    # The window manager may take the move over after the pointer has stopped: it then counts
+    # from the press, so a nudge at the last place brings the board under the pointer. Letting
+    # go only once it is there keeps the move from ending before it began.
+    wait_until 10 nudged_board_at "$1" "$2" || true
+    xdotool mouseup 1
+    wait_until 10 client_at "$board" "$1,$2"
 }
-wait_until "$patience" nudged_board_at "200,150" || fail "board follows the drag to $(client_place "$board")"
-xdotool mouseup 1
+nudged_board_at() {
+    xdotool mousemove $(($1 + 16)) $(($2 + 120)) mousemove $(($1 + 15)) $(($2 + 120))
+    client_at "$board" "$1,$2"
+}
+# A move the window manager ended early on a loaded machine is taken up again from where the
+# board stands, as a user would.
+wait_until "$patience" drag_board_to 200 150 || true
+(( drags == 1 )) || echo "note: the board took $drags drags to reach 200,150"
 wait_until "$patience" client_at "$board" "200,150" || fail "board dragged to $(client_place "$board")"
 panel_place="$(client_place "$panel")"
 pass "speed, late-night, fold-out changed; board dragged to 200,150"
