@@ -27,6 +27,7 @@ start_program "$run" "$program"
 client_is() { [[ "$(client_geometry "$1")" == "$2" ]]; }
 view_says() { grep -qx "$1" "$view_file"; }
 full_screen_state() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+windowed_state() { ! full_screen_state "$1"; }
 
 board="$(window_named 'カナリエ - 型番:'"$name")" || fail "no board window"
 panel="$(window_named '集中操作盤')" || fail "no panel window"
@@ -67,7 +68,8 @@ pass "route 3 set on the 2x board"
 xdotool windowactivate --sync "$board" key F11
 wait_until "$patience" client_is "$board" "0 0 1280 1024" ||
     fail "full screen board is $(client_geometry "$board")"
-full_screen_state "$board" || fail "the board is not in the window manager's full screen"
+wait_until "$patience" full_screen_state "$board" ||
+    fail "the board is not in the window manager's full screen"
 wait_until "$patience" view_says "FullScreen=true" || fail "the view file did not keep full screen"
 pass "F11: full screen over the whole 1280x1024 screen"
 shot board_view_full_screen.png
@@ -75,7 +77,7 @@ shot board_view_full_screen.png
 xdotool windowactivate --sync "$board" key Escape
 wait_until "$patience" client_is "$board" "0 0 1154 496" ||
     fail "after Escape the board is $(client_geometry "$board")"
-full_screen_state "$board" && fail "the board stays in full screen"
+wait_until "$patience" windowed_state "$board" || fail "the board stays in full screen"
 wait_until "$patience" view_says "FullScreen=false" || fail "the view file kept full screen"
 view_says "Scale=2" || fail "the view file lost the scale: $(cat "$view_file")"
 pass "Escape: back to the 2x board at 0,0"
@@ -100,7 +102,8 @@ start_program "$run" "$program"
 board="$(window_named 'カナリエ - 型番:'"$name")" || fail "no board window after the restart"
 wait_until "$patience" client_is "$board" "0 0 1280 1024" ||
     fail "started full screen, the board is $(client_geometry "$board")"
-full_screen_state "$board" || fail "started full screen, the board is not in full screen"
+wait_until "$patience" full_screen_state "$board" ||
+    fail "started full screen, the board is not in full screen"
 pass "the view file's full screen at start: board over the whole screen"
 xdotool windowactivate --sync "$board" key Escape
 wait_until "$patience" client_is "$board" "0 0 866 372" ||

@@ -441,7 +441,7 @@ void TestBoardViewChoice::damagedChoiceFallsBackToWindowed1x_data() {
     QTest::newRow("full screen not a switch") << QByteArray("[Board]\nScale=2\nFullScreen=yes\n");
     QTest::newRow("round dots not a switch")
         << QByteArray("[Board]\nScale=2\nFullScreen=false\nRoundDots=1\n");
-    QTest::newRow("not an ini file") << QByteArray("\x00\xff\x13garbage\n[[[", 16);
+    QTest::newRow("not an ini file") << QByteArray("\x00\xff\x13garbage\n[[[", 14);
     QTest::newRow("empty") << QByteArray();
 }
 
