@@ -30,6 +30,18 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption) {
     return box;
 }
 
+void showDependentFrame(QWidget* frame, bool shown) {
+    frame->setEnabled(shown);
+    QLayout* layout = frame->layout();
+    // Showing a widget activates its layout even inside a hidden window; a disabled layout waits.
+    const bool wait = shown && layout && !frame->window()->isVisible();
+    if (wait)
+        layout->setEnabled(false);
+    frame->setVisible(shown);
+    if (wait)
+        layout->setEnabled(true);
+}
+
 QLabel* label(QWidget* parent, const QString& name, const QString& text) {
     auto* part = new QLabel(text, parent);
     part->setObjectName(name);

@@ -35,6 +35,11 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 // A drop-down list without free text.
 QComboBox* list(QWidget* parent, const QString& name);
 
+// A frame that a setting shows and enables, or hides and disables. A frame shown while the dialog
+// is closed is laid out when the dialog opens, not at once: settings loaded at start-up then lay
+// out nothing in a window that may never open.
+void showDependentFrame(QWidget* frame, bool shown);
+
 // Layouts with the pages' tight spacing.
 QVBoxLayout* column(QWidget* owner = nullptr);
 QHBoxLayout* row();

@@ -143,8 +143,6 @@ void PanelPage::applyTicketNumberRule() {
 
 void PanelPage::applyPanelRule() {
     const bool individual = !Option3[0]->isChecked();
-    for (QGroupBox* box : Frame6) {
-        box->setEnabled(individual);
-        box->setVisible(individual);
-    }
+    for (QGroupBox* box : Frame6)
+        showDependentFrame(box, individual);
 }

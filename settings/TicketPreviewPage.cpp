@@ -143,10 +143,8 @@ QGroupBox* TicketPreviewPage::createDateFrame() {
 
 void TicketPreviewPage::applyPreviewRule() {
     const bool on = chkUseSeiriPrev->isChecked();
-    for (QGroupBox* box : {Frame10, Frame7}) {
-        box->setEnabled(on);
-        box->setVisible(on);
-    }
+    for (QGroupBox* box : {Frame10, Frame7})
+        showDependentFrame(box, on);
 }
 
 void TicketPreviewPage::Command11_Click() {

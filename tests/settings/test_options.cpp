@@ -276,6 +276,7 @@ private slots:
     void setPropColoursLabelsForTheBacklight_data();
     void setPropColoursLabelsForTheBacklight();
     void okAppliesHidesAndKeepsValuesAndPage();
+    void framesShownWhileClosedAreLaidOutOnOpen();
     void escapeAndCloseDoNotHide();
     void pagesAreTidy_data();
     void pagesAreTidy();
@@ -1075,6 +1076,43 @@ void TestOptions::okAppliesHidesAndKeepsValuesAndPage() {
     QVERIFY(d.soundPage->Frame2[0]->isVisible());
     QVERIFY(!d.soundPage->Frame2[1]->isVisible());
     QVERIFY(!d.soundPage->Option5[1]->isChecked());
+}
+
+// Every control's place inside the frames a setting shows, the dialog open at their page.
+QList<QRect> framePlaces(Fixture& f, const QList<QWidget*>& frames) {
+    f.bringForward(frames.front());
+    QCoreApplication::sendPostedEvents();
+    QList<QRect> places;
+    for (QWidget* frame : frames) {
+        places << frame->geometry();
+        for (const QWidget* part : frame->findChildren<QWidget*>())
+            places << part->geometry();
+    }
+    return places;
+}
+
+void TestOptions::framesShownWhileClosedAreLaidOutOnOpen() {
+    const auto check = [](const char* what, auto setOn, auto frames) {
+        Fixture closed;
+        setOn(closed.dialog); // as a loaded settings file does, before the dialog ever opens
+        Fixture open;
+        open.bringForward(frames(open.dialog).front());
+        setOn(open.dialog);
+        const QList<QRect> laidOutAtOnce = framePlaces(open, frames(open.dialog));
+        QCOMPARE(framePlaces(closed, frames(closed.dialog)), laidOutAtOnce);
+        QVERIFY2(laidOutAtOnce.size() > 4 && laidOutAtOnce[1].width() > 0, what);
+    };
+    check(
+        "ticket preview", [](frmOption& d) { d.setUseTicketPreview(true); },
+        [](frmOption& d) {
+            return QList<QWidget*>{d.ticketPreviewPage->Frame10, d.ticketPreviewPage->Frame7};
+        });
+    check(
+        "panel pictures", [](frmOption& d) { d.setPanelIndividual(true); },
+        [](frmOption& d) {
+            return QList<QWidget*>{d.panelPage->Frame6[0], d.panelPage->Frame6[1],
+                                   d.panelPage->Frame6[2]};
+        });
 }
 
 void TestOptions::escapeAndCloseDoNotHide() {
