@@ -1,6 +1,5 @@
 #include "BoardFit.h"
 
-#include "Form1.h"
 
 #include <algorithm>
 
@@ -29,13 +28,16 @@ std::optional<qreal> nextStep(qreal scale, int direction) {
     return std::nullopt;
 }
 
+QSize scaledBoardSize(qreal scale) {
+    return {qRound(scale * BoardWidth), qRound(scale * BoardHeight)};
+}
+
 qreal fitScale(QSize screen) {
-    return std::min(qreal(screen.width()) / Form1::BoardWidth,
-                    qreal(screen.height()) / Form1::BoardHeight);
+    return std::min(qreal(screen.width()) / BoardWidth, qreal(screen.height()) / BoardHeight);
 }
 
 QRect fittedBoard(QSize screen) {
-    const QSize board = Form1::scaledBoardSize(fitScale(screen));
+    const QSize board = scaledBoardSize(fitScale(screen));
     return {QPoint((screen.width() - board.width()) / 2, (screen.height() - board.height()) / 2),
             board};
 }

@@ -10,6 +10,13 @@
 // and the largest board that fits a screen.
 namespace BoardFit {
 
+// The board's own size: its drawing at scale 1.
+inline constexpr int BoardWidth = 577;
+inline constexpr int BoardHeight = 248;
+
+// scale x 577 by scale x 248, rounded.
+QSize scaledBoardSize(qreal scale);
+
 // The scales of the windowed board, smallest first.
 const QList<qreal>& steps();
 bool isStep(qreal scale);

@@ -136,10 +136,6 @@ void Form1::SetFormInfo(const FormInfo& info) {
         this, QPoint(ScreenFit::toPixels(info.BoardLeft), ScreenFit::toPixels(info.BoardTop)));
 }
 
-QSize Form1::scaledBoardSize(qreal scale) {
-    return ViewScale::scaled({BoardWidth, BoardHeight}, scale);
-}
-
 QRect Form1::toWindow(const QRect& boardRect) const {
     // Both corners rounded, so that neighbouring places stay apart by the scaled gap.
     const QPoint origin = boardArea().topLeft();

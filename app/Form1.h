@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardLabel.h"
+#include "BoardFit.h"
 #include "WindowShape.h"
 
 #include <QImage>
@@ -23,8 +24,8 @@ class QTimer;
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int BoardWidth = 577;
-    static constexpr int BoardHeight = 248;
+    static constexpr int BoardWidth = BoardFit::BoardWidth;
+    static constexpr int BoardHeight = BoardFit::BoardHeight;
     static constexpr int CellCount = 40;
     static constexpr QRect StripRect{29, 28, 35, 192};
 
@@ -77,7 +78,7 @@ public:
     void setBoardView(qreal scale, QSize windowSize);
     void setBoardScale(qreal scale) { setBoardView(scale, scaledBoardSize(scale)); }
     // scale x 577 by scale x 248, rounded.
-    static QSize scaledBoardSize(qreal scale);
+    static QSize scaledBoardSize(qreal scale) { return BoardFit::scaledBoardSize(scale); }
     // A place on the board at scale 1 as it lies in the window now.
     QRect toWindow(const QRect& boardRect) const;
 
