@@ -1,5 +1,7 @@
 #include "PanelPictureFile.h"
 
+#include "ErrorNumbers.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -8,11 +10,7 @@ namespace PanelPictureFile {
 
 namespace {
 
-constexpr int OutOfMemory = 7;
-constexpr int FileNotFound = 53;
-constexpr int DeviceIoError = 57;
-constexpr int FileAccessError = 75;
-constexpr int InvalidPicture = 481;
+using namespace ErrorNumbers;
 
 int errorNumberForOpenFailure(const QFile& file) {
     if (!QFileInfo::exists(file.fileName()))

@@ -1,6 +1,7 @@
 #include "mdlIniIo.h"
 
 #include "AppIdentity.h"
+#include "ErrorNumbers.h"
 #include "ChimeiCtl_B.h"
 #include "FailureText.h"
 #include "FareDisplayApp.h"
@@ -20,12 +21,7 @@
 
 namespace {
 
-// Error numbers as the program's other unexpected failures count them.
-constexpr int DeviceIoError = 57;
-constexpr int InputPastEndOfFile = 62;
-constexpr int FileAccessError = 75;
-constexpr int InvalidPropertyValue = 380;
-constexpr int InternalError = 51;
+using namespace ErrorNumbers;
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
