@@ -3,6 +3,7 @@
 #include "AppIdentity.h"
 #include "Cp932.h"
 #include "MessageService.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,8 +49,8 @@ QString sectionText() {
 }
 
 // Every way the open can fail but a missing file, which has the message of its own.
-std::optional<QString> openProblemText(const QString& path, const Hy3File::Opened& opened) {
-    using Status = Hy3File::Opened::Status;
+std::optional<QString> openProblemText(const QString& path, const RegularFile::Opened& opened) {
+    using Status = RegularFile::Opened::Status;
     switch (opened.status) {
     case Status::Opened:
         return std::nullopt;
@@ -61,11 +62,11 @@ std::optional<QString> openProblemText(const QString& path, const Hy3File::Opene
                fileLine(path);
     case Status::Unreachable:
         return QStringLiteral("指定した系統のデータのあるフォルダーを読み込めませんでした(%1)...")
-                   .arg(Hy3File::errorText(opened.error)) +
+                   .arg(RegularFile::errorText(opened.error)) +
                fileLine(path);
     case Status::Refused:
         return QStringLiteral("指定した系統のデータを開けませんでした(%1)...")
-                   .arg(Hy3File::errorText(opened.error)) +
+                   .arg(RegularFile::errorText(opened.error)) +
                fileLine(path);
     }
     return std::nullopt;
@@ -236,7 +237,7 @@ bool DataIo::LoadHy3(const QString& path, int16_t section, MessageService& messa
 std::optional<QByteArray> DataIo::readFareFile(const QString& path, MessageService& messages,
                                                QWidget* owner) const {
     QFile file;
-    const Hy3File::Opened opened = Hy3File::openRegularFile(path, file);
+    const RegularFile::Opened opened = RegularFile::open(path, file);
     if (const std::optional<QString> problem = openProblemText(path, opened)) {
         refuse(messages, owner, *problem);
         return std::nullopt;

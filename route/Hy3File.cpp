@@ -6,14 +6,9 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 QString DataRec::Chimei() const {
     return Cp932::toUnicode(ChimeiBytes);
@@ -69,60 +64,7 @@ bool readUpTo(QIODevice& file, QByteArray& bytes, qsizetype needed, qsizetype ah
     return bytes.size() >= needed || readMore(file, bytes, needed - bytes.size() + ahead);
 }
 
-Opened failedLookUp(int error) {
-    const bool missing = error == ENOENT || error == ENOTDIR;
-    return {missing ? Opened::Status::Missing : Opened::Status::Unreachable, error, 0};
-}
-
-Opened kindOf(const struct stat& info) {
-    if (S_ISDIR(info.st_mode))
-        return {Opened::Status::Folder, 0, 0};
-    if (!S_ISREG(info.st_mode))
-        return {Opened::Status::NotRegular, 0, 0};
-    return {Opened::Status::Opened, 0, qint64(info.st_size)};
-}
-
 } // namespace
-
-Opened openRegularFile(const QString& path, QFile& file) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    // Looked at before opening, so that a device is never opened at all.
-    if (::stat(name.constData(), &info) != 0)
-        return failedLookUp(errno);
-    if (const Opened kind = kindOf(info); kind.status != Opened::Status::Opened)
-        return kind;
-    // Non-blocking all the same: the name may have become a pipe since the look.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {Opened::Status::Refused, errno, 0};
-    Opened opened =
-        ::fstat(fd, &info) == 0 ? kindOf(info) : Opened{Opened::Status::Refused, errno, 0};
-    if (opened.status == Opened::Status::Opened &&
-        !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-        opened = {Opened::Status::Refused, EBADF, 0};
-    if (opened.status != Opened::Status::Opened)
-        ::close(fd);
-    return opened;
-}
-
-QString errorText(int error) {
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("ファイルがありません");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("アクセスが許可されていません");
-    case ELOOP:
-        return QStringLiteral("シンボリックリンクが循環しています");
-    case ENAMETOOLONG:
-        return QStringLiteral("パス名が長すぎます");
-    case EIO:
-        return QStringLiteral("入出力エラー");
-    default:
-        return QStringLiteral("エラー番号%1").arg(error);
-    }
-}
 
 std::optional<QByteArray> readNeededBytes(QIODevice& file, int maxRecords) {
     QByteArray bytes;

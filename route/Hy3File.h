@@ -86,28 +86,6 @@ Contents readRecords(QByteArrayView file, int count);
 // Count and records in one go; a count above `maxRecords` is refused before any record is read.
 Contents parse(QByteArrayView file, int maxRecords = MaxTableRecords);
 
-// What opening a file for reading found. Only a regular file is opened: a pipe or a device
-// could block the reader or never end.
-struct Opened {
-    enum class Status {
-        Opened,      // `file` is open for reading and `size` is its length
-        Missing,     // nothing of that name (or a part of the path is not a folder)
-        Folder,      // a folder of that name
-        NotRegular,  // a pipe, a device or a socket of that name; not opened
-        Unreachable, // the name cannot be looked up (a folder without access, a link loop...)
-        Refused,     // the file exists but cannot be opened
-    };
-    Status status = Status::Missing;
-    int error = 0; // errno of a failed look-up or open
-    qint64 size = 0;
-};
-
-// Opens `path` into `file` without blocking on whatever the name turns out to be.
-Opened openRegularFile(const QString& path, QFile& file);
-
-// The reason of a failed look-up or open (Opened::error) in words a user understands.
-QString errorText(int error);
-
 // The bytes of a fare data file that a reader taking at most `maxRecords` records looks at: the
 // count and, when it lies in 1..maxRecords, the records one by one up to the last of them or
 // the first that is cut short or gives a bad name length. Parsing them gives the same result as

@@ -1,6 +1,7 @@
 #include "GtfsFeed.h"
 
 #include "Hy3File.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,12 +26,12 @@ public:
     File read(const QString& name) const override {
         File result;
         QFile file;
-        const Hy3File::Opened opened = Hy3File::openRegularFile(folder_ + u'/' + name, file);
-        if (opened.status == Hy3File::Opened::Status::Missing)
+        const RegularFile::Opened opened = RegularFile::open(folder_ + u'/' + name, file);
+        if (opened.status == RegularFile::Opened::Status::Missing)
             return result;
         result.present = true;
-        if (opened.status != Hy3File::Opened::Status::Opened) {
-            result.problem = Hy3File::errorText(opened.error);
+        if (opened.status != RegularFile::Opened::Status::Opened) {
+            result.problem = RegularFile::errorText(opened.error);
             return result;
         }
         if (opened.size > MaxFileBytes) {

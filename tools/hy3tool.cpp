@@ -8,6 +8,7 @@
 // huge one is checked as quickly as its records allow (status 0 or 1 by what they hold).
 #include "FareCsv.h"
 #include "GtfsImport.h"
+#include "RegularFile.h"
 #include "TapeCsv.h"
 #include "ToolOutput.h"
 
@@ -52,8 +53,8 @@ void cannotRead(const QString& path, const QString& reason) {
     printLine(stderr, QStringLiteral("%1: 読み込めません: %2").arg(path, reason));
 }
 
-QString openProblem(const Hy3File::Opened& opened) {
-    using Status = Hy3File::Opened::Status;
+QString openProblem(const RegularFile::Opened& opened) {
+    using Status = RegularFile::Opened::Status;
     switch (opened.status) {
     case Status::Opened:
         return {};
@@ -66,13 +67,13 @@ QString openProblem(const Hy3File::Opened& opened) {
     case Status::Refused:
         break;
     }
-    return Hy3File::errorText(opened.error);
+    return RegularFile::errorText(opened.error);
 }
 
 // Opens a regular file for reading; a message and no size otherwise.
 std::optional<qint64> openForReading(const QString& path, QFile& file) {
-    const Hy3File::Opened opened = Hy3File::openRegularFile(path, file);
-    if (opened.status != Hy3File::Opened::Status::Opened) {
+    const RegularFile::Opened opened = RegularFile::open(path, file);
+    if (opened.status != RegularFile::Opened::Status::Opened) {
         cannotRead(path, openProblem(opened));
         return std::nullopt;
     }
