@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-#include <functional>
-
 class FareDisplayApp;
 class QGroupBox;
 class QPushButton;
@@ -22,9 +20,7 @@ public:
         QPushButton* stop;
         QPushButton* set;
     };
-    // `dataStep` runs the panel's data step: 1 forward, 0 back.
-    TapeGroup(FareDisplayApp& app, const Widgets& widgets, QWidget* owner,
-              std::function<void(int)> dataStep);
+    TapeGroup(FareDisplayApp& app, const Widgets& widgets, QWidget* owner);
 
     // The panel's load: the speech engine is made and the group shows whether it can speak.
     void CreateSpeechEngine();
@@ -39,13 +35,7 @@ public:
     void setButtonsEnabled(bool enabled) override;
 
 private:
-    PreAnnounceChimes chimes() const;
-    ChimePlayer chimePlayer() const;
-    // The entry the tape now stands on steps the data too, also when the tape refused to move.
-    void stepDataIfLinked(int index);
-
     FareDisplayApp& app_;
     Widgets widgets_;
     QWidget* owner_;
-    std::function<void(int)> dataStep_;
 };

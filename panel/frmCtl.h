@@ -2,7 +2,6 @@
 
 #include "RouteEntry.h"
 #include "RouteSetter.h"
-#include "StopDisplay.h"
 
 #include <QWidget>
 
@@ -25,12 +24,16 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class ReversibleScrollBar;
+class RunControl;
+struct DataRec;
+struct RunOptions;
 class TapeGroup;
 
 // The control panel "集中操作盤": the driver's console that runs the fare board. Route entry
 // (keypad or lists), data forward and back, display clear, backlight, the strip's scroll pace,
 // late-night fare, the announcement tape, settings, version, and a fold-out ticket preview.
-// The driver's keyboard presses the same buttons (DriverKeys).
+// Its controls show the run's model and change it through the route logic (RunControl); the
+// driver's keyboard presses the same buttons (DriverKeys).
 // Closing it is the only way to end the program.
 class frmCtl : public QWidget {
     Q_OBJECT
@@ -47,7 +50,7 @@ public:
     // Index of the route-entry frame last sent to the back: 0 shows the keypad, 1 the lists.
     int16_t EntryMode = 0;
     // The date text fixed at the last route set, for tickets dated at route set.
-    QString SeiriDate;
+    const QString& SeiriDate() const;
 
     // Controls, named and indexed as the rest of the program refers to them.
     QGroupBox* grpM_Tape = nullptr;
@@ -110,7 +113,7 @@ public:
     void Check2_Click();
     // Shows table row `row` on the board.
     void DispData(int16_t row);
-    const RouteEntry& routeEntry() const { return routeEntry_; }
+    const RouteEntry& routeEntry() const;
 
     // Sends entry frame `index` (0 or 1) to the back, uncovering the other one.
     void Frame1_DblClick(int index);
@@ -147,18 +150,17 @@ private:
     void connectHandlers();
     void Form_Load();
     void connectRouteHandlers();
+    void followRun();
     void routeSetSucceeded();
-    void displayClearOn();
-    void displayClearOff();
+    void displayClearChanged(bool on);
+    void showBacklight(int index);
+    void drawTicketPreview(int16_t row, const DataRec& stop, const RunOptions& options);
     void keepWithinScreen();
     // The exit question and shutdown; false when the user keeps the program running.
     bool Form_QueryUnload();
 
     FareDisplayApp& app_;
+    RunControl& control_;
     QButtonGroup* backlightGroup_ = nullptr;
-    RouteEntry routeEntry_;
-    RouteSetter routeSetter_;
-    StopDisplay stopDisplay_;
-    bool routeSetOnce_ = false;
     TapeGroup* tapeGroup_ = nullptr;
 };

@@ -1,25 +1,23 @@
 #include "RouteSetter.h"
 
 #include "AppIdentity.h"
-#include "ChimeiCtl_B.h"
+#include "BoardModel.h"
 #include "DataIo.h"
 #include "FailureText.h"
-#include "FareDisplayApp.h"
-#include "Form1.h"
-#include "M_Degit.h"
 #include "MessageService.h"
 #include "RouteEntry.h"
+#include "RunModel.h"
+#include "RunServices.h"
 #include "Wait.h"
-#include "frmOption.h"
+#include "mdlM_Tape.h"
 
 #include <QDate>
 
 #include <exception>
 
 bool RouteSetter::setRoute(const Entry& entry, QWidget* owner) {
-    const frmOption& options = app_.options();
     // Played first, whatever follows.
-    app_.PlaySoundFile(options.RouteSetSound(), QStringLiteral("S1"), 0, 0);
+    services_.playSound(services_.options().RouteSetSound, QStringLiteral("S1"), 0, 0);
     try {
         if (!loadRoute(entry, owner))
             return false;
@@ -32,37 +30,37 @@ bool RouteSetter::setRoute(const Entry& entry, QWidget* owner) {
 }
 
 bool RouteSetter::loadRoute(const Entry& entry, QWidget* owner) {
-    const frmOption& options = app_.options();
+    const RunOptions options = services_.options();
     const int16_t section = RouteEntry::sectionFromText(entry.sectionText);
     const QString routeName = DataIo::routeName(entry.keitoStr);
 
-    app_.tape().LoadTape(DataIo::folderPrefix(options.TapeDataFolder()), routeName);
+    mdlM_Tape& tape = services_.tape;
+    tape.LoadTape(DataIo::folderPrefix(options.TapeDataFolder), routeName);
+    services_.run.setTapeEntry(tape.TapePos(), tape.TapeCount());
 
-    DataIo& data = app_.data();
-    if (!data.LoadHy3(DataIo::fareFilePath(options.FareDataFolder(), entry.keitoStr), section,
-                      app_.messages(), owner))
+    RunModel& run = services_.run;
+    if (!run.data().LoadHy3(DataIo::fareFilePath(options.FareDataFolder, entry.keitoStr), section,
+                            services_.messages, owner))
         return false;
     // Only a route that loaded becomes the current one: a refused load leaves the previous
     // route's entry, section and stop together.
-    data.KeitoStr = entry.keitoStr;
-    data.Kukan = section;
+    run.setRoute(entry.keitoStr, section);
     return true;
 }
 
 void RouteSetter::runLampTest() {
-    Form1& board = app_.board();
-    board.ChimeiCtl->SetChimei(QStringLiteral("系統選別中"));
-    for (int k = 1; k <= Form1::CellCount; ++k)
-        board.Degit[k]->ResetDegit(true);
+    BoardModel& board = services_.board;
+    board.showStripName(QStringLiteral("系統選別中"));
+    board.setAllCells(BoardModel::CellLook::AllLit);
     // The strip and the lit cells are painted before the pause blocks the program.
     Wait::processPendingEvents();
-    app_.pauseMs(LampTestMs);
-    for (int k = 1; k <= Form1::CellCount; ++k)
-        board.Degit[k]->setValue(0);
+    services_.pause(LampTestMs);
+    for (int k = 1; k <= BoardModel::CellCount; ++k)
+        board.setCellValue(k, 0);
 }
 
 void RouteSetter::showFailure(QWidget* owner, const QString& description) {
-    app_.messages().show(
+    services_.messages.show(
         owner, {AppIdentity::executableBaseName(), description, MsgIcon::None, MsgButtons::Ok});
 }
 

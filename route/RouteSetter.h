@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class FareDisplayApp;
+struct RunServices;
 class QDate;
 class QWidget;
 
@@ -17,12 +17,12 @@ public:
         QString sectionText; // the section as keyed in
     };
 
-    explicit RouteSetter(FareDisplayApp& app) : app_(app) {}
+    explicit RouteSetter(RunServices& services) : services_(services) {}
 
     // Runs the route set up to the cleared cells. False when it ended with a message (the
     // route chime has played, the announcement data is loaded; the fare table, the route state
     // and the board are unchanged). True: the route state describes the new route and the cells
-    // hold 0; the caller enables the data buttons and shows the first stop.
+    // hold 0; the caller shows the first stop.
     bool setRoute(const Entry& entry, QWidget* owner);
 
     // The date as tickets print it: mm-dd-yyyy.
@@ -33,5 +33,5 @@ private:
     void runLampTest();
     void showFailure(QWidget* owner, const QString& description);
 
-    FareDisplayApp& app_;
+    RunServices& services_;
 };

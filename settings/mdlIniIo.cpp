@@ -1,8 +1,8 @@
 #include "mdlIniIo.h"
 
 #include "AppIdentity.h"
-#include "ErrorNumbers.h"
 #include "ChimeiCtl_B.h"
+#include "ErrorNumbers.h"
 #include "FailureText.h"
 #include "FareDisplayApp.h"
 #include "Form1.h"
@@ -86,7 +86,7 @@ void mdlIniIo::apply(const IniRecords& records) {
         cell->setZeroMode(entry.ZeroMode);
         cell->setShift(entry.Shift);
         cell->setFillZero(entry.FillZero);
-        cell->setValue(QStringLiteral(" "));
+        app_.boardModel().setCellValue(i, QStringLiteral(" "));
     }
     board.ChimeiCtl->setBackColor(uint32_t(records.chimei.StripBackColor));
     board.ChimeiCtl->setForeColor(uint32_t(records.chimei.StripForeColor));
