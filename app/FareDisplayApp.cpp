@@ -1,6 +1,7 @@
 #include "FareDisplayApp.h"
 
 #include "BoardView.h"
+#include "DriverActions.h"
 #include "Form1.h"
 #include "PanelPicture.h"
 #include "RunControl.h"
@@ -29,6 +30,9 @@ FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
               PlaySoundFile(file, slot, wait, pause);
           },
           [this](int ms) { pauseMs(ms); }, [this] { return now(); }})),
+      driverActions_(std::make_unique<DriverActions>(
+          *runControl_, [this]() -> QWidget* { return &panel(); },
+          [this](bool keypad) { panel().Command1_Click(keypad ? 1 : 0); })),
       board_(std::make_unique<Form1>(companion, boardModel_, run_)),
       endProgram_([] { QCoreApplication::exit(0); }) {
     board_->imgRes[0] = PanelPicture::builtIn();

@@ -20,6 +20,7 @@
 class BoardView;
 class Companion;
 class Form1;
+class DriverActions;
 class MessageService;
 class RunControl;
 class frmCtl;
@@ -78,6 +79,8 @@ public:
     RunModel& run() { return run_; }
     BoardModel& boardModel() { return boardModel_; }
     RunControl& runControl() { return *runControl_; }
+    // Every driver action, for the panel's buttons and keys and for any other way in.
+    DriverActions& driverActions() { return *driverActions_; }
 
     // The fare table and route state, and the announcement tape.
     DataIo& data() { return run_.data(); }
@@ -136,6 +139,7 @@ private:
     std::function<void(int)> pause_;
     std::function<QDateTime()> clock_;
     std::unique_ptr<RunControl> runControl_;
+    std::unique_ptr<DriverActions> driverActions_;
     std::unique_ptr<Form1> board_;
     BoardView* boardView_ = nullptr; // owned by the board
     std::unique_ptr<frmOption> options_;

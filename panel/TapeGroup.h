@@ -8,8 +8,9 @@ class FareDisplayApp;
 class QGroupBox;
 class QPushButton;
 
-// The panel's tape group "grpM_Tape": its four buttons' handlers, and the view through which the
-// tape enables the group and sets its caption. The panel makes the widgets and hands them in.
+// The panel's tape group "grpM_Tape": the view through which the tape enables the group (its
+// three announcement buttons are driver actions) and sets its caption, and the "調整" button. The
+// panel makes the widgets and hands them in.
 class TapeGroup : public QObject, public TapeGroupView {
     Q_OBJECT
 public:
@@ -25,9 +26,6 @@ public:
     // The panel's load: the speech engine is made and the group shows whether it can speak.
     void CreateSpeechEngine();
 
-    void cmdTapeNext_Click();
-    void cmdTapeBack_Click();
-    void cmdTapeStop_Click();
     void cmdTapeSet_Click();
 
     void setCaption(const QString& caption) override;

@@ -8,6 +8,7 @@
 #include "ColorRef.h"
 #include "Companion.h"
 #include "DataIo.h"
+#include "DriverActions.h"
 #include "DriverKeys.h"
 #include "EntryFrame.h"
 #include "FareDisplayApp.h"
@@ -183,7 +184,7 @@ frmCtl::frmCtl(FareDisplayApp& app, QWidget* parent)
     stackAsListed({grpM_Tape, Check4, Combo1, picSeirikenPrev, Command4, Frame6, Frame2, Command8,
                    Check1, Command2[1], Command2[0], Frame1[1], Frame1[0], Label4});
     connectHandlers();
-    new DriverKeys(*this);
+    new DriverKeys(*this, app_.driverActions());
     Form_Load();
 }
 
@@ -420,11 +421,6 @@ void frmCtl::createPreview() {
 }
 
 void frmCtl::connectHandlers() {
-    for (int i = 0; i < 3; ++i)
-        connect(Option4[i], &QAbstractButton::toggled, this, [this, i](bool selected) {
-            if (selected)
-                Option4_Click(int16_t(i));
-        });
     for (int i = 0; i < 2; ++i) {
         connect(Frame1[i], &EntryFrame::DblClick, this, [this, i] { Frame1_DblClick(i); });
         connect(HScroll1[i], &ReversibleScrollBar::scrollValueChanged, this,
@@ -439,20 +435,56 @@ void frmCtl::connectHandlers() {
 }
 
 void frmCtl::connectRouteHandlers() {
-    for (int i = 0; i < int(CommandButton1.size()); ++i)
-        connect(CommandButton1[i], &QAbstractButton::clicked, this,
-                [this, i] { CommandButton1_Click(i); });
     for (int i = 0; i < int(List2.size()); ++i)
         connect(List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
     for (int i = 0; i < int(List3.size()); ++i)
         connect(List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(i); });
-    for (int i = 0; i < 2; ++i) {
-        connect(Command1[i], &QAbstractButton::clicked, this, [this, i] { Command1_Click(i); });
-        connect(Command2[i], &QAbstractButton::clicked, this, [this, i] { Command2_Click(i); });
-    }
-    connect(Check1, &QAbstractButton::toggled, this, &frmCtl::Check1_Click);
-    connect(Check2, &QAbstractButton::toggled, this, &frmCtl::Check2_Click);
     followRun();
+    bindActions();
+}
+
+// Each action's button triggers it and follows its enabled state.
+void frmCtl::bindActions() {
+    DriverActions& actions = app_.driverActions();
+    for (const auto& action : actions.all()) {
+        auto* button = findChild<QAbstractButton*>(action->buttonName());
+        if (!button)
+            continue;
+        DriverAction* bound = action.get();
+        const bool inTapeGroup = grpM_Tape->isAncestorOf(button);
+        auto showEnabled = [button, bound, inTapeGroup] {
+            // The tape's group box shows the group's part of the state.
+            button->setEnabled(inTapeGroup ? bound->ownEnabled() : bound->isEnabled());
+        };
+        showEnabled();
+        connect(bound, &DriverAction::enabledChanged, button, showEnabled);
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::toggled, this,
+                    [this, bound](bool checked) { checkableToggled(*bound, checked); });
+        else
+            connect(button, &QAbstractButton::clicked, bound, &DriverAction::trigger);
+    }
+    connect(&actions.tapeGroup(), &DriverActionGroup::enabledChanged, grpM_Tape,
+            &QWidget::setEnabled);
+}
+
+// A check box or an option button set by a click or from code writes the run's state, as its
+// action would; an action disabled on the driver's side changes nothing here, since a box set
+// from code (the settings file) is no driver's action.
+void frmCtl::checkableToggled(DriverAction& action, bool checked) {
+    const DriverActions& actions = app_.driverActions();
+    if (&action == &actions.action(DriverActions::DisplayClear)) {
+        control_.setDisplayClear(checked);
+        return;
+    }
+    if (&action == &actions.action(DriverActions::LateNight)) {
+        control_.setLateNight(checked);
+        return;
+    }
+    for (int i = 0; i < 3 && checked; ++i) {
+        if (&action == &actions.action(DriverActions::Id(DriverActions::BacklightOff + i)))
+            Option4_Click(int16_t(i));
+    }
 }
 
 // The controls that show the run follow it, whatever changed it.
@@ -466,7 +498,6 @@ void frmCtl::followRun() {
     connect(&run, &RunModel::lateNightChanged, Check2, &QAbstractButton::setChecked);
     connect(&run, &RunModel::displayClearChanged, this, &frmCtl::displayClearChanged);
     connect(&app_.boardModel(), &BoardModel::backlightChanged, this, &frmCtl::showBacklight);
-    connect(&control_, &RunControl::routeSetDone, this, &frmCtl::routeSetSucceeded);
     control_.setTicketPainter([this](int16_t row, const DataRec& stop, const RunOptions& options) {
         drawTicketPreview(row, stop, options);
     });
@@ -560,6 +591,7 @@ void frmCtl::Frame1_DblClick(int index) {
     if (index != 0 && index != 1)
         return;
     EntryMode = int16_t(index);
+    app_.driverActions().setKeypadInFront(index == 0);
     Frame1[index]->lower();
 }
 
@@ -676,12 +708,6 @@ void frmCtl::Command1_Click(int index) {
     control_.setRoute(entry, this);
 }
 
-void frmCtl::routeSetSucceeded() {
-    for (QPushButton* button : Command2)
-        button->setEnabled(true);
-    Check1->setEnabled(true);
-}
-
 void frmCtl::Command2_Click(int index) {
     control_.step(index);
 }
@@ -718,20 +744,12 @@ void frmCtl::drawTicketPreview(int16_t row, const DataRec& stop, const RunOption
     preview.update();
 }
 
-void frmCtl::Check1_Click() {
-    control_.setDisplayClear(Check1->isChecked());
-}
-
-void frmCtl::Check2_Click() {
-    control_.setLateNight(Check2->isChecked());
-}
-
+// The entry frames (their lists too) and the scroll group lock under display clear; the
+// buttons follow their actions.
 void frmCtl::displayClearChanged(bool on) {
     Check1->setChecked(on);
     for (EntryFrame* frame : Frame1)
         frame->setEnabled(!on);
-    for (QPushButton* button : Command2)
-        button->setEnabled(!on);
     Frame6->setEnabled(!on);
-    grpM_Tape->setEnabled(!on && app_.tape().SpeechAvailable != 0);
+    grpM_Tape->setEnabled(app_.driverActions().tapeGroup().isEnabled());
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+class DriverAction;
 class EntryFrame;
 struct CtrlDataInfo;
 class FareDisplayApp;
@@ -107,10 +108,6 @@ public:
     void Command1_Click(int index);
     // One stop back (0) or forward (1) with its chime; nothing at all at either end.
     void Command2_Click(int index);
-    // Display clear on: board blank, driver's controls locked. Off: unlocked, the stop again.
-    void Check1_Click();
-    // Late-night fare switched: the current stop's fares follow at once, without a chime.
-    void Check2_Click();
     // Shows table row `row` on the board.
     void DispData(int16_t row);
     const RouteEntry& routeEntry() const;
@@ -151,7 +148,8 @@ private:
     void Form_Load();
     void connectRouteHandlers();
     void followRun();
-    void routeSetSucceeded();
+    void bindActions();
+    void checkableToggled(DriverAction& action, bool checked);
     void displayClearChanged(bool on);
     void showBacklight(int index);
     void drawTicketPreview(int16_t row, const DataRec& stop, const RunOptions& options);

@@ -67,7 +67,6 @@ bool RunControl::setRoute(const RouteSetter::Entry& entry, QWidget* owner) {
     if (!routeSetter_.setRoute(entry, owner))
         return false;
     services_.run.markRouteSet();
-    emit routeSetDone();
     fixTicketDate();
     DispData(services_.run.currentRow());
     return true;

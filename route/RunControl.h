@@ -52,10 +52,6 @@ public:
     // The date text fixed at the last route set, for tickets dated at route set.
     const QString& SeiriDate() const { return SeiriDate_; }
 
-signals:
-    // A route set ran through its lamp test; its first stop is shown next.
-    void routeSetDone();
-
 private:
     void fixTicketDate();
     void displayClearOn();
