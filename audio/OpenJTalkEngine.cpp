@@ -1,7 +1,6 @@
 #include "OpenJTalkEngine.h"
 
 #include "SoundEngine.h"
-#include "SpeechSettingsDialog.h"
 #include "SpeechVoiceStore.h"
 
 #include <QDir>
@@ -173,13 +172,15 @@ bool OpenJTalkEngine::isSpeaking() const {
 }
 
 void OpenJTalkEngine::showSettings(QWidget* owner, const QString& title) {
+    if (!voiceChooser_)
+        return;
     const SpeechVoice before = voice_;
-    SpeechSettingsDialog dialog(*this, owner, title);
-    if (dialog.exec() != QDialog::Accepted) {
+    const std::optional<SpeechVoice> chosen = voiceChooser_(*this, owner, title);
+    if (!chosen) {
         setVoice(before); // a try-out changed it
         return;
     }
-    setVoice(dialog.voice());
+    setVoice(*chosen);
     if (!options_.settingsFile.isEmpty())
         SpeechVoiceStore::save(options_.settingsFile, voice_);
     getAheadAgain();
@@ -246,8 +247,7 @@ OpenJTalkEngine::Synthesis& OpenJTalkEngine::synthesisOf(const QString& text) {
 
 void OpenJTalkEngine::startPart(Synthesis& synthesis, int part) {
     auto* process = new QProcess(this);
-    const QString output =
-        folder_.filePath(QStringLiteral("part-%1.wav").arg(++fileCounter_));
+    const QString output = folder_.filePath(QStringLiteral("part-%1.wav").arg(++fileCounter_));
     process->setProgram(options_.program);
     process->setArguments({QStringLiteral("-x"), options_.dictionary, QStringLiteral("-m"),
                            chosenVoiceFile(), QStringLiteral("-r"), QString::number(voice_.speed),
@@ -261,17 +261,18 @@ void OpenJTalkEngine::startPart(Synthesis& synthesis, int part) {
     connect(process, &QProcess::finished, this,
             [this, key, part, process, output](int code, QProcess::ExitStatus status) {
                 QFile file(output);
-                const bool ok = status == QProcess::NormalExit && code == 0 &&
-                                file.open(QIODevice::ReadOnly);
+                const bool ok =
+                    status == QProcess::NormalExit && code == 0 && file.open(QIODevice::ReadOnly);
                 if (ok)
                     process->setProperty("wave", file.readAll());
                 QFile::remove(output);
                 partFinished(key, part, process, ok);
             });
-    connect(process, &QProcess::errorOccurred, this, [this, key, part, process](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            partFinished(key, part, process, false);
-    });
+    connect(process, &QProcess::errorOccurred, this,
+            [this, key, part, process](QProcess::ProcessError e) {
+                if (e == QProcess::FailedToStart)
+                    partFinished(key, part, process, false);
+            });
     synthesis.processes.push_back(process);
     ++running_;
     process->start();

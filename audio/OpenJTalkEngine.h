@@ -4,11 +4,14 @@
 #include "SpeechText.h"
 
 #include <QObject>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QProcess;
 class SoundEngine;
@@ -51,6 +54,11 @@ public:
     void speak(const QString& text) override;
     void stop() override;
     bool isSpeaking() const override;
+    // The voice a settings dialog chose, or none when it was cancelled. The dialog belongs to
+    // the windows: they hand in the chooser that shows it; without one there is none to show.
+    using VoiceChooser =
+        std::function<std::optional<SpeechVoice>(OpenJTalkEngine&, QWidget*, const QString&)>;
+    void setVoiceChooser(VoiceChooser chooser) { voiceChooser_ = std::move(chooser); }
     void showSettings(QWidget* owner, const QString& title) override;
     void prepare(const QStringList& texts) override;
     void useReadingsFile(const QString& path) override;
@@ -95,12 +103,13 @@ private:
     SpeechText::Readings userReadings_;
     QTemporaryDir folder_;
     KeptMap kept_;
-    QStringList tape_;      // the texts in the order they will be spoken
-    QStringList waiting_;   // background syntheses not started yet
-    QString wantedKey_;     // the text asked for last, until stop
+    QStringList tape_;    // the texts in the order they will be spoken
+    QStringList waiting_; // background syntheses not started yet
+    QString wantedKey_;   // the text asked for last, until stop
     QString lastSpoken_;
     int64_t keptBytes_ = 0;
     int running_ = 0;
     uint64_t useCounter_ = 0;
     uint64_t fileCounter_ = 0;
+    VoiceChooser voiceChooser_;
 };

@@ -8,12 +8,13 @@ import os
 import re
 import sys
 
-# Lowest first: a unit may include units of its own layer and of the layers below.
+# Lowest first: a file may include files of its own layer and of the layers below. The route
+# logic drives the announcement tape, so audio/ lies under route/.
 LAYERS = [
     ["platform", "resources"],
     ["controls", "companion"],
-    ["route"],
     ["audio"],
+    ["route"],
     ["app", "panel", "settings"],
 ]
 FOLDERS = [folder for layer in LAYERS for folder in layer]

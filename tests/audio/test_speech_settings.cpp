@@ -34,7 +34,8 @@ void setAndTryOut(QDialog* dialog, StandIn& standIn) {
     QTRY_VERIFY_WITH_TIMEOUT(standIn.input().size() == 2, 20000);
     QStringList spoken = standIn.input();
     spoken.sort();
-    QCOMPARE(spoken, (QStringList{u"おおりの方は、お知らせください。"_qs, u"次は、市役所前です。"_qs}));
+    QCOMPARE(spoken,
+             (QStringList{u"おおりの方は、お知らせください。"_qs, u"次は、市役所前です。"_qs}));
     const QString arguments = standIn.arguments().first();
     QVERIFY2(arguments.contains(QStringLiteral("test2.htsvoice -r 1.5 -fm -2 -g 3 -ow")),
              qPrintable(arguments));
@@ -60,6 +61,7 @@ struct SettingsFixture {
     StandIn standIn;
     SoundEngine sound{capturing()};
     OpenJTalkEngine engine{sound, withSecondVoice()};
+    bool chooserSet = (engine.setVoiceChooser(&SpeechSettingsDialog::choose), true);
 };
 
 void TestSpeechSettings::okKeepsTheVoiceTriedOut() {
