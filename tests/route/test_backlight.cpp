@@ -1,3 +1,4 @@
+#include "AsOtherUser.h"
 #include "FareDisplayApp.h"
 #include "Form1.h"
 #include "PanelPictureFile.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -424,13 +426,19 @@ void TestBacklight::loaderSortsFileFailures() {
     QFETCH(int, number);
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("panel.bmp"));
+    std::optional<AsOtherUser> otherUser;
     if (kind == QLatin1String("folder")) {
         path = dir.path();
     } else if (kind == QLatin1String("unreadable")) {
-        if (geteuid() == 0)
-            QSKIP("root reads any file");
         QVERIFY(testPicture().save(path, "BMP"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        // Root reads any file: as root the load is made as another user.
+        QVERIFY(AsOtherUser::openForOthers(dir.path()));
+        otherUser.emplace();
+        if (!otherUser->isActive())
+            QSKIP("cannot take another user's ids here");
+        if (!AsOtherUser::finds(path))
+            QSKIP("the temporary folder is closed to other users");
     }
     const PanelPictureFile::Loaded loaded = PanelPictureFile::load(path);
     QVERIFY(loaded.image.isNull());

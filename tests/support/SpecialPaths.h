@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+#include <functional>
+
+// Names that are not regular files, for the tests of readers that must refuse them at once: a
+// reader that opens a named pipe waits for a writer for ever, one that reads a device never
+// reaches its end.
+namespace SpecialPaths {
+
+enum class Kind {
+    Pipe,         // a named pipe with no writer
+    Device,       // /dev/zero itself
+    LinkToDevice, // a symbolic link to /dev/zero
+    Folder,
+    LinkLoop, // a symbolic link to itself
+};
+
+// Adds a QTest row for each kind, in a column "kind"; `prefix` starts each row's name. Without
+// `anyName` the device itself is left out: the reader takes a name of its own choosing.
+void addRows(const QString& prefix = {}, bool anyName = true);
+
+// Makes `path` a name of that kind and returns the name to hand the reader (for Device, the
+// device's own); empty when it could not be made.
+QString make(Kind kind, const QString& path);
+
+// Runs `read` on a thread of its own; true when it returned before a deadline far beyond any
+// ordinary read. A read stuck on `pipe` (given for Kind::Pipe) is then let go by opening the
+// pipe's other end, so that a reader that hangs fails its test instead of hanging the suite.
+bool returnsAtOnce(const std::function<void()>& read, const QString& pipe = {});
+
+} // namespace SpecialPaths
+
+Q_DECLARE_METATYPE(SpecialPaths::Kind)
