@@ -39,16 +39,19 @@ void releasePipe(const QString& pipe, std::shared_future<void> returned) {
 
 } // namespace
 
-void addRows(const QString& prefix, bool anyName) {
-    const auto row = [&](const char* name, Kind kind) {
-        QTest::newRow(qPrintable(prefix + QString::fromLatin1(name))) << kind;
-    };
-    row("named pipe", Kind::Pipe);
+std::vector<Row> rows(bool anyName) {
+    std::vector<Row> all{{"named pipe", Kind::Pipe}};
     if (anyName)
-        row("device", Kind::Device);
-    row("link to a device", Kind::LinkToDevice);
-    row("folder", Kind::Folder);
-    row("link loop", Kind::LinkLoop);
+        all.push_back({"device", Kind::Device});
+    all.push_back({"link to a device", Kind::LinkToDevice});
+    all.push_back({"folder", Kind::Folder});
+    all.push_back({"link loop", Kind::LinkLoop});
+    return all;
+}
+
+void addRows(bool anyName) {
+    for (const Row& row : rows(anyName))
+        QTest::newRow(row.name) << row.kind;
 }
 
 QString make(Kind kind, const QString& path) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Names that are not regular files, for the tests of readers that must refuse them at once: a
 // reader that opens a named pipe waits for a writer for ever, one that reads a device never
@@ -18,9 +19,16 @@ enum class Kind {
     LinkLoop, // a symbolic link to itself
 };
 
-// Adds a QTest row for each kind, in a column "kind"; `prefix` starts each row's name. Without
-// `anyName` the device itself is left out: the reader takes a name of its own choosing.
-void addRows(const QString& prefix = {}, bool anyName = true);
+struct Row {
+    const char* name;
+    Kind kind;
+};
+// One of each kind. Without `anyName` the device itself is left out: for a reader that takes a
+// name of its own choosing in a folder.
+std::vector<Row> rows(bool anyName = true);
+
+// Adds a QTest row for each of rows(anyName), in a column "kind" the caller has added.
+void addRows(bool anyName = true);
 
 // Makes `path` a name of that kind and returns the name to hand the reader (for Device, the
 // device's own); empty when it could not be made.
