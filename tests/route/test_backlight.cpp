@@ -5,6 +5,7 @@
 #include "QuietSound.h"
 #include "RecordingMessageService.h"
 #include "ScriptedCompanion.h"
+#include "SpecialPaths.h"
 #include "frmCtl.h"
 #include "frmOption.h"
 
@@ -208,6 +209,8 @@ private slots:
     void errorMessages();
     void loaderSortsFileFailures_data();
     void loaderSortsFileFailures();
+    void loaderRefusesSpecialFilesAtOnce_data();
+    void loaderRefusesSpecialFilesAtOnce();
 };
 
 void TestBacklight::builtInPictureStaysAndOnlyLabelColoursChange_data() {
@@ -441,6 +444,29 @@ void TestBacklight::loaderSortsFileFailures() {
             QSKIP("the temporary folder is closed to other users");
     }
     const PanelPictureFile::Loaded loaded = PanelPictureFile::load(path);
+    QVERIFY(loaded.image.isNull());
+    QCOMPARE(loaded.errorNumber, number);
+}
+
+void TestBacklight::loaderRefusesSpecialFilesAtOnce_data() {
+    QTest::addColumn<SpecialPaths::Kind>("kind");
+    QTest::addColumn<int>("number");
+    for (const SpecialPaths::Row& row : SpecialPaths::rows()) {
+        // A link loop is a name that leads nowhere; the others are no place for a picture.
+        const int number = row.kind == SpecialPaths::Kind::LinkLoop ? 53 : 75;
+        QTest::newRow(row.name) << row.kind << number;
+    }
+}
+
+// A pipe would hang the panel, a device never end.
+void TestBacklight::loaderRefusesSpecialFilesAtOnce() {
+    QFETCH(SpecialPaths::Kind, kind);
+    QFETCH(int, number);
+    QTemporaryDir dir;
+    const QString path = SpecialPaths::make(kind, dir.filePath(QStringLiteral("panel.bmp")));
+    QVERIFY(!path.isEmpty());
+    PanelPictureFile::Loaded loaded{testPicture(), 0};
+    QVERIFY(SpecialPaths::returnsAtOnce([&] { loaded = PanelPictureFile::load(path); }, path));
     QVERIFY(loaded.image.isNull());
     QCOMPARE(loaded.errorNumber, number);
 }
