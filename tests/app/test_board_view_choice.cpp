@@ -468,10 +468,11 @@ void TestBoardViewChoice::specialViewFilesGiveTheDefault_data() {
 void TestBoardViewChoice::specialViewFilesGiveTheDefault() {
     QFETCH(SpecialPaths::Kind, kind);
     QTemporaryDir folder;
-    const QString path = SpecialPaths::make(kind, folder.filePath("KNR-40A.ini"));
-    QVERIFY(!path.isEmpty());
     BoardViewChoice choice{2.0, true, QStringLiteral("LEFT-1"), true};
-    QVERIFY(SpecialPaths::returnsAtOnce([&] { choice = BoardViewChoice::load(path); }, path));
+    QVERIFY(
+        SpecialPaths::readsAtOnce(kind, folder.filePath("KNR-40A.ini"), [&](const QString& path) {
+            choice = BoardViewChoice::load(path);
+        }));
     QCOMPARE(choice, BoardViewChoice());
 }
 

@@ -662,10 +662,8 @@ void TestSound::specialFilesDecodeToNothing_data() {
 void TestSound::specialFilesDecodeToNothing() {
     QFETCH(QString, reader);
     QFETCH(SpecialPaths::Kind, kind);
-    const QString path = SpecialPaths::make(kind, work_->filePath("sound." + reader));
-    QVERIFY(!path.isEmpty());
     bool decoded = true;
-    const auto decode = [&] {
+    const auto decode = [&](const QString& path) {
         if (reader == u"wav")
             decoded = SoundDecoder::decodeWave(path, 60) != nullptr;
         else if (reader == u"mp3")
@@ -677,7 +675,7 @@ void TestSound::specialFilesDecodeToNothing() {
         else
             decoded = MidiRenderer(path).isReady();
     };
-    QVERIFY(SpecialPaths::returnsAtOnce(decode, path));
+    QVERIFY(SpecialPaths::readsAtOnce(kind, work_->filePath("sound." + reader), decode));
     QVERIFY(!decoded);
 }
 

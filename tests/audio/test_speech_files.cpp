@@ -24,10 +24,10 @@ void TestSpeechFiles::specialReadingsFilesGiveNoReadings_data() {
 void TestSpeechFiles::specialReadingsFilesGiveNoReadings() {
     QFETCH(SpecialPaths::Kind, kind);
     QTemporaryDir dir;
-    const QString path = SpecialPaths::make(kind, dir.filePath(QStringLiteral("yomi.csv")));
-    QVERIFY(!path.isEmpty());
     SpeechText::Readings readings{{QStringLiteral("前"), QStringLiteral("まえ")}};
-    QVERIFY(SpecialPaths::returnsAtOnce([&] { readings = SpeechText::readingsFile(path); }, path));
+    QVERIFY(SpecialPaths::readsAtOnce(
+        kind, dir.filePath(QStringLiteral("yomi.csv")),
+        [&](const QString& path) { readings = SpeechText::readingsFile(path); }));
     QCOMPARE(readings, SpeechText::Readings());
 }
 

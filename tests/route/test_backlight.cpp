@@ -463,10 +463,10 @@ void TestBacklight::loaderRefusesSpecialFilesAtOnce() {
     QFETCH(SpecialPaths::Kind, kind);
     QFETCH(int, number);
     QTemporaryDir dir;
-    const QString path = SpecialPaths::make(kind, dir.filePath(QStringLiteral("panel.bmp")));
-    QVERIFY(!path.isEmpty());
     PanelPictureFile::Loaded loaded{testPicture(), 0};
-    QVERIFY(SpecialPaths::returnsAtOnce([&] { loaded = PanelPictureFile::load(path); }, path));
+    QVERIFY(SpecialPaths::readsAtOnce(
+        kind, dir.filePath(QStringLiteral("panel.bmp")),
+        [&](const QString& path) { loaded = PanelPictureFile::load(path); }));
     QVERIFY(loaded.image.isNull());
     QCOMPARE(loaded.errorNumber, number);
 }

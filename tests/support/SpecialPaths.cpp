@@ -89,4 +89,9 @@ bool returnsAtOnce(const std::function<void()>& read, const QString& pipe) {
     return inTime;
 }
 
+bool readsAtOnce(Kind kind, const QString& path, const std::function<void(const QString&)>& read) {
+    const QString name = make(kind, path);
+    return !name.isEmpty() && returnsAtOnce([&] { read(name); }, name);
+}
+
 } // namespace SpecialPaths

@@ -39,6 +39,10 @@ QString make(Kind kind, const QString& path);
 // pipe's other end, so that a reader that hangs fails its test instead of hanging the suite.
 bool returnsAtOnce(const std::function<void()>& read, const QString& pipe = {});
 
+// Makes `path` a name of that kind and hands it to `read` as returnsAtOnce() does; false when
+// the name could not be made or the read did not return.
+bool readsAtOnce(Kind kind, const QString& path, const std::function<void(const QString&)>& read);
+
 } // namespace SpecialPaths
 
 Q_DECLARE_METATYPE(SpecialPaths::Kind)
