@@ -670,10 +670,6 @@ void frmCtl::Option4_Click(int16_t index) {
     control_.setBacklight(index, this);
 }
 
-void frmCtl::CommandButton1_Click(int index) {
-    control_.pressKey(index);
-}
-
 void frmCtl::List2_Click(int) {
     control_.routeListClicked();
 }

@@ -99,8 +99,6 @@ public:
     void GetCtrlDataInfo(CtrlDataInfo& info) const;
     void SetCtrlDataInfo(const CtrlDataInfo& info);
 
-    // Keypad key 0..9, "系統" (10) or "区間" (11), after the reset chime.
-    void CommandButton1_Click(int index);
     // A click in route list `index` (reset chime) or section list `index` (route-set chime).
     void List2_Click(int index);
     void List3_Click(int index);
