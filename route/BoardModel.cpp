@@ -12,7 +12,15 @@ void BoardModel::setCell(int index, const Cell& cell) {
 }
 
 void BoardModel::setCellValue(int index, const QVariant& value) {
-    setCell(index, {CellLook::Value, value});
+    // In place: a stop shown writes forty cells, most of them with a new value.
+    if (!isCell(index))
+        return;
+    Cell& cell = cells_[size_t(index)];
+    if (cell.look == CellLook::Value && cell.value == value)
+        return;
+    cell.look = CellLook::Value;
+    cell.value = value;
+    emit cellChanged(index);
 }
 
 void BoardModel::setCellLook(int index, CellLook look) {
