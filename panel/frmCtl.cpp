@@ -458,33 +458,14 @@ void frmCtl::bindActions() {
         };
         showEnabled();
         connect(bound, &DriverAction::enabledChanged, button, showEnabled);
-        if (button->isCheckable())
-            connect(button, &QAbstractButton::toggled, this,
-                    [this, bound](bool checked) { checkableToggled(*bound, checked); });
+        // A check box or an option button writes the state its action holds.
+        if (bound->isCheckable())
+            connect(button, &QAbstractButton::toggled, bound, &DriverAction::setChecked);
         else
             connect(button, &QAbstractButton::clicked, bound, &DriverAction::trigger);
     }
     connect(&actions.tapeGroup(), &DriverActionGroup::enabledChanged, grpM_Tape,
             &QWidget::setEnabled);
-}
-
-// A check box or an option button set by a click or from code writes the run's state, as its
-// action would; an action disabled on the driver's side changes nothing here, since a box set
-// from code (the settings file) is no driver's action.
-void frmCtl::checkableToggled(DriverAction& action, bool checked) {
-    const DriverActions& actions = app_.driverActions();
-    if (&action == &actions.action(DriverActions::DisplayClear)) {
-        control_.setDisplayClear(checked);
-        return;
-    }
-    if (&action == &actions.action(DriverActions::LateNight)) {
-        control_.setLateNight(checked);
-        return;
-    }
-    for (int i = 0; i < 3 && checked; ++i) {
-        if (&action == &actions.action(DriverActions::Id(DriverActions::BacklightOff + i)))
-            Option4_Click(int16_t(i));
-    }
 }
 
 // The controls that show the run follow it, whatever changed it.

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 
-class DriverAction;
 class EntryFrame;
 struct CtrlDataInfo;
 class FareDisplayApp;
@@ -147,7 +146,6 @@ private:
     void connectRouteHandlers();
     void followRun();
     void bindActions();
-    void checkableToggled(DriverAction& action, bool checked);
     void displayClearChanged(bool on);
     void showBacklight(int index);
     void drawTicketPreview(int16_t row, const DataRec& stop, const RunOptions& options);

@@ -1,5 +1,6 @@
 #include "DriverActions.h"
 
+#include "BoardModel.h"
 #include "RouteEntry.h"
 #include "RunControl.h"
 #include "RunModel.h"
@@ -49,8 +50,23 @@ bool DriverAction::trigger() {
     if (!isEnabled())
         return false;
     emit triggered();
-    run_();
+    if (isCheckable())
+        setChecked(exclusive_ || !isChecked());
+    else
+        run_();
     return true;
+}
+
+void DriverAction::makeCheckable(std::function<bool()> state, std::function<void(bool)> setState,
+                                 bool exclusive) {
+    state_ = std::move(state);
+    setState_ = std::move(setState);
+    exclusive_ = exclusive;
+}
+
+void DriverAction::setChecked(bool checked) {
+    if (isCheckable() && checked != isChecked())
+        setState_(checked);
 }
 
 DriverActions::DriverActions(RunControl& control, std::function<QWidget*()> owner,
@@ -85,15 +101,7 @@ DriverActions::DriverActions(RunControl& control, std::function<QWidget*()> owne
         Place::Panel, [this] { control_.tapeBack(); });
     add(TapeStop, QStringLiteral("■"), {{Qt::Key_Period, "."}}, QStringLiteral("cmdTapeStop"),
         Place::Panel, [this] { control_.tapeStop(); });
-    add(LateNight, QStringLiteral("深夜料金"), {{Qt::Key_L, "L"}}, QStringLiteral("Check2"),
-        Place::Panel, [this] { control_.setLateNight(!run_.lateNight()); });
-    add(DisplayClear, QStringLiteral("表示消去"), {{Qt::Key_C, "C"}}, QStringLiteral("Check1"),
-        Place::Panel, [this] { control_.setDisplayClear(!run_.displayClear()); });
-    const char* const backlights[3] = {"OFF", "ON1", "ON2"};
-    for (int i = 0; i < 3; ++i)
-        add(Id(BacklightOff + i), QString::fromLatin1(backlights[i]), {},
-            QStringLiteral("Option4(%1)").arg(i), Place::Panel,
-            [this, i, owner] { control_.setBacklight(int16_t(i), owner()); });
+    addStateActions(owner);
 
     // The tape's buttons: their own state follows a loaded tape (the tape's view sets it), the
     // group's a speech engine that can speak, and display clear.
@@ -108,6 +116,32 @@ DriverActions::DriverActions(RunControl& control, std::function<QWidget*()> owne
     connect(&run_, &RunModel::displayClearChanged, this, &DriverActions::applyRules);
     connect(&run_, &RunModel::routeSetChanged, this, &DriverActions::applyRules);
     applyRules();
+}
+
+void DriverActions::addStateActions(const std::function<QWidget*()>& owner) {
+    using Place = DriverAction::Place;
+    add(LateNight, QStringLiteral("深夜料金"), {{Qt::Key_L, "L"}}, QStringLiteral("Check2"),
+        Place::Panel, {});
+    action(LateNight).makeCheckable([this] { return run_.lateNight(); },
+                                    [this](bool on) { control_.setLateNight(on); }, false);
+    add(DisplayClear, QStringLiteral("表示消去"), {{Qt::Key_C, "C"}}, QStringLiteral("Check1"),
+        Place::Panel, {});
+    action(DisplayClear)
+        .makeCheckable([this] { return run_.displayClear(); },
+                       [this](bool on) { control_.setDisplayClear(on); }, false);
+    const char* const backlights[3] = {"OFF", "ON1", "ON2"};
+    const BoardModel& board = control_.services().board;
+    for (int i = 0; i < 3; ++i) {
+        add(Id(BacklightOff + i), QString::fromLatin1(backlights[i]), {},
+            QStringLiteral("Option4(%1)").arg(i), Place::Panel, {});
+        action(Id(BacklightOff + i))
+            .makeCheckable([&board, i] { return board.backlight() == i; },
+                           [this, i, owner](bool on) {
+                               if (on)
+                                   control_.setBacklight(int16_t(i), owner());
+                           },
+                           true);
+    }
 }
 
 void DriverActions::add(Id id, QString caption, std::vector<DriverKey> keys, QString buttonName,

@@ -62,8 +62,18 @@ public:
     void setEnabled(bool enabled);
     void setGroup(DriverActionGroup* group);
 
-    // Does the action when it is enabled; true when it ran.
+    // Does the action when it is enabled; true when it ran. A checkable action turns its state
+    // over (an exclusive one only turns it on).
     bool trigger();
+
+    // An action that holds a state of the run (late night, display clear, a backlight): its
+    // state and how it is set. Set from its control, the state is written whether the action
+    // is enabled or not: a box set from code (the settings file) is no driver's doing.
+    void makeCheckable(std::function<bool()> state, std::function<void(bool)> setState,
+                       bool exclusive);
+    bool isCheckable() const { return bool(state_); }
+    bool isChecked() const { return state_ && state_(); }
+    void setChecked(bool checked);
 
 signals:
     void enabledChanged();
@@ -75,6 +85,9 @@ private:
     QString buttonName_;
     Place place_;
     std::function<void()> run_;
+    std::function<bool()> state_;
+    std::function<void(bool)> setState_;
+    bool exclusive_ = false;
     bool enabled_ = true;
     DriverActionGroup* group_ = nullptr;
 };
@@ -129,6 +142,7 @@ public:
 private:
     void add(Id id, QString caption, std::vector<DriverKey> keys, QString buttonName,
              DriverAction::Place place, std::function<void()> run);
+    void addStateActions(const std::function<QWidget*()>& owner);
     bool withinReach(const DriverAction& action) const;
 
     RunControl& control_;

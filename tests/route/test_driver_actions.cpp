@@ -58,6 +58,7 @@ private slots:
     void rulesFollowTheRun();
     void aDisabledActionIgnoresItsKeyAndItsTrigger_data();
     void aDisabledActionIgnoresItsKeyAndItsTrigger();
+    void aStateActionTurnsItsStateOver();
 };
 
 void TestDriverActions::keysMapToTheirActions_data() {
@@ -196,6 +197,31 @@ void TestDriverActions::aDisabledActionIgnoresItsKeyAndItsTrigger() {
     QVERIFY(target.trigger());
     QCOMPARE(triggers.count(), 1);
     QVERIFY(state(f) != before);
+}
+
+void TestDriverActions::aStateActionTurnsItsStateOver() {
+    Actions f;
+    f.setRoute();
+    DriverAction& lateNight = f.actions.action(Id::LateNight);
+    QVERIFY(lateNight.isCheckable());
+    QVERIFY(lateNight.trigger());
+    QVERIFY(f.run.lateNight());
+    QVERIFY(lateNight.trigger());
+    QVERIFY(!f.run.lateNight());
+
+    // Set from its control (the settings file), the state is written even while disabled.
+    lateNight.setEnabled(false);
+    QVERIFY(!lateNight.trigger());
+    lateNight.setChecked(true);
+    QVERIFY(f.run.lateNight());
+
+    // A backlight is only turned on: triggered again it stays.
+    DriverAction& on2 = f.actions.action(Id::BacklightOn2);
+    QVERIFY(on2.trigger());
+    QVERIFY(on2.trigger());
+    QCOMPARE(f.board.backlight(), 2);
+    QVERIFY(on2.isChecked());
+    QVERIFY(!f.actions.action(Id::BacklightOff).isChecked());
 }
 
 QTEST_MAIN(TestDriverActions)
