@@ -52,7 +52,12 @@ Form1::Form1(Companion& companion, const BoardModel& model, const RunModel& run,
 }
 
 void Form1::followModel() {
-    connect(&model_, &BoardModel::cellChanged, this, &Form1::showCell);
+    connect(&model_, &BoardModel::cellsChanged, this, [this](quint64 cells) {
+        for (int k = 1; k <= CellCount; ++k) {
+            if (cells & BoardModel::cellBit(k))
+                showCell(k);
+        }
+    });
     connect(&model_, &BoardModel::labelChanged, this,
             [this](int k) { lblSeiriNum[k]->setText(model_.labelText(k)); });
     connect(&model_, &BoardModel::labelsLookChanged, this, &Form1::showLabelsLook);
@@ -71,7 +76,7 @@ void Form1::showCell(int index) {
         Degit[index]->ResetDegit(true);
         break;
     case BoardModel::CellLook::Value:
-        Degit[index]->setValue(cell.value);
+        Degit[index]->setValue(cell.value());
         break;
     }
 }

@@ -8,26 +8,51 @@ void BoardModel::setCell(int index, const Cell& cell) {
     if (!isCell(index) || cells_[size_t(index)] == cell)
         return;
     cells_[size_t(index)] = cell;
-    emit cellChanged(index);
+    cellChanged(index);
 }
 
-void BoardModel::setCellValue(int index, const QVariant& value) {
-    // In place: a stop shown writes forty cells, most of them with a new value.
+void BoardModel::cellChanged(int index) {
+    if (batchDepth_ > 0)
+        pendingCells_ |= cellBit(index);
+    else
+        emit cellsChanged(cellBit(index));
+}
+
+void BoardModel::endBatch() {
+    if (--batchDepth_ > 0 || pendingCells_ == 0)
+        return;
+    const quint64 cells = pendingCells_;
+    pendingCells_ = 0;
+    emit cellsChanged(cells);
+}
+
+QVariant BoardModel::Cell::value() const {
+    if (look != CellLook::Value)
+        return {};
+    return isText ? QVariant(text) : QVariant(int(number));
+}
+
+void BoardModel::setCellNumber(int index, int32_t number) {
+    // In place: a stop shown writes forty cells, most of them with a new number.
     if (!isCell(index))
         return;
     Cell& cell = cells_[size_t(index)];
-    if (cell.look == CellLook::Value && cell.value == value)
+    if (cell.look == CellLook::Value && !cell.isText && cell.number == number)
         return;
-    cell.look = CellLook::Value;
-    cell.value = value;
-    emit cellChanged(index);
+    cell = {CellLook::Value, false, number, {}};
+    cellChanged(index);
+}
+
+void BoardModel::setCellText(int index, const QString& text) {
+    setCell(index, {CellLook::Value, true, 0, text});
 }
 
 void BoardModel::setCellLook(int index, CellLook look) {
-    setCell(index, {look, {}});
+    setCell(index, {look, false, 0, {}});
 }
 
 void BoardModel::setAllCells(CellLook look) {
+    const CellBatch batch(*this);
     for (int k = 1; k <= CellCount; ++k)
         setCellLook(k, look);
 }

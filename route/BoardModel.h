@@ -18,9 +18,14 @@ public:
 
     // A cell shows nothing, every segment lit (the lamp test), or a value.
     enum class CellLook { Blank, AllLit, Value };
+    // A value is a number, or a text shown as it is (zeros kept).
     struct Cell {
         CellLook look = CellLook::Blank;
-        QVariant value; // a number, or a text (shown as it is, zeros kept)
+        bool isText = false;
+        int32_t number = 0;
+        QString text;
+        // The value as the cell control takes it; null unless the look is Value.
+        QVariant value() const;
         bool operator==(const Cell&) const = default;
     };
 
@@ -28,10 +33,26 @@ public:
 
     // Cells 1..40; any other index is ignored by the setters and reads as blank.
     const Cell& cell(int index) const;
-    void setCellValue(int index, const QVariant& value);
+    void setCellNumber(int index, int32_t number);
+    void setCellText(int index, const QString& text);
     void setCellLook(int index, CellLook look);
     // Every cell to one look (Blank or AllLit).
     void setAllCells(CellLook look);
+
+    // While one lives, cell changes are gathered and told once, when the last one ends: a stop
+    // shown changes forty cells at once.
+    class CellBatch {
+    public:
+        explicit CellBatch(BoardModel& model) : model_(model) { ++model_.batchDepth_; }
+        ~CellBatch() { model_.endBatch(); }
+        CellBatch(const CellBatch&) = delete;
+        CellBatch& operator=(const CellBatch&) = delete;
+
+    private:
+        BoardModel& model_;
+    };
+    // Bit k of a cell mask stands for cell k.
+    static constexpr quint64 cellBit(int index) { return quint64(1) << index; }
 
     // Ticket-number labels 1..40; label 1 shows a word in place of a number under some schemes.
     QString labelText(int index) const;
@@ -62,7 +83,8 @@ public:
     void setUserPicture(const QImage& picture);
 
 signals:
-    void cellChanged(int index);
+    // The cells whose value or look changed, as a mask of cellBit()s.
+    void cellsChanged(quint64 cells);
     void labelChanged(int index);
     // Label 1's font, the labels' visibility or colour.
     void labelsLookChanged();
@@ -73,8 +95,12 @@ signals:
 private:
     static bool isCell(int index) { return index >= 1 && index <= CellCount; }
     void setCell(int index, const Cell& cell);
+    void cellChanged(int index);
+    void endBatch();
 
     std::array<Cell, CellCount + 1> cells_{};
+    int batchDepth_ = 0;
+    quint64 pendingCells_ = 0;
     std::array<QString, CellCount + 1> labels_{};
     FirstLabelFont firstLabelFont_ = FirstLabelFont::Board;
     bool labelsVisible_ = true;

@@ -55,8 +55,9 @@ void RouteSetter::runLampTest() {
     // The strip and the lit cells are painted before the pause blocks the program.
     Wait::processPendingEvents();
     services_.pause(LampTestMs);
+    const BoardModel::CellBatch batch(board);
     for (int k = 1; k <= BoardModel::CellCount; ++k)
-        board.setCellValue(k, 0);
+        board.setCellNumber(k, 0);
 }
 
 void RouteSetter::showFailure(QWidget* owner, const QString& description) {

@@ -31,6 +31,7 @@ bool StopDisplay::isTableRow(int16_t row) {
 }
 
 void StopDisplay::showCells(int16_t row, const DataRec& stop, const RunOptions& options) {
+    const BoardModel::CellBatch batch(services_.board);
     showFares(stop);
     showInformationCells(row, stop, options);
 }
@@ -51,19 +52,22 @@ void StopDisplay::showInformationCells(int16_t row, const DataRec& stop,
                                        const RunOptions& options) {
     // In this order: a later one overwrites an earlier one in the same cell.
     if (options.ShowStopOrder)
-        setCell(options.StopOrderCell + 1, options.StopOrderFromZero ? row - 1 : int(row));
+        setCell(options.StopOrderCell + 1, int32_t(options.StopOrderFromZero ? row - 1 : row));
     if (options.ShowTicketNumber)
-        setCell(options.TicketNumberCell + 1, int(stop.SeiriNum));
+        setCell(options.TicketNumberCell + 1, int32_t(stop.SeiriNum));
     if (options.ShowRouteNumber)
         setCell(options.RouteNumberCell + 1, services_.run.KeitoStr()); // as text: zeros kept
     if (options.ShowDataColumn) {
         const int column = options.DataColumn + 1;
         if (column >= 1 && column <= DataRec::ColumnCount)
-            setCell(options.DataColumnCell + 1, int(stop.col(column)));
+            setCell(options.DataColumnCell + 1, int32_t(stop.col(column)));
     }
 }
 
-void StopDisplay::setCell(int cell, const QVariant& value) {
-    if (cell >= 1 && cell <= BoardModel::CellCount)
-        services_.board.setCellValue(cell, value);
+void StopDisplay::setCell(int cell, int32_t number) {
+    services_.board.setCellNumber(cell, number);
+}
+
+void StopDisplay::setCell(int cell, const QString& text) {
+    services_.board.setCellText(cell, text);
 }

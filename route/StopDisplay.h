@@ -6,7 +6,7 @@
 struct DataRec;
 struct RunOptions;
 struct RunServices;
-class QVariant;
+class QString;
 
 // Shows one stop of the loaded route: the fares from the section's cell on, the information
 // cells chosen in the options, the ticket preview, and last the stop name in the strip.
@@ -36,7 +36,8 @@ private:
     void showFares(const DataRec& stop);
     void showInformationCells(int16_t row, const DataRec& stop, const RunOptions& options);
     // Sets fare cell `cell` when it is one of 1..40 (a list with nothing chosen gives 0).
-    void setCell(int cell, const QVariant& value);
+    void setCell(int cell, int32_t number);
+    void setCell(int cell, const QString& text);
 
     RunServices& services_;
     TicketPainter ticketPainter_;

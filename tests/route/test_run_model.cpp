@@ -57,7 +57,7 @@ struct Run {
     QVariantList cells() const {
         QVariantList values;
         for (int k = 1; k <= BoardModel::CellCount; ++k)
-            values.append(board.cell(k).look == Look::Value ? board.cell(k).value : QVariant());
+            values.append(board.cell(k).value());
         return values;
     }
     static QVariantList faresOf(int stop, int factor = 1) {
@@ -100,6 +100,7 @@ private slots:
     void eachChangeIsToldOnce_data();
     void eachChangeIsToldOnce();
     void aStripNameShownAgainIsToldAgain();
+    void aStopShownIsToldOnce();
 };
 
 void TestRunModel::routeSetAndSteppingWithoutAWindow() {
@@ -153,7 +154,7 @@ void TestRunModel::aRefusedRouteLeavesBothModelsAsTheyWere() {
     f.control.step(1);
     const QVariantList shown = f.cells();
     QSignalSpy routes(&f.run, &RunModel::routeChanged);
-    QSignalSpy cells(&f.board, &BoardModel::cellChanged);
+    QSignalSpy cells(&f.board, &BoardModel::cellsChanged);
     QVERIFY(!f.control.setRoute({QStringLiteral("8"), QStringLiteral("1")}, {}));
     QCOMPARE(f.messages.shown().size(), 1);
     QCOMPARE(routes.count(), 0);
@@ -229,14 +230,14 @@ void TestRunModel::eachChangeIsToldOnce() {
 
 void TestRunModel::aStripNameShownAgainIsToldAgain() {
     BoardModel board;
-    QSignalSpy cells(&board, &BoardModel::cellChanged);
+    QSignalSpy cells(&board, &BoardModel::cellsChanged);
     QSignalSpy labels(&board, &BoardModel::labelChanged);
     QSignalSpy looks(&board, &BoardModel::labelsLookChanged);
     QSignalSpy backlight(&board, &BoardModel::backlightChanged);
     QSignalSpy pictures(&board, &BoardModel::pictureChanged);
     QSignalSpy strip(&board, &BoardModel::stripNameShown);
     for (int i = 0; i < 2; ++i) {
-        board.setCellValue(3, 170);
+        board.setCellNumber(3, 170);
         board.setCellLook(4, Look::AllLit);
         board.setLabelText(5, QStringLiteral("５"));
         board.setLabelColor(0x0080C0FF);
@@ -244,16 +245,35 @@ void TestRunModel::aStripNameShownAgainIsToldAgain() {
         board.setBuiltInPicture(1);
         board.showStripName(QStringLiteral("系統選別中"));
     }
-    board.setCellValue(41, 1); // no such cell
+    board.setCellNumber(41, 1); // no such cell
+    board.setCellText(0, QStringLiteral("1"));
     QCOMPARE(cells.count(), 2);
-    QCOMPARE(cells.at(0).at(0).toInt(), 3);
-    QCOMPARE(cells.at(1).at(0).toInt(), 4);
+    QCOMPARE(cells.at(0).at(0).toULongLong(), BoardModel::cellBit(3));
+    QCOMPARE(cells.at(1).at(0).toULongLong(), BoardModel::cellBit(4));
     QCOMPARE(labels.count(), 1);
     QCOMPARE(looks.count(), 1);
     QCOMPARE(backlight.count(), 1);
     QCOMPARE(pictures.count(), 1);
     // A name shown anew starts its scroll again, so every showing is told.
     QCOMPARE(strip.count(), 2);
+}
+
+void TestRunModel::aStopShownIsToldOnce() {
+    Run f;
+    f.options.ShowStopOrder = true; // cell 1 written twice: its fare, then the stop's number
+    QVERIFY(f.setRoute());
+    QSignalSpy cells(&f.board, &BoardModel::cellsChanged);
+    f.control.step(1);
+    QCOMPARE(cells.count(), 1);
+    quint64 all = 0;
+    for (int k = 1; k <= BoardModel::CellCount; ++k)
+        all |= BoardModel::cellBit(k);
+    QCOMPARE(cells.at(0).at(0).toULongLong(), all);
+    QCOMPARE(f.board.cell(1).value(), QVariant(2));
+
+    f.control.setDisplayClear(true);
+    QCOMPARE(cells.count(), 2);
+    QCOMPARE(cells.at(1).at(0).toULongLong(), all);
 }
 
 QTEST_MAIN(TestRunModel)
