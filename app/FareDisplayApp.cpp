@@ -26,6 +26,7 @@ FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
       clock_(&QDateTime::currentDateTime),
       runControl_(std::make_unique<RunControl>(RunServices{
           run_, boardModel_, tape_, messages_, [this] { return options().runOptions(); },
+          [this] { return options().stopOptions(); },
           [this](const QString& file, const QString& slot, int16_t wait, int16_t pause) {
               PlaySoundFile(file, slot, wait, pause);
           },

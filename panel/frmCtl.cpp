@@ -479,7 +479,7 @@ void frmCtl::followRun() {
     connect(&run, &RunModel::lateNightChanged, Check2, &QAbstractButton::setChecked);
     connect(&run, &RunModel::displayClearChanged, this, &frmCtl::displayClearChanged);
     connect(&app_.boardModel(), &BoardModel::backlightChanged, this, &frmCtl::showBacklight);
-    control_.setTicketPainter([this](int16_t row, const DataRec& stop, const RunOptions& options) {
+    control_.setTicketPainter([this](int16_t row, const DataRec& stop, const StopOptions& options) {
         drawTicketPreview(row, stop, options);
     });
 }
@@ -693,7 +693,7 @@ void frmCtl::DispData(int16_t row) {
     control_.DispData(row);
 }
 
-void frmCtl::drawTicketPreview(int16_t row, const DataRec& stop, const RunOptions& options) {
+void frmCtl::drawTicketPreview(int16_t row, const DataRec& stop, const StopOptions& options) {
     const QDateTime now = app_.now();
     QString dateText;
     switch (options.TicketDateMode) {

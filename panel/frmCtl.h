@@ -26,7 +26,7 @@ class QPushButton;
 class ReversibleScrollBar;
 class RunControl;
 struct DataRec;
-struct RunOptions;
+struct StopOptions;
 class TapeGroup;
 
 // The control panel "集中操作盤": the driver's console that runs the fare board. Route entry
@@ -148,7 +148,7 @@ private:
     void bindActions();
     void displayClearChanged(bool on);
     void showBacklight(int index);
-    void drawTicketPreview(int16_t row, const DataRec& stop, const RunOptions& options);
+    void drawTicketPreview(int16_t row, const DataRec& stop, const StopOptions& options);
     void keepWithinScreen();
     // The exit question and shutdown; false when the user keeps the program running.
     bool Form_QueryUnload();

@@ -73,7 +73,7 @@ bool RunControl::setRoute(const RouteSetter::Entry& entry, QWidget* owner) {
 }
 
 void RunControl::fixTicketDate() {
-    const RunOptions options = services_.options();
+    const StopOptions options = services_.stopOptions();
     switch (options.TicketDateMode) {
     case 0:
     case 1:

@@ -4,6 +4,26 @@
 
 #include <cstdint>
 
+// The options that showing a stop reads: asked for at every stop, apart from the rest.
+struct StopOptions {
+    // The information cells (list indices: cell number - 1, column number - 1).
+    bool ShowStopOrder = false;
+    int StopOrderCell = 0;
+    bool StopOrderFromZero = false;
+    bool ShowTicketNumber = false;
+    int TicketNumberCell = 0;
+    bool ShowRouteNumber = false;
+    int RouteNumberCell = 0;
+    bool ShowDataColumn = false;
+    int DataColumn = 0;
+    int DataColumnCell = 0;
+    // The ticket preview
+    bool UseTicketPreview = false;
+    QString TicketPluginFile;
+    int TicketDateMode = 0;
+    QString TicketFixedDate;
+};
+
 // The options the run reads, as plain values: the options dialog fills them from its controls
 // whenever the run asks, so the run never reaches into the dialog.
 struct RunOptions {
@@ -21,17 +41,6 @@ struct RunOptions {
     QString PanelOn1Picture;
     bool PanelOn2User = false;
     QString PanelOn2Picture;
-    // The information cells (list indices: cell number - 1, column number - 1).
-    bool ShowStopOrder = false;
-    int StopOrderCell = 0;
-    bool StopOrderFromZero = false;
-    bool ShowTicketNumber = false;
-    int TicketNumberCell = 0;
-    bool ShowRouteNumber = false;
-    int RouteNumberCell = 0;
-    bool ShowDataColumn = false;
-    int DataColumn = 0;
-    int DataColumnCell = 0;
     // Sounds
     QString RouteSetSound;
     QString ResetSound;
@@ -48,9 +57,6 @@ struct RunOptions {
     QString PreAnnounceSound1;
     QString PreAnnounceSound2;
     QString PreAnnounceSound3;
-    // The ticket preview
-    bool UseTicketPreview = false;
-    QString TicketPluginFile;
-    int TicketDateMode = 0;
-    QString TicketFixedDate;
+    // What showing a stop reads.
+    StopOptions stop;
 };

@@ -21,6 +21,7 @@ struct RunServices {
     mdlM_Tape& tape;
     MessageService& messages;
     std::function<RunOptions()> options;
+    std::function<StopOptions()> stopOptions;
     // File, slot, wait for the end (non-zero), pause after it in ms.
     std::function<void(const QString&, const QString&, int16_t, int16_t)> playSound;
     // A blocking pause that keeps the windows painting and holds input back.

@@ -12,7 +12,7 @@ void StopDisplay::DispData(int16_t row) {
     if (!isTableRow(row))
         return;
     const DataRec& stop = services_.run.data().row(row);
-    const RunOptions options = services_.options();
+    const StopOptions options = services_.stopOptions();
     showCells(row, stop, options);
     if (ticketPainter_)
         ticketPainter_(row, stop, options);
@@ -23,14 +23,14 @@ void StopDisplay::DispData(int16_t row) {
 
 void StopDisplay::showCellsAgain(int16_t row) {
     if (isTableRow(row))
-        showCells(row, services_.run.data().row(row), services_.options());
+        showCells(row, services_.run.data().row(row), services_.stopOptions());
 }
 
 bool StopDisplay::isTableRow(int16_t row) {
     return row >= 1 && row <= DataIo::RowCount;
 }
 
-void StopDisplay::showCells(int16_t row, const DataRec& stop, const RunOptions& options) {
+void StopDisplay::showCells(int16_t row, const DataRec& stop, const StopOptions& options) {
     const BoardModel::CellBatch batch(services_.board);
     showFares(stop);
     showInformationCells(row, stop, options);
@@ -49,7 +49,7 @@ void StopDisplay::showFares(const DataRec& stop) {
 }
 
 void StopDisplay::showInformationCells(int16_t row, const DataRec& stop,
-                                       const RunOptions& options) {
+                                       const StopOptions& options) {
     // In this order: a later one overwrites an earlier one in the same cell.
     if (options.ShowStopOrder)
         setCell(options.StopOrderCell + 1, int32_t(options.StopOrderFromZero ? row - 1 : row));

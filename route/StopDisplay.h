@@ -4,7 +4,7 @@
 #include <functional>
 
 struct DataRec;
-struct RunOptions;
+struct StopOptions;
 struct RunServices;
 class QString;
 
@@ -13,7 +13,7 @@ class QString;
 class StopDisplay {
 public:
     // Draws the ticket of a stop in the panel's preview: row, its record, the options.
-    using TicketPainter = std::function<void(int16_t, const DataRec&, const RunOptions&)>;
+    using TicketPainter = std::function<void(int16_t, const DataRec&, const StopOptions&)>;
 
     explicit StopDisplay(RunServices& services) : services_(services) {}
     void setTicketPainter(TicketPainter painter) { ticketPainter_ = std::move(painter); }
@@ -32,9 +32,9 @@ public:
 private:
     static bool isTableRow(int16_t row);
     // The fares, then the information cells over them.
-    void showCells(int16_t row, const DataRec& stop, const RunOptions& options);
+    void showCells(int16_t row, const DataRec& stop, const StopOptions& options);
     void showFares(const DataRec& stop);
-    void showInformationCells(int16_t row, const DataRec& stop, const RunOptions& options);
+    void showInformationCells(int16_t row, const DataRec& stop, const StopOptions& options);
     // Sets fare cell `cell` when it is one of 1..40 (a list with nothing chosen gives 0).
     void setCell(int cell, int32_t number);
     void setCell(int cell, const QString& text);

@@ -165,6 +165,7 @@ public:
 
     // The settings the run reads, filled from the controls as they stand now.
     RunOptions runOptions() const;
+    StopOptions stopOptions() const;
 
     // --- Operations
     // Applies the display settings to the board, the cells, the strip and the panel.

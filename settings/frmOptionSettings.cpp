@@ -363,16 +363,6 @@ RunOptions frmOption::runOptions() const {
     o.PanelOn1Picture = PanelOn1Picture();
     o.PanelOn2User = PanelOn2User();
     o.PanelOn2Picture = PanelOn2Picture();
-    o.ShowStopOrder = ShowStopOrder();
-    o.StopOrderCell = StopOrderCell();
-    o.StopOrderFromZero = StopOrderFromZero();
-    o.ShowTicketNumber = ShowTicketNumber();
-    o.TicketNumberCell = TicketNumberCell();
-    o.ShowRouteNumber = ShowRouteNumber();
-    o.RouteNumberCell = RouteNumberCell();
-    o.ShowDataColumn = ShowDataColumn();
-    o.DataColumn = DataColumn();
-    o.DataColumnCell = DataColumnCell();
     o.RouteSetSound = RouteSetSound();
     o.ResetSound = ResetSound();
     o.StepSoundSync = StepSoundSync();
@@ -388,6 +378,22 @@ RunOptions frmOption::runOptions() const {
     o.PreAnnounceSound1 = PreAnnounceSound1();
     o.PreAnnounceSound2 = PreAnnounceSound2();
     o.PreAnnounceSound3 = PreAnnounceSound3();
+    o.stop = stopOptions();
+    return o;
+}
+
+StopOptions frmOption::stopOptions() const {
+    StopOptions o;
+    o.ShowStopOrder = ShowStopOrder();
+    o.StopOrderCell = StopOrderCell();
+    o.StopOrderFromZero = StopOrderFromZero();
+    o.ShowTicketNumber = ShowTicketNumber();
+    o.TicketNumberCell = TicketNumberCell();
+    o.ShowRouteNumber = ShowRouteNumber();
+    o.RouteNumberCell = RouteNumberCell();
+    o.ShowDataColumn = ShowDataColumn();
+    o.DataColumn = DataColumn();
+    o.DataColumnCell = DataColumnCell();
     o.UseTicketPreview = UseTicketPreview();
     o.TicketPluginFile = TicketPluginFile();
     o.TicketDateMode = TicketDateMode();

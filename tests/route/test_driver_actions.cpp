@@ -40,6 +40,7 @@ struct Actions {
     RecordingMessageService messages;
     QList<bool> routeSets; // true: from the keypad
     RunControl control{RunServices{run, board, tape, messages, [this] { return options; },
+                                   [this] { return options.stop; },
                                    [](const QString&, const QString&, int16_t, int16_t) {},
                                    [](int) {}, [] { return QDateTime(); }}};
     DriverActions actions{control, [] { return nullptr; },

@@ -78,7 +78,7 @@ struct Run {
     QList<int> pauses;
     std::function<void()> duringPause;
     RunControl control{RunServices{
-        run, board, tape, messages, [this] { return options; },
+        run, board, tape, messages, [this] { return options; }, [this] { return options.stop; },
         [this](const QString& file, const QString&, int16_t, int16_t) { sounds.append(file); },
         [this](int ms) {
             pauses.append(ms);
@@ -260,7 +260,7 @@ void TestRunModel::aStripNameShownAgainIsToldAgain() {
 
 void TestRunModel::aStopShownIsToldOnce() {
     Run f;
-    f.options.ShowStopOrder = true; // cell 1 written twice: its fare, then the stop's number
+    f.options.stop.ShowStopOrder = true; // cell 1 written twice: its fare, then the stop's number
     QVERIFY(f.setRoute());
     QSignalSpy cells(&f.board, &BoardModel::cellsChanged);
     f.control.step(1);
