@@ -32,8 +32,8 @@ class TapeGroup;
 // The control panel "集中操作盤": the driver's console that runs the fare board. Route entry
 // (keypad or lists), data forward and back, display clear, backlight, the strip's scroll pace,
 // late-night fare, the announcement tape, settings, version, and a fold-out ticket preview.
-// Its controls show the run's model and change it through the route logic (RunControl); the
-// driver's keyboard presses the same buttons (DriverKeys).
+// Its controls show the run's model; its buttons and the driver's keyboard (DriverKeys) trigger
+// the driver actions, which change the run through the route logic (RunControl).
 // Closing it is the only way to end the program.
 class frmCtl : public QWidget {
     Q_OBJECT
