@@ -1,5 +1,7 @@
 #include "mdlM_Tape.h"
 
+#include <exception>
+
 mdlM_Tape::mdlM_Tape() = default;
 mdlM_Tape::~mdlM_Tape() = default;
 
@@ -52,14 +54,19 @@ void mdlM_Tape::disableGroup() {
         view_->setGroupEnabled(false);
 }
 
-void mdlM_Tape::prepareSpeech(const QString& folder) {
+void mdlM_Tape::prepareSpeech(const QString& folder) noexcept {
     if (!engine_)
         return;
-    engine_->useReadingsFile(folder + QStringLiteral("yomi.csv"));
-    QStringList texts;
-    for (const TapeEntry& e : entries_)
-        texts.append(e.Text);
-    engine_->prepare(texts);
+    // Like every speech failure, one getting the announcements ready is silent: it never
+    // stops a route set whose fares have loaded.
+    try {
+        engine_->useReadingsFile(folder + QStringLiteral("yomi.csv"));
+        QStringList texts;
+        for (const TapeEntry& e : entries_)
+            texts.append(e.Text);
+        engine_->prepare(texts);
+    } catch (const std::exception&) {
+    }
 }
 
 void mdlM_Tape::TapeNext(const PreAnnounceChimes& chimes, const ChimePlayer& play) {

@@ -87,7 +87,7 @@ public:
 
 private:
     void disableGroup();
-    void prepareSpeech(const QString& folder);
+    void prepareSpeech(const QString& folder) noexcept;
     const TapeEntry* entry(int32_t position) const;
     void announce(const QString& chime, const QString& slot, const PreAnnounceChimes& chimes,
                   const ChimePlayer& play);

@@ -21,6 +21,17 @@ FareDisplayApp::SpeechEngineFactory scripted(QStringList& log, Engine engine) {
     };
 }
 
+// An engine that runs out of memory getting the announcements ready.
+class ExhaustedSpeechEngine final : public SpeechEngine {
+public:
+    bool available() const override { return true; }
+    void speak(const QString&) override {}
+    void stop() override {}
+    bool isSpeaking() const override { return false; }
+    void showSettings(QWidget*, const QString&) override {}
+    void prepare(const QStringList&) override { throw std::bad_alloc(); }
+};
+
 // What the scripted engine and the chimes write, made before the application uses it.
 struct SpeechLog {
     QStringList log;
@@ -120,6 +131,7 @@ private slots:
     void fareDataLoadsWhateverTheListDid();
     void refusedRouteLeavesTheTapeAsItWas_data();
     void refusedRouteLeavesTheTapeAsItWas();
+    void speechFailingToGetReadyLeavesTheRouteSet();
     void stopAndAdjustGoToTheEngine();
     void closeReleasesTheEngineOnlyOnYes();
 };
@@ -470,6 +482,19 @@ void TestTape::refusedRouteLeavesTheTapeAsItWas() {
                                        "chime step.wav S2 0"}));
     QCOMPARE(f.data.KeitoStr, QStringLiteral("1"));
     QCOMPARE(f.stripName(), stopName(3));
+}
+
+void TestTape::speechFailingToGetReadyLeavesTheRouteSet() {
+    RouteFixture f([](SoundEngine&) { return std::make_unique<ExhaustedSpeechEngine>(); });
+    f.writeRoute(QStringLiteral("1"), makeRoute(4));
+    f.writeFile(QStringLiteral("1tp.csv"), Cp932::fromUnicode(FiveEntries.join("\r\n") + "\r\n"));
+    f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
+    QVERIFY(f.messages.shown().isEmpty());
+    QCOMPARE(f.pauses, QList<int>{RouteSetter::LampTestMs});
+    QCOMPARE(f.stripName(), stopName(1));
+    QVERIFY(f.panel.Command2[1]->isEnabled());
+    QCOMPARE(state(f.panel), u"音合使用可 group on buttons on,on,on,on"_qs);
+    QCOMPARE(f.app.tape().TapeCount(), 5);
 }
 
 void TestTape::stopAndAdjustGoToTheEngine() {
