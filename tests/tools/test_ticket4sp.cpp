@@ -1,5 +1,6 @@
 // ticket4sp as a plug-in author runs it, on the sample plug-ins and on broken files: exit
 // status, the error line, and a rendered ticket that is the panel's own drawing.
+#include "NonRegularFiles.h"
 #include "QtCompanion.h"
 #include "ToolRun.h"
 
@@ -46,6 +47,9 @@ private slots:
     void renderDrawsThePanelsTicket();
     void theNw7SampleReadsBack();
     void theDocumentsExampleIsTheSample();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void checkReportsABarcodeTooLongForItsType();
 };
 
 void TestTicket4sp::samplesAreUsableSlips_data() {
@@ -89,10 +93,9 @@ void TestTicket4sp::checkReportsTheFirstError() {
         ticket4sp({QStringLiteral("render"), path, folder.filePath(QStringLiteral("out.png"))});
     QCOMPARE(rendered.exitCode, 1);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.png"))));
-    QCOMPARE(
-        ticket4sp({QStringLiteral("check"), folder.filePath(QStringLiteral("none.4SP"))}).err,
-        folder.filePath(QStringLiteral("none.4SP")) +
-            QStringLiteral(": エラー: ファイルがありません\n"));
+    QCOMPARE(ticket4sp({QStringLiteral("check"), folder.filePath(QStringLiteral("none.4SP"))}).err,
+             folder.filePath(QStringLiteral("none.4SP")) +
+                 QStringLiteral(": エラー: ファイルがありません\n"));
 }
 
 void TestTicket4sp::wrongUse_data() {
@@ -172,6 +175,75 @@ void TestTicket4sp::theDocumentsExampleIsTheSample() {
     QFile sample(samplePath(QStringLiteral("nw7.4SP")));
     QVERIFY(sample.open(QIODevice::ReadOnly));
     QCOMPARE(text.mid(start + 7, end - start - 7), sample.readAll());
+}
+
+void TestTicket4sp::onlyRegularFilesAreRead_data() {
+    QTest::addColumn<bool>("asPicture"); // else as the plug-in file itself
+    QTest::addColumn<NonRegular>("kind");
+    QTest::addColumn<QString>("finding"); // after the path
+
+    const QString notAFile =
+        QStringLiteral("通常のファイルではありません（パイプや装置は読みません）");
+    QTest::newRow("plug-in: named pipe") << false << NonRegular::Pipe << ": エラー: " + notAFile;
+    QTest::newRow("plug-in: device") << false << NonRegular::Device << ": エラー: " + notAFile;
+    QTest::newRow("plug-in: link to a device")
+        << false << NonRegular::DeviceLink << ": エラー: " + notAFile;
+    QTest::newRow("plug-in: folder") << false << NonRegular::Folder
+                                     << QStringLiteral(": エラー: ファイルではなくフォルダーです");
+    QTest::newRow("plug-in: link loop")
+        << false << NonRegular::LinkLoop
+        << QStringLiteral(": エラー: ファイルを読み込めません: シンボリックリンクが循環しています");
+    QTest::newRow("picture: named pipe")
+        << true << NonRegular::Pipe << ":7: エラー: 画像「x.png」は" + notAFile;
+    QTest::newRow("picture: device")
+        << true << NonRegular::Device << ":7: エラー: 画像「x.png」は" + notAFile;
+    QTest::newRow("picture: folder")
+        << true << NonRegular::Folder
+        << QStringLiteral(":7: エラー: 画像「x.png」はファイルではなくフォルダーです");
+}
+
+// Both commands return at once (a tool blocked on a pipe is killed after a minute and fails).
+void TestTicket4sp::onlyRegularFilesAreRead() {
+    QFETCH(bool, asPicture);
+    QFETCH(NonRegular, kind);
+    QFETCH(QString, finding);
+    const QTemporaryDir folder;
+    const QString special =
+        folder.filePath(asPicture ? QStringLiteral("x.png") : QStringLiteral("x.4SP"));
+    if (!makeNonRegular(kind, special))
+        QSKIP("cannot be made here (a device needs root)");
+    QString plugin = special;
+    if (asPicture) {
+        plugin = folder.filePath(QStringLiteral("p.4SP"));
+        QFile file(plugin);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[plugin]\nformat = 1\nwidth = 20\nheight = 20\n"
+                   "[picture]\nat = 0 0 10 10\nfile = x.png\n");
+    }
+    const QString out = folder.filePath(QStringLiteral("out.png"));
+    for (const QStringList& arguments : {QStringList{QStringLiteral("check"), plugin},
+                                         QStringList{QStringLiteral("render"), plugin, out}}) {
+        const ToolRun run = ticket4sp(arguments);
+        QCOMPARE(run.err, plugin + finding + u'\n');
+        QCOMPARE(run.exitCode, 1);
+    }
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestTicket4sp::checkReportsABarcodeTooLongForItsType() {
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.4SP"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[plugin]\nformat = 1\nwidth = 200\nheight = 100\n\n"
+               "[barcode]\nat = 0 0 200 100\ntype = qr\ncontent = " +
+               QByteArray(100000, '3') + "\n");
+    file.close();
+    const ToolRun run = ticket4sp({QStringLiteral("check"), path});
+    QCOMPARE(run.err,
+             path + QStringLiteral(
+                        ":9: エラー: 内容が長すぎて「qr」のバーコードを作れません（100000桁）\n"));
+    QCOMPARE(run.exitCode, 1);
 }
 
 QTEST_MAIN(TestTicket4sp)
