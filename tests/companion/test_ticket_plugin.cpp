@@ -1,8 +1,8 @@
 // The plug-in reader: what a good file gives, and for each kind of bad file the first error
 // with its line.
 #include "Cp932.h"
-#include "NonRegularFiles.h"
 #include "QtCompanion.h"
+#include "SpecialPlugin.h"
 #include "TicketPictures.h"
 #include "TicketPlugin.h"
 
@@ -421,35 +421,7 @@ void TestTicketPlugin::errorsAreFormattedWithFileAndLine() {
 }
 
 void TestTicketPlugin::onlyRegularFilesAreRead_data() {
-    QTest::addColumn<bool>("asPicture"); // else as the plug-in file itself
-    QTest::addColumn<NonRegular>("kind");
-    QTest::addColumn<int>("line");
-    QTest::addColumn<QString>("text");
-
-    const QString notAFile =
-        QStringLiteral("通常のファイルではありません（パイプや装置は読みません）");
-    QTest::newRow("plug-in: named pipe") << false << NonRegular::Pipe << 0 << notAFile;
-    QTest::newRow("plug-in: device") << false << NonRegular::Device << 0 << notAFile;
-    QTest::newRow("plug-in: link to a device") << false << NonRegular::DeviceLink << 0 << notAFile;
-    QTest::newRow("plug-in: folder")
-        << false << NonRegular::Folder << 0 << QStringLiteral("ファイルではなくフォルダーです");
-    QTest::newRow("plug-in: link loop")
-        << false << NonRegular::LinkLoop << 0
-        << QStringLiteral("ファイルを読み込めません: シンボリックリンクが循環しています");
-    const QString picture = QStringLiteral("画像「x.png」");
-    QTest::newRow("picture: named pipe")
-        << true << NonRegular::Pipe << 7 << picture + u'は' + notAFile;
-    QTest::newRow("picture: device")
-        << true << NonRegular::Device << 7 << picture + u'は' + notAFile;
-    QTest::newRow("picture: link to a device")
-        << true << NonRegular::DeviceLink << 7
-        << picture + QStringLiteral("はプラグインのフォルダーの外にあります");
-    QTest::newRow("picture: folder")
-        << true << NonRegular::Folder << 7
-        << picture + QStringLiteral("はファイルではなくフォルダーです");
-    QTest::newRow("picture: link loop")
-        << true << NonRegular::LinkLoop << 7
-        << picture + QStringLiteral("を読み込めません: シンボリックリンクが循環しています");
+    addSpecialPluginRows();
 }
 
 // Refused at once, by the reader and by the panel's host: a pipe is never waited on (the saved
@@ -460,20 +432,14 @@ void TestTicketPlugin::onlyRegularFilesAreRead() {
     QFETCH(int, line);
     QFETCH(QString, text);
     const QTemporaryDir folder;
-    const QString special =
-        folder.filePath(asPicture ? QStringLiteral("x.png") : QStringLiteral("x.4SP"));
-    if (!makeNonRegular(kind, special))
+    const SpecialPlugin made = makeSpecialPlugin(folder.path(), asPicture, kind);
+    if (made.plugin.isEmpty())
         QSKIP("cannot be made here (a device needs root)");
-    QString plugin = special;
-    if (asPicture) {
-        plugin = folder.filePath(QStringLiteral("p.4SP"));
-        writeFile(plugin, header + "[picture]\nat = 0 0 10 10\nfile = x.png\n");
-    }
-    const PipeUnblocker unblocker({special});
-    QCOMPARE(errorOf(TicketPluginReader::read(plugin)), (PluginError{line, text}));
+    const PipeUnblocker unblocker({made.special});
+    QCOMPARE(errorOf(TicketPluginReader::read(made.plugin)), (PluginError{line, text}));
     QtCompanion host;
     PluginInfo info;
-    QCOMPARE(host.Qv4_GetPlgInfo(plugin, info), 0);
+    QCOMPARE(host.Qv4_GetPlgInfo(made.plugin, info), 0);
 }
 
 void TestTicketPlugin::aPictureFileAbove32MegabytesIsRefused() {

@@ -1,7 +1,7 @@
 // ticket4sp as a plug-in author runs it, on the sample plug-ins and on broken files: exit
 // status, the error line, and a rendered ticket that is the panel's own drawing.
-#include "NonRegularFiles.h"
 #include "QtCompanion.h"
+#include "SpecialPlugin.h"
 #include "ToolRun.h"
 
 #include <QFile>
@@ -178,53 +178,27 @@ void TestTicket4sp::theDocumentsExampleIsTheSample() {
 }
 
 void TestTicket4sp::onlyRegularFilesAreRead_data() {
-    QTest::addColumn<bool>("asPicture"); // else as the plug-in file itself
-    QTest::addColumn<NonRegular>("kind");
-    QTest::addColumn<QString>("finding"); // after the path
-
-    const QString notAFile =
-        QStringLiteral("通常のファイルではありません（パイプや装置は読みません）");
-    QTest::newRow("plug-in: named pipe") << false << NonRegular::Pipe << ": エラー: " + notAFile;
-    QTest::newRow("plug-in: device") << false << NonRegular::Device << ": エラー: " + notAFile;
-    QTest::newRow("plug-in: link to a device")
-        << false << NonRegular::DeviceLink << ": エラー: " + notAFile;
-    QTest::newRow("plug-in: folder") << false << NonRegular::Folder
-                                     << QStringLiteral(": エラー: ファイルではなくフォルダーです");
-    QTest::newRow("plug-in: link loop")
-        << false << NonRegular::LinkLoop
-        << QStringLiteral(": エラー: ファイルを読み込めません: シンボリックリンクが循環しています");
-    QTest::newRow("picture: named pipe")
-        << true << NonRegular::Pipe << ":7: エラー: 画像「x.png」は" + notAFile;
-    QTest::newRow("picture: device")
-        << true << NonRegular::Device << ":7: エラー: 画像「x.png」は" + notAFile;
-    QTest::newRow("picture: folder")
-        << true << NonRegular::Folder
-        << QStringLiteral(":7: エラー: 画像「x.png」はファイルではなくフォルダーです");
+    addSpecialPluginRows();
 }
 
 // Both commands return at once (a tool blocked on a pipe is killed after a minute and fails).
 void TestTicket4sp::onlyRegularFilesAreRead() {
     QFETCH(bool, asPicture);
     QFETCH(NonRegular, kind);
-    QFETCH(QString, finding);
+    QFETCH(int, line);
+    QFETCH(QString, text);
     const QTemporaryDir folder;
-    const QString special =
-        folder.filePath(asPicture ? QStringLiteral("x.png") : QStringLiteral("x.4SP"));
-    if (!makeNonRegular(kind, special))
+    const SpecialPlugin made = makeSpecialPlugin(folder.path(), asPicture, kind);
+    if (made.plugin.isEmpty())
         QSKIP("cannot be made here (a device needs root)");
-    QString plugin = special;
-    if (asPicture) {
-        plugin = folder.filePath(QStringLiteral("p.4SP"));
-        QFile file(plugin);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[plugin]\nformat = 1\nwidth = 20\nheight = 20\n"
-                   "[picture]\nat = 0 0 10 10\nfile = x.png\n");
-    }
+    const QString finding = made.plugin +
+                            (line == 0 ? QString() : QStringLiteral(":%1").arg(line)) +
+                            QStringLiteral(": エラー: ") + text + u'\n';
     const QString out = folder.filePath(QStringLiteral("out.png"));
-    for (const QStringList& arguments : {QStringList{QStringLiteral("check"), plugin},
-                                         QStringList{QStringLiteral("render"), plugin, out}}) {
+    for (const QStringList& arguments : {QStringList{QStringLiteral("check"), made.plugin},
+                                         QStringList{QStringLiteral("render"), made.plugin, out}}) {
         const ToolRun run = ticket4sp(arguments);
-        QCOMPARE(run.err, plugin + finding + u'\n');
+        QCOMPARE(run.err, finding);
         QCOMPARE(run.exitCode, 1);
     }
     QVERIFY(!QFile::exists(out));
