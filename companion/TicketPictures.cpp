@@ -37,6 +37,11 @@ QString tooManyText() {
     return QStringLiteral("画像が多すぎます（画像は合わせて1600万画素まで）");
 }
 
+// No file has a NUL in its name, and the system would read the name only up to it.
+bool hasNul(const QString& file) {
+    return file.contains(QChar(0));
+}
+
 } // namespace
 
 TicketPictures::TicketPictures(const QString& folder, const std::vector<Use>& uses)
@@ -75,6 +80,8 @@ QString TicketPictures::notReadText(const RegularFile::Read& read, const QString
 }
 
 QString TicketPictures::canonicalPath(const QString& file) const {
+    if (hasNul(file))
+        return {};
     return QFileInfo(QDir(folder_).filePath(file)).canonicalFilePath(); // empty when missing
 }
 
@@ -82,8 +89,9 @@ QString TicketPictures::canonicalPath(const QString& file) const {
 // access). Nothing but a regular file is opened to find out.
 QString TicketPictures::lookUpProblem(const QString& file) const {
     QFile probe;
-    RegularFile::Read read;
-    read.opened = RegularFile::open(QDir(folder_).filePath(file), probe);
+    RegularFile::Read read; // missing unless looked up
+    if (!hasNul(file))
+        read.opened = RegularFile::open(QDir(folder_).filePath(file), probe);
     return notReadText(read, file);
 }
 

@@ -358,6 +358,9 @@ void TestTicketPlugin::picturesOnlyFromThePluginsFolder_data() {
     QTest::newRow("sibling folder with the same start")
         << "../plugins2/logo.png"
         << "画像「../plugins2/logo.png」はプラグインのフォルダーの外にあります";
+    // The system would read the name only up to the NUL: logo.png.
+    const QString withNul = QStringLiteral("logo.png") + QChar(0) + QStringLiteral(".gif");
+    QTest::newRow("a NUL in the name") << withNul << "画像「" + withNul + "」がありません";
     QTest::newRow("not a picture") << "notes.png"
                                    << "画像「notes.png」を読み込めません";
     QTest::newRow("picture wider than 2000") << "wide.png"
