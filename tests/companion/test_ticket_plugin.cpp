@@ -430,12 +430,8 @@ void TestTicketPlugin::onlyRegularFilesAreRead_data() {
 // Refused at once, by the reader and by the panel's host: a pipe is never waited on (the saved
 // plug-in is read at start-up) and a device never read.
 void TestTicketPlugin::onlyRegularFilesAreRead() {
-    QFETCH(bool, asPicture);
-    QFETCH(NonRegular, kind);
-    QFETCH(int, line);
-    QFETCH(QString, text);
     const QTemporaryDir folder;
-    const SpecialPlugin made = makeSpecialPlugin(folder.path(), asPicture, kind);
+    const auto [made, line, text] = makeCurrentSpecialPlugin(folder.path());
     if (made.plugin.isEmpty())
         QSKIP("cannot be made here (a device needs root)");
     const PipeUnblocker unblocker({made.special});

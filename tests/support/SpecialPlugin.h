@@ -65,3 +65,17 @@ inline SpecialPlugin makeSpecialPlugin(const QString& folder, bool asPicture, No
         made.plugin = plugin;
     return made;
 }
+
+// The current row's plug-in made in `folder`, with the finding expected of it.
+struct SpecialPluginRow {
+    SpecialPlugin made;
+    int line = 0;
+    QString text;
+};
+inline SpecialPluginRow makeCurrentSpecialPlugin(const QString& folder) {
+    QFETCH(bool, asPicture);
+    QFETCH(NonRegular, kind);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    return {makeSpecialPlugin(folder, asPicture, kind), line, text};
+}

@@ -183,12 +183,8 @@ void TestTicket4sp::onlyRegularFilesAreRead_data() {
 
 // Both commands return at once (a tool blocked on a pipe is killed after a minute and fails).
 void TestTicket4sp::onlyRegularFilesAreRead() {
-    QFETCH(bool, asPicture);
-    QFETCH(NonRegular, kind);
-    QFETCH(int, line);
-    QFETCH(QString, text);
     const QTemporaryDir folder;
-    const SpecialPlugin made = makeSpecialPlugin(folder.path(), asPicture, kind);
+    const auto [made, line, text] = makeCurrentSpecialPlugin(folder.path());
     if (made.plugin.isEmpty())
         QSKIP("cannot be made here (a device needs root)");
     const QString finding = made.plugin +
