@@ -384,7 +384,7 @@ void TestIniIo::aShortFileIsRefusedWhole() {
         f.write(file.left(length));
         f.messages.clear();
         f.app.iniIo().LoadIni();
-        QCOMPARE(f.messages.shown().size(), 1);
+        QCOMPARE(f.messages.shown().size(), 2); // the second: where the refused file went
         const Message& shown = f.messages.shown().first();
         QCOMPARE(shown.text, expected);
         QCOMPARE(shown.title, QStringLiteral("test_ini_io"));
@@ -401,7 +401,7 @@ void TestIniIo::aValueNoControlHoldsIsRefusedWhole() {
     Fixture f;
     f.write(IniFormat::encode(records));
     f.app.startUp();
-    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown().size(), 2); // the second: where the refused file went
     QCOMPARE(f.messages.shown().first().text,
              f.loadFailure(380, QStringLiteral("設定ファイル %1 が壊れています（使えない値 "
                                                "TicketNumberScheme=12）。")
