@@ -1,0 +1,127 @@
+#include "SaveTargets.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace SaveTargets {
+
+namespace {
+
+constexpr int PageBytes = 4096;
+
+QString lastError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+FullDisk::FullDisk() {
+    if (!dir_.isValid()) {
+        whyNot_ = QStringLiteral("no temporary folder");
+        return;
+    }
+    mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs",
+                       MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
+    if (!mounted_)
+        whyNot_ = QStringLiteral("cannot mount a small tmpfs (needs root): ") + lastError();
+}
+
+FullDisk::~FullDisk() {
+    if (mounted_)
+        ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+}
+
+bool FullDisk::fill(int freePages) {
+    const QByteArray filler = QFile::encodeName(filePath(QStringLiteral("filler")));
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray page(PageBytes, 'f');
+    off_t size = 0;
+    for (;;) {
+        const ssize_t written = ::write(fd, page.constData(), PageBytes);
+        if (written <= 0)
+            break;
+        size += written;
+    }
+    const bool full = errno == ENOSPC;
+    const off_t kept = size - off_t(freePages) * PageBytes;
+    const bool freed = ::ftruncate(fd, kept < 0 ? 0 : kept - kept % PageBytes) == 0;
+    ::close(fd);
+    return full && freed;
+}
+
+void addSpecialRows(const char* prefix) {
+    QTest::addColumn<int>("special");
+    const auto row = [prefix](const char* name, Special kind) {
+        QTest::addRow("%s%s", prefix, name) << int(kind);
+    };
+    row("named pipe", Special::NamedPipe);
+    row("device", Special::Device);
+    row("link to a device", Special::LinkToDevice);
+    row("folder", Special::Folder);
+    row("link loop", Special::LinkLoop);
+    row("link to nowhere", Special::LinkToNowhere);
+}
+
+QString make(Special kind, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    int made = -1;
+    switch (kind) {
+    case Special::NamedPipe:
+        made = ::mkfifo(name.constData(), 0600);
+        break;
+    case Special::Device: // a device like /dev/null, of its own
+        made = ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3));
+        if (made != 0)
+            return QStringLiteral("cannot make a device node (needs root): ") + lastError();
+        break;
+    case Special::LinkToDevice:
+        made = ::symlink("/dev/null", name.constData());
+        break;
+    case Special::Folder:
+        made = ::mkdir(name.constData(), 0700);
+        break;
+    case Special::LinkLoop:
+        made = ::symlink(name.constData(), name.constData());
+        break;
+    case Special::LinkToNowhere:
+        made = ::symlink((name + ".nowhere").constData(), name.constData());
+        break;
+    }
+    return made == 0 ? QString() : QStringLiteral("cannot make %1: %2").arg(path, lastError());
+}
+
+QString kindOf(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return QStringLiteral("missing");
+    if (S_ISLNK(info.st_mode)) {
+        char target[4096];
+        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+        return QStringLiteral("link to ") + QFile::decodeName(QByteArray(target, int(length)));
+    }
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("named pipe");
+    if (S_ISCHR(info.st_mode))
+        return QStringLiteral("character device %1,%2")
+            .arg(major(info.st_rdev))
+            .arg(minor(info.st_rdev));
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("folder");
+    if (S_ISREG(info.st_mode))
+        return QStringLiteral("file of %1 bytes").arg(info.st_size);
+    return QStringLiteral("other");
+}
+
+} // namespace SaveTargets
