@@ -126,14 +126,7 @@ void TestSafeSave::neverReplacesWhatIsNotAFile() {
     QCOMPARE(SaveTargets::kindOf(path), before);
     QCOMPARE(entries(dir.path()), around);
     QCOMPARE(SaveTargets::kindOf("/dev/null"), QStringLiteral("character device 1,3"));
-    const char* reason = "通常のファイルではありません(パイプや装置など)";
-    if (kind == Special::Folder)
-        reason = "フォルダーです";
-    else if (kind == Special::LinkLoop)
-        reason = "シンボリックリンクが循環しています";
-    else if (kind == Special::LinkToNowhere)
-        reason = "リンク先がありません";
-    QCOMPARE(SafeSave::reasonText(outcome), QString::fromUtf8(reason));
+    QCOMPARE(SafeSave::reasonText(outcome), SaveTargets::refusalReason(kind));
 }
 
 void TestSafeSave::aFullDiskLeavesTheOldFile_data() {

@@ -60,17 +60,38 @@ bool FullDisk::fill(int freePages) {
     return full && freed;
 }
 
-void addSpecialRows(const char* prefix) {
-    QTest::addColumn<int>("special");
-    const auto row = [prefix](const char* name, Special kind) {
-        QTest::addRow("%s%s", prefix, name) << int(kind);
+const std::vector<NamedSpecial>& specialKinds() {
+    static const std::vector<NamedSpecial> kinds{
+        {"named pipe", Special::NamedPipe},
+        {"device", Special::Device},
+        {"link to a device", Special::LinkToDevice},
+        {"folder", Special::Folder},
+        {"link loop", Special::LinkLoop},
+        {"link to nowhere", Special::LinkToNowhere},
     };
-    row("named pipe", Special::NamedPipe);
-    row("device", Special::Device);
-    row("link to a device", Special::LinkToDevice);
-    row("folder", Special::Folder);
-    row("link loop", Special::LinkLoop);
-    row("link to nowhere", Special::LinkToNowhere);
+    return kinds;
+}
+
+void addSpecialRows() {
+    QTest::addColumn<int>("special");
+    for (const NamedSpecial& special : specialKinds())
+        QTest::newRow(special.name) << int(special.kind);
+}
+
+QString refusalReason(Special kind) {
+    switch (kind) {
+    case Special::Folder:
+        return QStringLiteral("フォルダーです");
+    case Special::LinkLoop:
+        return QStringLiteral("シンボリックリンクが循環しています");
+    case Special::LinkToNowhere:
+        return QStringLiteral("リンク先がありません");
+    case Special::NamedPipe:
+    case Special::Device:
+    case Special::LinkToDevice:
+        break;
+    }
+    return QStringLiteral("通常のファイルではありません(パイプや装置など)");
 }
 
 QString make(Special kind, const QString& path) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <vector>
+
 // What the save tests write into: a file system that is full, and names that are not regular
 // files, which no save may replace.
 namespace SaveTargets {
@@ -35,8 +37,18 @@ private:
 // A name that is not a regular file.
 enum class Special { NamedPipe, Device, LinkToDevice, Folder, LinkLoop, LinkToNowhere };
 
-// Adds the column "special" (int) and one row per kind, the row names prefixed by `prefix`.
-void addSpecialRows(const char* prefix = "");
+// Every kind, with a name for a test row.
+struct NamedSpecial {
+    const char* name;
+    Special kind;
+};
+const std::vector<NamedSpecial>& specialKinds();
+
+// Adds the column "special" (int) and one row per kind.
+void addSpecialRows();
+
+// Why a save refuses that kind of name, as the tools print it.
+QString refusalReason(Special kind);
 
 // Makes `path` into that kind of name; an empty answer, or why it could not (for QSKIP).
 QString make(Special kind, const QString& path);

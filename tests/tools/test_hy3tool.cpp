@@ -1,6 +1,7 @@
 // The tool as a user runs it: exit codes, where findings go, and what is written.
 #include "Cp932.h"
 #include "Hy3File.h"
+#include "SaveTargets.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <optional>
 
 namespace {
 
@@ -68,9 +71,12 @@ private slots:
     void readsOnlyTheRecordsOfAHugeFareFile();
     void importsAGtfsFeed_data();
     void importsAGtfsFeed();
+    void neverLosesOrReplacesWhatItCannotWrite_data();
+    void neverLosesOrReplacesWhatItCannotWrite();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
+    void copySampleFeed();
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -263,10 +269,7 @@ void TestHy3Tool::importsAGtfsFeed() {
     QFETCH(int, exitCode);
     QFETCH(QString, written);
     QFETCH(QString, err);
-    QDir(path({})).mkdir(QStringLiteral("FEED"));
-    const QDir sample(QStringLiteral(KNR_SOURCE_DIR "/samples/gtfs"));
-    for (const QString& name : sample.entryList(QDir::Files))
-        QVERIFY(QFile::copy(sample.filePath(name), path("FEED/" + name)));
+    copySampleFeed();
     const Run run =
         runTool(QStringLiteral(KNR_HY3TOOL),
                 QStringList{"gtfs", "FEED", arguments.value(0), path({})} + arguments.mid(1),
@@ -288,6 +291,93 @@ void TestHy3Tool::importsAGtfsFeed() {
     QVERIFY(out.endsWith(QStringLiteral("出力: %1、%2\n")
                              .arg(path(written + ".hy3"), path(written + "tp.csv"))
                              .toUtf8()));
+}
+
+void TestHy3Tool::copySampleFeed() {
+    QDir(path({})).mkdir(QStringLiteral("FEED"));
+    const QDir sample(QStringLiteral(KNR_SOURCE_DIR "/samples/gtfs"));
+    for (const QString& name : sample.entryList(QDir::Files))
+        QVERIFY(QFile::copy(sample.filePath(name), path("FEED/" + name)));
+}
+
+namespace {
+
+constexpr int FullDiskRow = -1;
+
+struct Save {
+    const char* name;
+    const char* output; // the file it writes
+};
+const Save Saves[] = {
+    {"build", "1.hy3"},       {"dump", "1.csv"},         {"tape", "1tp.csv"},
+    {"gtfs fares", "12.hy3"}, {"gtfs tape", "12tp.csv"},
+};
+
+} // namespace
+
+void TestHy3Tool::neverLosesOrReplacesWhatItCannotWrite_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("special"); // a SaveTargets::Special, or FullDiskRow
+    for (const Save& save : Saves) {
+        for (const SaveTargets::NamedSpecial& special : SaveTargets::specialKinds())
+            QTest::addRow("%s to a %s", save.name, special.name)
+                << save.name << save.output << int(special.kind);
+        QTest::addRow("%s on a full disk", save.name) << save.name << save.output << FullDiskRow;
+    }
+}
+
+// Every file the tool writes: a name that is not a file is left as it is, a full disk leaves
+// the old file whole, and either is status 2 with the reason.
+void TestHy3Tool::neverLosesOrReplacesWhatItCannotWrite() {
+    QFETCH(QString, save);
+    QFETCH(QString, output);
+    QFETCH(int, special);
+    std::optional<SaveTargets::FullDisk> disk;
+    QString folder = path("out");
+    if (special == FullDiskRow) {
+        disk.emplace();
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->whyNot()));
+        folder = disk->path();
+    } else {
+        QVERIFY(QDir().mkdir(folder));
+    }
+    const QString target = QDir(folder).filePath(output);
+    if (special == FullDiskRow) {
+        writeAll(target, "the old file");
+        // The fare file of the pair fits; its announcement list does not.
+        QVERIFY(disk->fill(save == QLatin1String("gtfs tape") ? 1 : 0));
+    } else if (const QString problem = SaveTargets::make(SaveTargets::Special(special), target);
+               !problem.isEmpty()) {
+        QSKIP(qPrintable(problem));
+    }
+    const QString before = SaveTargets::kindOf(target);
+
+    writeAll(path("1.csv.in"), "駅前,1,170\n本町,2,180\n");
+    writeAll(path("1.tape.csv"), "次は、駅前です。,1,1\n");
+    std::vector<DataRec> rows(1);
+    rows[0].ChimeiBytes = Cp932::fromUnicode(QStringLiteral("駅前"));
+    writeAll(path("1.hy3.in"), Hy3File::write(rows));
+    copySampleFeed();
+    QStringList arguments;
+    if (save == QLatin1String("build"))
+        arguments = QStringList{"build", path("1.csv.in"), target};
+    else if (save == QLatin1String("dump"))
+        arguments = QStringList{"dump", path("1.hy3.in"), target};
+    else if (save == QLatin1String("tape"))
+        arguments = QStringList{"tape", path("1.tape.csv"), target};
+    else
+        arguments = QStringList{"gtfs", path("FEED"), "12", folder};
+    const Run run = hy3tool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    const QString reason = special == FullDiskRow
+                               ? QStringLiteral("ディスクの空きがありません")
+                               : SaveTargets::refusalReason(SaveTargets::Special(special));
+    QCOMPARE(run.err, target + QStringLiteral(": 書き込めません: ") + reason + u'\n');
+    QCOMPARE(SaveTargets::kindOf(target), before);
+    if (special == FullDiskRow)
+        QCOMPARE(readAll(target), QByteArray("the old file"));
 }
 
 QTEST_GUILESS_MAIN(TestHy3Tool)
