@@ -112,6 +112,14 @@ Outcome notAFile(const struct stat& info) {
     return {Status::NotAFile, S_ISDIR(info.st_mode) ? EISDIR : 0};
 }
 
+Outcome existingProblem(const Target& target) {
+    if (!S_ISREG(target.info.st_mode))
+        return notAFile(target.info);
+    if (::access(target.path.constData(), W_OK) != 0)
+        return {Status::CannotCreate, errno}; // a file made read-only stays as it is
+    return {};
+}
+
 Target throughLink(const QByteArray& link) {
     Target target;
     char resolved[PATH_MAX];
@@ -126,9 +134,8 @@ Target throughLink(const QByteArray& link) {
         target.problem = {Status::CannotCreate, errno};
         return target;
     }
-    if (!S_ISREG(target.info.st_mode))
-        target.problem = notAFile(target.info);
     target.exists = true;
+    target.problem = existingProblem(target);
     return target;
 }
 
@@ -143,10 +150,7 @@ Target lookUp(const QByteArray& path) {
     if (S_ISLNK(target.info.st_mode))
         return throughLink(path);
     target.exists = true;
-    if (!S_ISREG(target.info.st_mode))
-        target.problem = notAFile(target.info);
-    else if (::access(path.constData(), W_OK) != 0)
-        target.problem = {Status::CannotCreate, errno}; // a file made read-only stays as it is
+    target.problem = existingProblem(target);
     return target;
 }
 

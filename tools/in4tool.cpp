@@ -1,7 +1,8 @@
 // in4tool: the settings file ("KNR-40A.in4") for users and for the build.
 //   in4tool dump FILE             every field by its setting name, one "Name=value" a line
 //   in4tool sample FILE FOLDER    a first-start file that uses the sample folder, unless FILE
-//                                 exists already (it is never overwritten)
+//                                 is a file already (it is never overwritten; nor is a name
+//                                 that is not a regular file: status 2)
 // Exit status: 0 done, 1 a damaged file (short, or holding a value no control takes), 2 wrong
 // use or a file that cannot be read or written.
 #include "IniFormat.h"
