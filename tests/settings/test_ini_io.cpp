@@ -19,8 +19,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -184,6 +186,7 @@ private slots:
     void aRefusedFileIsKeptAsideBeforeTheNextSave_data();
     void aRefusedFileIsKeptAsideBeforeTheNextSave();
     void aRefusedFileThatCannotBeMovedIsNotSavedOver();
+    void aKilledSavesCopyIsRemovedAtTheNextSave();
     void aFailedSaveOnASignalIsToldOnTheErrorOutput_data();
     void aFailedSaveOnASignalIsToldOnTheErrorOutput();
 };
@@ -698,6 +701,26 @@ void TestIniIo::aRefusedFileThatCannotBeMovedIsNotSavedOver() {
     f.messages.clear();
     QCOMPARE(f.saved(), damaged);
     QVERIFY(f.messages.shown().isEmpty());
+}
+
+// A save killed before its rename leaves its copy; a copy another save is writing now stays.
+void TestIniIo::aKilledSavesCopyIsRemovedAtTheNextSave() {
+    Fixture f;
+    const QString killed = f.path() + QStringLiteral(".q7Rt2Z");
+    const QString current = f.path() + QStringLiteral(".Lm4Ox9");
+    for (const QString& copy : {killed, current}) {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("half of a save");
+    }
+    QFile old(killed);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                            QFileDevice::FileModificationTime));
+    old.close();
+    f.app.startUp();
+    QVERIFY(IniFormat::decode(f.saved()));
+    QCOMPARE(entries(f.dir.path()), (QStringList{FileName, QFileInfo(current).fileName()}));
 }
 
 void TestIniIo::aFailedSaveOnASignalIsToldOnTheErrorOutput_data() {
