@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include <dirent.h>
@@ -29,6 +28,7 @@ using Status = Outcome::Status;
 constexpr time_t StaleAfterSeconds = 10 * 60;
 constexpr int RandomLetters = 6;
 constexpr int MostAsideNumbers = 999;
+constexpr int MostLinks = 40; // as the system follows them
 
 QByteArray folderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
@@ -120,35 +120,40 @@ Outcome existingProblem(const Target& target) {
     return {};
 }
 
-Target throughLink(const QByteArray& link) {
-    Target target;
-    char resolved[PATH_MAX];
-    if (!::realpath(link.constData(), resolved)) {
-        const int error = errno;
-        const bool brokenLink = error == ELOOP || error == ENOENT;
-        target.problem = {brokenLink ? Status::NotAFile : Status::CannotCreate, error};
-        return target;
-    }
-    target.path = resolved;
-    if (::stat(resolved, &target.info) != 0) {
-        target.problem = {Status::CannotCreate, errno};
-        return target;
-    }
-    target.exists = true;
-    target.problem = existingProblem(target);
-    return target;
+// Where a link leads, as a path (a relative target counts from the link's folder).
+std::optional<QByteArray> linkTarget(const QByteArray& link) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length < 0 || length == ssize_t(sizeof target))
+        return std::nullopt;
+    const QByteArray next(target, qsizetype(length));
+    return next.startsWith('/') ? next : folderOf(link) + '/' + next;
 }
 
+// Follows links to the file they lead to. A link to a name not there yet leads to a new file
+// of that name, as a link to a file leads to that file.
 Target lookUp(const QByteArray& path) {
     Target target;
     target.path = path;
-    if (::lstat(path.constData(), &target.info) != 0) {
-        if (errno != ENOENT)
+    for (int links = 0;; ++links) {
+        if (::lstat(target.path.constData(), &target.info) != 0) {
+            if (errno != ENOENT)
+                target.problem = {Status::CannotCreate, errno};
+            return target;
+        }
+        if (!S_ISLNK(target.info.st_mode))
+            break;
+        if (links == MostLinks) {
+            target.problem = {Status::NotAFile, ELOOP};
+            return target;
+        }
+        const std::optional<QByteArray> next = linkTarget(target.path);
+        if (!next) {
             target.problem = {Status::CannotCreate, errno};
-        return target;
+            return target;
+        }
+        target.path = *next;
     }
-    if (S_ISLNK(target.info.st_mode))
-        return throughLink(path);
     target.exists = true;
     target.problem = existingProblem(target);
     return target;
@@ -331,8 +336,6 @@ QString reasonText(const Outcome& outcome) {
             return QStringLiteral("フォルダーです");
         case ELOOP:
             return QStringLiteral("シンボリックリンクが循環しています");
-        case ENOENT:
-            return QStringLiteral("リンク先がありません");
         default:
             return QStringLiteral("通常のファイルではありません(パイプや装置など)");
         }

@@ -11,8 +11,8 @@
 // old one, every write and the sync to the disk are checked, and only a whole new file is
 // renamed over the old one: a full disk, a killed process or a failed write leaves the old file
 // as it was. A name that is not a regular file (a folder, a named pipe, a device, a socket, a
-// link to one of them, a link that leads nowhere or round in a loop) is never replaced. A link
-// to a regular file is written through: the file it leads to is replaced, the link stays.
+// link to one of them or a link loop) is never replaced. A link is written through: the file it
+// leads to is replaced (or made, when it is not there yet), the link stays.
 namespace SafeSave {
 
 struct Outcome {
@@ -25,7 +25,7 @@ struct Outcome {
     };
     Status status = Status::Saved;
     // errno of the failure; 0 when a writer gave up without one. For NotAFile: EISDIR for a
-    // folder, ELOOP for a link loop, ENOENT for a link that leads nowhere, 0 for the rest.
+    // folder, ELOOP for a link loop, 0 for the rest.
     int error = 0;
 
     bool saved() const { return status == Status::Saved; }

@@ -58,7 +58,8 @@ private slots:
     void initTestCase() { ::umask(022); }
     void replacesTheFileWholeAndKeepsItsPermissions();
     void aNewFileGetsTheUsualPermissions();
-    void aLinkToAFileIsWrittenThrough();
+    void aLinkIsWrittenThrough_data();
+    void aLinkIsWrittenThrough();
     void neverReplacesWhatIsNotAFile_data();
     void neverReplacesWhatIsNotAFile();
     void aFullDiskLeavesTheOldFile_data();
@@ -92,19 +93,38 @@ void TestSafeSave::aNewFileGetsTheUsualPermissions() {
     QCOMPARE(modeOf(path), mode_t(0644)); // 0666 less the umask
 }
 
+void TestSafeSave::aLinkIsWrittenThrough_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<bool>("throughASecondLink");
+    QTest::newRow("to a file") << true << false;
+    QTest::newRow("to a name not there yet") << false << false;
+    QTest::newRow("to a link to a file") << true << true;
+}
+
 // The link is the user's arrangement (a settings file kept elsewhere): it stays, and the file
 // it leads to gets the new bytes, replaced as a whole in its own folder.
-void TestSafeSave::aLinkToAFileIsWrittenThrough() {
+void TestSafeSave::aLinkIsWrittenThrough() {
+    QFETCH(bool, fileThere);
+    QFETCH(bool, throughASecondLink);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("kept"));
     const QString target = dir.filePath("kept/settings.in4");
     const QString link = dir.filePath("KNR-40A.in4");
-    writeFile(target, "old");
-    QVERIFY(QFile::link(target, link));
+    if (fileThere)
+        writeFile(target, "old");
+    QString leadsTo = target;
+    if (throughASecondLink) {
+        leadsTo = QStringLiteral("kept/second-link"); // relative: from the link's folder
+        QVERIFY(QFile::link("settings.in4", dir.filePath(leadsTo)));
+    }
+    QVERIFY(QFile::link(leadsTo, link));
     QVERIFY(SafeSave::write(link, "new").saved());
-    QCOMPARE(SaveTargets::kindOf(link), QStringLiteral("link to ") + target);
+    QCOMPARE(SaveTargets::kindOf(link), QStringLiteral("link to ") + leadsTo);
     QCOMPARE(readFile(target), QByteArray("new"));
-    QCOMPARE(entries(dir.filePath("kept")), QStringList{"settings.in4"});
+    QStringList kept{"settings.in4"};
+    if (throughASecondLink)
+        kept.prepend("second-link");
+    QCOMPARE(entries(dir.filePath("kept")), kept);
 }
 
 void TestSafeSave::neverReplacesWhatIsNotAFile_data() {

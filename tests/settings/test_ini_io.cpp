@@ -186,6 +186,7 @@ private slots:
     void aRefusedFileIsKeptAsideBeforeTheNextSave_data();
     void aRefusedFileIsKeptAsideBeforeTheNextSave();
     void aRefusedFileThatCannotBeMovedIsNotSavedOver();
+    void aRefusedFileBehindALinkIsKeptBesideIt();
     void aKilledSavesCopyIsRemovedAtTheNextSave();
     void aFailedSaveOnASignalIsToldOnTheErrorOutput_data();
     void aFailedSaveOnASignalIsToldOnTheErrorOutput();
@@ -721,6 +722,30 @@ void TestIniIo::aKilledSavesCopyIsRemovedAtTheNextSave() {
     f.app.startUp();
     QVERIFY(IniFormat::decode(f.saved()));
     QCOMPARE(entries(f.dir.path()), (QStringList{FileName, QFileInfo(current).fileName()}));
+}
+
+// The link stays the user's: the file it leads to is kept aside in its own folder, and the
+// save makes a new one there, through the link.
+void TestIniIo::aRefusedFileBehindALinkIsKeptBesideIt() {
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("kept"));
+    const QString target = f.dir.filePath("kept/mine.in4");
+    const QByteArray damaged = IniFormat::encode(onScreenRecords()).left(100);
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    QVERIFY(QFile::link(target, f.path()));
+    f.app.startUp();
+    QCOMPARE(f.messages.shown().size(), 2);
+    QCOMPARE(f.messages.shown()[1].text, movedAsideText(target + QStringLiteral(".damaged")));
+    QVERIFY(IniFormat::decode(f.saved()));
+    QCOMPARE(SaveTargets::kindOf(f.path()), QStringLiteral("link to ") + target);
+    QCOMPARE(entries(f.dir.filePath("kept")), (QStringList{"mine.in4", "mine.in4.damaged"}));
+    QFile kept(target + QStringLiteral(".damaged"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
 }
 
 void TestIniIo::aFailedSaveOnASignalIsToldOnTheErrorOutput_data() {

@@ -67,7 +67,6 @@ const std::vector<NamedSpecial>& specialKinds() {
         {"link to a device", Special::LinkToDevice},
         {"folder", Special::Folder},
         {"link loop", Special::LinkLoop},
-        {"link to nowhere", Special::LinkToNowhere},
     };
     return kinds;
 }
@@ -84,8 +83,6 @@ QString refusalReason(Special kind) {
         return QStringLiteral("フォルダーです");
     case Special::LinkLoop:
         return QStringLiteral("シンボリックリンクが循環しています");
-    case Special::LinkToNowhere:
-        return QStringLiteral("リンク先がありません");
     case Special::NamedPipe:
     case Special::Device:
     case Special::LinkToDevice:
@@ -106,17 +103,19 @@ QString make(Special kind, const QString& path) {
         if (made != 0)
             return QStringLiteral("cannot make a device node (needs root): ") + lastError();
         break;
-    case Special::LinkToDevice:
-        made = ::symlink("/dev/null", name.constData());
+    case Special::LinkToDevice: {
+        // To a device of its own where one can be made: a save that wrongly followed the link
+        // would harm only that, never the system's /dev/null; elsewhere /dev cannot be written.
+        const QByteArray device = name + ".device";
+        const bool own = ::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+        made = ::symlink(own ? device.constData() : "/dev/null", name.constData());
         break;
+    }
     case Special::Folder:
         made = ::mkdir(name.constData(), 0700);
         break;
     case Special::LinkLoop:
         made = ::symlink(name.constData(), name.constData());
-        break;
-    case Special::LinkToNowhere:
-        made = ::symlink((name + ".nowhere").constData(), name.constData());
         break;
     }
     return made == 0 ? QString() : QStringLiteral("cannot make %1: %2").arg(path, lastError());

@@ -35,7 +35,7 @@ private:
 };
 
 // A name that is not a regular file.
-enum class Special { NamedPipe, Device, LinkToDevice, Folder, LinkLoop, LinkToNowhere };
+enum class Special { NamedPipe, Device, LinkToDevice, Folder, LinkLoop };
 
 // Every kind, with a name for a test row.
 struct NamedSpecial {
