@@ -8,6 +8,7 @@
 #include "IniRecords.h"
 #include "QuietSound.h"
 #include "RecordingMessageService.h"
+#include "SaveTargets.h"
 #include "ScriptedCompanion.h"
 #include "WindowShape.h"
 
@@ -117,6 +118,10 @@ private slots:
     void missingMonitorFallsBackToTheBoardsOwn();
     void damagedChoiceFallsBackToWindowed1x_data();
     void damagedChoiceFallsBackToWindowed1x();
+    void anyMonitorNameComesBack_data();
+    void anyMonitorNameComesBack();
+    void aViewFileThatCannotBeWrittenStaysAsItWas_data();
+    void aViewFileThatCannotBeWrittenStaysAsItWas();
 };
 
 void TestBoardViewChoice::initTestCase() {
@@ -454,6 +459,56 @@ void TestBoardViewChoice::damagedChoiceFallsBackToWindowed1x() {
     QVERIFY(!f.view.isFullScreen());
     QCOMPARE(f.board.geometry(), QRect(0, 0, 577, 248));
     QVERIFY(f.messages.shown().isEmpty());
+}
+
+void TestBoardViewChoice::anyMonitorNameComesBack_data() {
+    QTest::addColumn<QString>("monitor");
+    QTest::newRow("plain") << "HDMI-1";
+    QTest::newRow("a comma") << "DP-2, left";
+    QTest::newRow("a semicolon and an equals sign") << "a;b=c";
+    QTest::newRow("a quote and a backslash") << "q\"u\\o";
+    QTest::newRow("Japanese") << "左の画面";
+    QTest::newRow("line breaks and a tab") << "one\ntwo\r\tthree";
+    QTest::newRow("spaces at both ends") << "  wide  ";
+    QTest::newRow("none") << "";
+}
+
+void TestBoardViewChoice::anyMonitorNameComesBack() {
+    QFETCH(QString, monitor);
+    QTemporaryDir folder;
+    const BoardViewChoice choice{3.0, true, monitor, true};
+    QVERIFY(choice.save(folder.filePath("KNR-40A.ini")));
+    QCOMPARE(BoardViewChoice::load(folder.filePath("KNR-40A.ini")), choice);
+}
+
+void TestBoardViewChoice::aViewFileThatCannotBeWrittenStaysAsItWas_data() {
+    SaveTargets::addSpecialRows();
+    QTest::newRow("full disk") << -1;
+}
+
+void TestBoardViewChoice::aViewFileThatCannotBeWrittenStaysAsItWas() {
+    QFETCH(int, special);
+    std::optional<SaveTargets::FullDisk> disk;
+    QTemporaryDir folder;
+    QString path = folder.filePath("KNR-40A.ini");
+    const QByteArray old("[Board]\nScale=2\nFullScreen=false\n");
+    if (special < 0) {
+        disk.emplace();
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->whyNot()));
+        path = disk->filePath("KNR-40A.ini");
+        writeFile(path, old);
+        QVERIFY(disk->fill());
+    } else if (const QString problem = SaveTargets::make(SaveTargets::Special(special), path);
+               !problem.isEmpty()) {
+        QSKIP(qPrintable(problem));
+    }
+    const QString before = SaveTargets::kindOf(path);
+    const BoardViewChoice wanted{4.0, true, QStringLiteral("HDMI-1"), true};
+    QVERIFY(!wanted.save(path));
+    QCOMPARE(SaveTargets::kindOf(path), before);
+    if (special < 0)
+        QCOMPARE(BoardViewChoice::load(path), (BoardViewChoice{2.0, false, QString(), false}));
 }
 
 QTEST_MAIN(TestBoardViewChoice)
