@@ -1,6 +1,7 @@
 // ticket4sp as a plug-in author runs it, on the sample plug-ins and on broken files: exit
 // status, the error line, and a rendered ticket that is the panel's own drawing.
 #include "QtCompanion.h"
+#include "SaveTargets.h"
 #include "ToolRun.h"
 
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -44,6 +47,8 @@ private slots:
     void wrongUse_data();
     void wrongUse();
     void renderDrawsThePanelsTicket();
+    void renderNeverLosesOrReplacesWhatItCannotWrite_data();
+    void renderNeverLosesOrReplacesWhatItCannotWrite();
     void theNw7SampleReadsBack();
     void theDocumentsExampleIsTheSample();
 };
@@ -89,10 +94,9 @@ void TestTicket4sp::checkReportsTheFirstError() {
         ticket4sp({QStringLiteral("render"), path, folder.filePath(QStringLiteral("out.png"))});
     QCOMPARE(rendered.exitCode, 1);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.png"))));
-    QCOMPARE(
-        ticket4sp({QStringLiteral("check"), folder.filePath(QStringLiteral("none.4SP"))}).err,
-        folder.filePath(QStringLiteral("none.4SP")) +
-            QStringLiteral(": エラー: ファイルがありません\n"));
+    QCOMPARE(ticket4sp({QStringLiteral("check"), folder.filePath(QStringLiteral("none.4SP"))}).err,
+             folder.filePath(QStringLiteral("none.4SP")) +
+                 QStringLiteral(": エラー: ファイルがありません\n"));
 }
 
 void TestTicket4sp::wrongUse_data() {
@@ -172,6 +176,45 @@ void TestTicket4sp::theDocumentsExampleIsTheSample() {
     QFile sample(samplePath(QStringLiteral("nw7.4SP")));
     QVERIFY(sample.open(QIODevice::ReadOnly));
     QCOMPARE(text.mid(start + 7, end - start - 7), sample.readAll());
+}
+
+void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite_data() {
+    SaveTargets::addSpecialRows();
+    QTest::newRow("full disk") << -1;
+}
+
+void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite() {
+    QFETCH(int, special);
+    std::optional<SaveTargets::FullDisk> disk;
+    QTemporaryDir folder;
+    QString out = folder.filePath(QStringLiteral("ticket.png"));
+    if (special < 0) {
+        disk.emplace();
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->whyNot()));
+        out = disk->filePath(QStringLiteral("ticket.png"));
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old picture");
+        old.close();
+        QVERIFY(disk->fill());
+    } else if (const QString problem = SaveTargets::make(SaveTargets::Special(special), out);
+               !problem.isEmpty()) {
+        QSKIP(qPrintable(problem));
+    }
+    const QString before = SaveTargets::kindOf(out);
+    const ToolRun run =
+        ticket4sp({QStringLiteral("render"), samplePath(QStringLiteral("companies.4SP")), out});
+    QCOMPARE(run.exitCode, 2);
+    const QString reason = special < 0 ? QStringLiteral("ディスクの空きがありません")
+                                       : SaveTargets::refusalReason(SaveTargets::Special(special));
+    QCOMPARE(run.err, out + QStringLiteral(": 書き込めません: ") + reason + u'\n');
+    QCOMPARE(SaveTargets::kindOf(out), before);
+    if (special < 0) {
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the old picture"));
+    }
 }
 
 QTEST_MAIN(TestTicket4sp)
