@@ -482,33 +482,18 @@ void TestBoardViewChoice::anyMonitorNameComesBack() {
 }
 
 void TestBoardViewChoice::aViewFileThatCannotBeWrittenStaysAsItWas_data() {
-    SaveTargets::addSpecialRows();
-    QTest::newRow("full disk") << -1;
+    SaveTargets::addSpecialAndFullDiskRows();
 }
 
 void TestBoardViewChoice::aViewFileThatCannotBeWrittenStaysAsItWas() {
     QFETCH(int, special);
-    std::optional<SaveTargets::FullDisk> disk;
-    QTemporaryDir folder;
-    QString path = folder.filePath("KNR-40A.ini");
-    const QByteArray old("[Board]\nScale=2\nFullScreen=false\n");
-    if (special < 0) {
-        disk.emplace();
-        if (!disk->isMounted())
-            QSKIP(qPrintable(disk->whyNot()));
-        path = disk->filePath("KNR-40A.ini");
-        writeFile(path, old);
-        QVERIFY(disk->fill());
-    } else if (const QString problem = SaveTargets::make(SaveTargets::Special(special), path);
-               !problem.isEmpty()) {
-        QSKIP(qPrintable(problem));
-    }
-    const QString before = SaveTargets::kindOf(path);
+    const SaveTargets::RowTarget target(special, QStringLiteral("KNR-40A.ini"),
+                                        "[Board]\nScale=2\nFullScreen=false\n");
+    if (!target.skipReason().isEmpty())
+        QSKIP(qPrintable(target.skipReason()));
     const BoardViewChoice wanted{4.0, true, QStringLiteral("HDMI-1"), true};
-    QVERIFY(!wanted.save(path));
-    QCOMPARE(SaveTargets::kindOf(path), before);
-    if (special < 0)
-        QCOMPARE(BoardViewChoice::load(path), (BoardViewChoice{2.0, false, QString(), false}));
+    QVERIFY(!wanted.save(target.path()));
+    QVERIFY(target.isUnchanged());
 }
 
 QTEST_MAIN(TestBoardViewChoice)

@@ -1,5 +1,6 @@
 #include "SaveTargets.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -142,6 +143,55 @@ QString kindOf(const QString& path) {
     if (S_ISREG(info.st_mode))
         return QStringLiteral("file of %1 bytes").arg(info.st_size);
     return QStringLiteral("other");
+}
+
+void addSpecialAndFullDiskRows() {
+    addSpecialRows();
+    QTest::newRow("full disk") << FullDiskRow;
+}
+
+RowTarget::RowTarget(int special, const QString& name, const QByteArray& oldBytes, int freePages)
+    : special_(special), name_(name), oldBytes_(oldBytes) {
+    if (special_ == FullDiskRow) {
+        disk_ = std::make_unique<FullDisk>();
+        if (!disk_->isMounted()) {
+            skipReason_ = disk_->whyNot();
+            return;
+        }
+        QFile old(path());
+        if (!old.open(QIODevice::WriteOnly) || old.write(oldBytes_) != oldBytes_.size()) {
+            skipReason_ = QStringLiteral("cannot write the old file");
+            return;
+        }
+        old.close();
+        if (!disk_->fill(freePages))
+            skipReason_ = QStringLiteral("the disk did not fill");
+    } else {
+        skipReason_ = make(Special(special_), path());
+    }
+    before_ = kindOf(path());
+}
+
+QString RowTarget::folder() const {
+    return disk_ ? disk_->path() : dir_.path();
+}
+
+QString RowTarget::path() const {
+    return QDir(folder()).filePath(name_);
+}
+
+QString RowTarget::refusal() const {
+    return special_ == FullDiskRow ? QStringLiteral("ディスクの空きがありません")
+                                   : refusalReason(Special(special_));
+}
+
+bool RowTarget::isUnchanged() const {
+    if (kindOf(path()) != before_)
+        return false;
+    if (special_ != FullDiskRow)
+        return true;
+    QFile old(path());
+    return old.open(QIODevice::ReadOnly) && old.readAll() == oldBytes_;
 }
 
 } // namespace SaveTargets

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <vector>
 
 // What the save tests write into: a file system that is full, and names that are not regular
@@ -55,5 +56,36 @@ QString make(Special kind, const QString& path);
 
 // What is at `path`, to compare before and after: its type, and a link's target.
 QString kindOf(const QString& path);
+
+// The row of a save test that stands for a full disk, beside the rows of specialKinds().
+inline constexpr int FullDiskRow = -1;
+
+// Adds the column "special" (int): one row per kind and a last one, "full disk".
+void addSpecialAndFullDiskRows();
+
+// The name one row of a save test writes to: `name` made into that kind of name in a folder of
+// its own, or, for FullDiskRow, a file of `oldBytes` on a full disk that leaves `freePages`.
+class RowTarget {
+public:
+    RowTarget(int special, const QString& name, const QByteArray& oldBytes, int freePages = 0);
+
+    // Why the row cannot run here (for QSKIP); empty when it can.
+    QString skipReason() const { return skipReason_; }
+    QString folder() const;
+    QString path() const;
+    // The reason the save gives for refusing it ("ディスクの空きがありません" for the full disk).
+    QString refusal() const;
+    // Still what it was before the save: the same kind of name, the old file's bytes.
+    bool isUnchanged() const;
+
+private:
+    int special_;
+    QString name_;
+    QByteArray oldBytes_;
+    QTemporaryDir dir_;
+    std::unique_ptr<FullDisk> disk_;
+    QString before_;
+    QString skipReason_;
+};
 
 } // namespace SaveTargets

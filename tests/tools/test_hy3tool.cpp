@@ -12,8 +12,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <optional>
-
 namespace {
 
 // The tool's address space is capped where it can be, so that reading a huge file whole fails
@@ -302,8 +300,6 @@ void TestHy3Tool::copySampleFeed() {
 
 namespace {
 
-constexpr int FullDiskRow = -1;
-
 struct Save {
     const char* name;
     const char* output; // the file it writes
@@ -323,7 +319,8 @@ void TestHy3Tool::neverLosesOrReplacesWhatItCannotWrite_data() {
         for (const SaveTargets::NamedSpecial& special : SaveTargets::specialKinds())
             QTest::addRow("%s to a %s", save.name, special.name)
                 << save.name << save.output << int(special.kind);
-        QTest::addRow("%s on a full disk", save.name) << save.name << save.output << FullDiskRow;
+        QTest::addRow("%s on a full disk", save.name)
+            << save.name << save.output << SaveTargets::FullDiskRow;
     }
 }
 
@@ -333,26 +330,11 @@ void TestHy3Tool::neverLosesOrReplacesWhatItCannotWrite() {
     QFETCH(QString, save);
     QFETCH(QString, output);
     QFETCH(int, special);
-    std::optional<SaveTargets::FullDisk> disk;
-    QString folder = path("out");
-    if (special == FullDiskRow) {
-        disk.emplace();
-        if (!disk->isMounted())
-            QSKIP(qPrintable(disk->whyNot()));
-        folder = disk->path();
-    } else {
-        QVERIFY(QDir().mkdir(folder));
-    }
-    const QString target = QDir(folder).filePath(output);
-    if (special == FullDiskRow) {
-        writeAll(target, "the old file");
-        // The fare file of the pair fits; its announcement list does not.
-        QVERIFY(disk->fill(save == QLatin1String("gtfs tape") ? 1 : 0));
-    } else if (const QString problem = SaveTargets::make(SaveTargets::Special(special), target);
-               !problem.isEmpty()) {
-        QSKIP(qPrintable(problem));
-    }
-    const QString before = SaveTargets::kindOf(target);
+    // On the full disk the fare file of the pair fits; its announcement list does not.
+    const SaveTargets::RowTarget target(special, output, "the old file",
+                                        save == QLatin1String("gtfs tape") ? 1 : 0);
+    if (!target.skipReason().isEmpty())
+        QSKIP(qPrintable(target.skipReason()));
 
     writeAll(path("1.csv.in"), "駅前,1,170\n本町,2,180\n");
     writeAll(path("1.tape.csv"), "次は、駅前です。,1,1\n");
@@ -362,22 +344,18 @@ void TestHy3Tool::neverLosesOrReplacesWhatItCannotWrite() {
     copySampleFeed();
     QStringList arguments;
     if (save == QLatin1String("build"))
-        arguments = QStringList{"build", path("1.csv.in"), target};
+        arguments = QStringList{"build", path("1.csv.in"), target.path()};
     else if (save == QLatin1String("dump"))
-        arguments = QStringList{"dump", path("1.hy3.in"), target};
+        arguments = QStringList{"dump", path("1.hy3.in"), target.path()};
     else if (save == QLatin1String("tape"))
-        arguments = QStringList{"tape", path("1.tape.csv"), target};
+        arguments = QStringList{"tape", path("1.tape.csv"), target.path()};
     else
-        arguments = QStringList{"gtfs", path("FEED"), "12", folder};
+        arguments = QStringList{"gtfs", path("FEED"), "12", target.folder()};
     const Run run = hy3tool(arguments);
     QCOMPARE(run.exitCode, 2);
-    const QString reason = special == FullDiskRow
-                               ? QStringLiteral("ディスクの空きがありません")
-                               : SaveTargets::refusalReason(SaveTargets::Special(special));
-    QCOMPARE(run.err, target + QStringLiteral(": 書き込めません: ") + reason + u'\n');
-    QCOMPARE(SaveTargets::kindOf(target), before);
-    if (special == FullDiskRow)
-        QCOMPARE(readAll(target), QByteArray("the old file"));
+    QCOMPARE(run.err,
+             target.path() + QStringLiteral(": 書き込めません: ") + target.refusal() + u'\n');
+    QVERIFY(target.isUnchanged());
 }
 
 QTEST_GUILESS_MAIN(TestHy3Tool)

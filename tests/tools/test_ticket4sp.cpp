@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
-
 namespace {
 
 QString samplePath(const QString& name) {
@@ -179,42 +177,20 @@ void TestTicket4sp::theDocumentsExampleIsTheSample() {
 }
 
 void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite_data() {
-    SaveTargets::addSpecialRows();
-    QTest::newRow("full disk") << -1;
+    SaveTargets::addSpecialAndFullDiskRows();
 }
 
 void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite() {
     QFETCH(int, special);
-    std::optional<SaveTargets::FullDisk> disk;
-    QTemporaryDir folder;
-    QString out = folder.filePath(QStringLiteral("ticket.png"));
-    if (special < 0) {
-        disk.emplace();
-        if (!disk->isMounted())
-            QSKIP(qPrintable(disk->whyNot()));
-        out = disk->filePath(QStringLiteral("ticket.png"));
-        QFile old(out);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the old picture");
-        old.close();
-        QVERIFY(disk->fill());
-    } else if (const QString problem = SaveTargets::make(SaveTargets::Special(special), out);
-               !problem.isEmpty()) {
-        QSKIP(qPrintable(problem));
-    }
-    const QString before = SaveTargets::kindOf(out);
-    const ToolRun run =
-        ticket4sp({QStringLiteral("render"), samplePath(QStringLiteral("companies.4SP")), out});
+    const SaveTargets::RowTarget target(special, QStringLiteral("ticket.png"), "the old picture");
+    if (!target.skipReason().isEmpty())
+        QSKIP(qPrintable(target.skipReason()));
+    const ToolRun run = ticket4sp(
+        {QStringLiteral("render"), samplePath(QStringLiteral("companies.4SP")), target.path()});
     QCOMPARE(run.exitCode, 2);
-    const QString reason = special < 0 ? QStringLiteral("ディスクの空きがありません")
-                                       : SaveTargets::refusalReason(SaveTargets::Special(special));
-    QCOMPARE(run.err, out + QStringLiteral(": 書き込めません: ") + reason + u'\n');
-    QCOMPARE(SaveTargets::kindOf(out), before);
-    if (special < 0) {
-        QFile old(out);
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray("the old picture"));
-    }
+    QCOMPARE(run.err,
+             target.path() + QStringLiteral(": 書き込めません: ") + target.refusal() + u'\n');
+    QVERIFY(target.isUnchanged());
 }
 
 QTEST_MAIN(TestTicket4sp)
