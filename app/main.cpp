@@ -2,8 +2,8 @@
 #include "Fonts.h"
 #include "MessageService.h"
 #include "OpenJTalkEngine.h"
-#include "SpeechVoiceStore.h"
 #include "QtCompanion.h"
+#include "SpeechVoiceStore.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -38,5 +38,7 @@ int main(int argc, char* argv[]) {
     fareDisplay.iniIo().setLocation(IniLocation::ofThisProgram());
     fareDisplay.saveOnEveryExit();
     fareDisplay.startUp();
+    if (fareDisplay.isEnding())
+        return 0; // told to end while a start-up message was up: saved already
     return application.exec();
 }

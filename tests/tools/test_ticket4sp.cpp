@@ -2,6 +2,7 @@
 // status, the error line, and a rendered ticket that is the panel's own drawing.
 #include "QtCompanion.h"
 #include "SpecialPlugin.h"
+#include "SaveTargets.h"
 #include "ToolRun.h"
 
 #include <QFile>
@@ -45,6 +46,8 @@ private slots:
     void wrongUse_data();
     void wrongUse();
     void renderDrawsThePanelsTicket();
+    void renderNeverLosesOrReplacesWhatItCannotWrite_data();
+    void renderNeverLosesOrReplacesWhatItCannotWrite();
     void theNw7SampleReadsBack();
     void theDocumentsExampleIsTheSample();
     void onlyRegularFilesAreRead_data();
@@ -214,6 +217,23 @@ void TestTicket4sp::checkReportsABarcodeTooLongForItsType() {
              path + QStringLiteral(
                         ":9: エラー: 内容が長すぎて「qr」のバーコードを作れません（100000桁）\n"));
     QCOMPARE(run.exitCode, 1);
+}
+
+void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite_data() {
+    SaveTargets::addSpecialAndFullDiskRows();
+}
+
+void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite() {
+    QFETCH(int, special);
+    const SaveTargets::RowTarget target(special, QStringLiteral("ticket.png"), "the old picture");
+    if (!target.skipReason().isEmpty())
+        QSKIP(qPrintable(target.skipReason()));
+    const ToolRun run = ticket4sp(
+        {QStringLiteral("render"), samplePath(QStringLiteral("companies.4SP")), target.path()});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err,
+             target.path() + QStringLiteral(": 書き込めません: ") + target.refusal() + u'\n');
+    QVERIFY(target.isUnchanged());
 }
 
 QTEST_MAIN(TestTicket4sp)
