@@ -272,23 +272,29 @@ void OpenJTalkEngine::putFirst(const QString& key) {
 }
 
 // The text spoken may take every place; what is made ready ahead only its own share, and a text
-// ahead is queued only once the lines before it have all started.
+// ahead is queued only once the lines before it have all started. A line that ends at once (its
+// program missing) comes back here: the loop below goes on with what it left.
 void OpenJTalkEngine::startWaiting() {
+    if (starting_)
+        return;
+    starting_ = true;
+    const int all = std::max(options_.processes, 1);
+    const int ahead = std::clamp(options_.backgroundProcesses, 0, all);
     for (;;) {
         if (!queue_.empty()) {
-            const bool spoken = queue_.front().key == wantedKey_;
-            const int places = spoken ? options_.processes : options_.backgroundProcesses;
-            if (runningProcesses() >= std::max(places, 1))
-                return;
+            const int places = queue_.front().key == wantedKey_ ? all : std::max(ahead, 1);
+            if (runningProcesses() >= places)
+                break;
             const Line line = queue_.front();
             queue_.pop_front();
             startLine(line);
-        } else if (!waiting_.isEmpty() && runningProcesses() < options_.backgroundProcesses) {
+        } else if (!waiting_.isEmpty() && runningProcesses() < ahead) {
             synthesisOf(waiting_.takeFirst());
         } else {
-            return;
+            break;
         }
     }
+    starting_ = false;
 }
 
 void OpenJTalkEngine::startLine(const Line& line) {
@@ -365,9 +371,14 @@ void OpenJTalkEngine::cancel(const QString& key) {
         const QString output = run->second.output;
         run = runs_.erase(run);
         process->disconnect(this);
-        connect(process, &QProcess::finished, process, [process, output] {
-            QFile::remove(output);
+        const auto forget = [process, output] {
+            QFile::remove(output); // it may have written some of it before it was ended
             process->deleteLater();
+        };
+        connect(process, &QProcess::finished, process, forget);
+        connect(process, &QProcess::errorOccurred, process, [forget](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                forget();
         });
         ProcessGroup::end(*process);
     }

@@ -125,4 +125,5 @@ private:
     int64_t keptBytes_ = 0;
     uint64_t useCounter_ = 0;
     uint64_t fileCounter_ = 0;
+    bool starting_ = false; // in startWaiting
 };

@@ -5,12 +5,17 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace ProcessGroup {
 
 void startInOwnGroup(QProcess& process) {
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        // Killed, the program cannot end the group; the process itself at least ends with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
 }
 
 void end(QProcess& process) {
