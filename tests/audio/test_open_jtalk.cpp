@@ -284,7 +284,7 @@ void TestOpenJTalk::runsAtMostItsBoundOfProcessesForAHugeEntry() {
     QTimer::singleShot(0, &engine, [&] { readyWhenTheTimerRan = engine.isReady(entry); });
     QTRY_VERIFY_WITH_TIMEOUT(readyWhenTheTimerRan.has_value(), 20000);
     QCOMPARE(*readyWhenTheTimerRan, false);
-    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(entry), 90000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(entry), 60000);
     QVERIFY(sound.isOpen(QStringLiteral("speech")));
     QCOMPARE(standIn.input(), QStringList(125, sentence));
     const QStringList counts = standIn.lines("concurrency.txt");
