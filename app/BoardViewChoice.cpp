@@ -1,8 +1,8 @@
 #include "BoardViewChoice.h"
 
 #include "BoardFit.h"
+#include "RegularFile.h"
 
-#include <QFileInfo>
 #include <QSettings>
 
 #include <optional>
@@ -38,7 +38,8 @@ QString switchText(bool on) {
 } // namespace
 
 BoardViewChoice BoardViewChoice::load(const QString& path) {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // QSettings opens the name itself and would wait on a pipe for ever: look at it first.
+    if (!RegularFile::isRegular(path))
         return {};
     QSettings file(path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError)

@@ -1,5 +1,7 @@
 #include "MidiRenderer.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QList>
 
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -58,10 +61,8 @@ QByteArray unwrapRiffMidi(const QByteArray& file) {
 // GLib on stderr. Only a file whose RIFF layout is that of a whole SoundFont 2 goes to FluidSynth:
 // "sfbk" with its three lists, none reaching past the end of the file.
 bool isWholeSoundFont(const QString& path) {
-    if (path.isEmpty())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(path, file).isOpen())
         return false;
     const QByteArray head = file.read(12);
     if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "sfbk")
@@ -212,10 +213,10 @@ MidiRenderer::~MidiRenderer() {
 }
 
 std::unique_ptr<SoundReader> MidiRenderer::openFile(const QString& path, int64_t maxFrames) {
-    QFile file(path);
-    if (!isReady() || file.size() > MaxMidiFileBytes || !file.open(QIODevice::ReadOnly))
+    if (!isReady())
         return nullptr;
-    return open(file.readAll(), maxFrames);
+    const std::optional<QByteArray> song = RegularFile::readAll(path, MaxMidiFileBytes).bytes;
+    return song ? open(*song, maxFrames) : nullptr;
 }
 
 std::unique_ptr<SoundReader> MidiRenderer::open(const QByteArray& midiFile, int64_t maxFrames) {

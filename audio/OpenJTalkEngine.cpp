@@ -2,6 +2,7 @@
 
 #include "AppIdentity.h"
 #include "ProcessGroup.h"
+#include "RegularFile.h"
 #include "SoundEngine.h"
 #include "SpeechSettingsDialog.h"
 #include "SpeechVoiceStore.h"
@@ -109,8 +110,11 @@ QStringList OpenJTalkEngine::voices() const {
     for (const QString& folder : options_.voiceFolders) {
         QDirIterator it(folder, {QStringLiteral("*.htsvoice")}, QDir::Files,
                         QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (it.hasNext())
-            found << it.next();
+        // Open JTalk opens the voice itself: a pipe or a device would hang the synthesis.
+        while (it.hasNext()) {
+            if (const QString path = it.next(); RegularFile::isRegular(path))
+                found << path;
+        }
     }
     std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
         return std::pair(QFileInfo(a).fileName(), a) < std::pair(QFileInfo(b).fileName(), b);
@@ -119,7 +123,7 @@ QStringList OpenJTalkEngine::voices() const {
 }
 
 QString OpenJTalkEngine::chosenVoiceFile() const {
-    if (!voice_.voiceFile.isEmpty() && QFileInfo(voice_.voiceFile).isFile())
+    if (RegularFile::isRegular(voice_.voiceFile))
         return voice_.voiceFile;
     const QStringList all = voices();
     return all.isEmpty() ? QString() : all.first();

@@ -1,5 +1,7 @@
 #include "SoundDecoder.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 
 #include <mpg123.h>
@@ -29,10 +31,7 @@ public:
     virtual int64_t read(float* out, int64_t frames) = 0;
 };
 
-bool hasRiffWaveHeader(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+bool hasRiffWaveHeader(QFile& file) {
     const QByteArray head = file.read(12);
     if (head.size() < 12)
         return false;
@@ -49,10 +48,14 @@ bool isWaveContainer(int format) {
 class WaveFrames : public SourceFrames {
 public:
     static std::unique_ptr<WaveFrames> open(const QString& path, int maxSeconds) {
-        if (!hasRiffWaveHeader(path))
+        // Opened here rather than by libsndfile, which would wait on a named pipe for ever.
+        auto source = std::make_unique<QFile>();
+        if (!RegularFile::open(path, *source).isOpen() || !hasRiffWaveHeader(*source) ||
+            !source->seek(0))
             return nullptr;
         SF_INFO info{};
-        SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        // libsndfile reads from where the descriptor stands, and leaves it open.
+        SNDFILE* file = sf_open_fd(source->handle(), SFM_READ, &info, SF_FALSE);
         if (!file)
             return nullptr;
         if (!isWaveContainer(info.format) || info.channels < 1 || info.samplerate < 1) {
@@ -60,7 +63,7 @@ public:
             return nullptr;
         }
         return std::unique_ptr<WaveFrames>(
-            new WaveFrames(file, info, int64_t(maxSeconds) * info.samplerate));
+            new WaveFrames(std::move(source), file, info, int64_t(maxSeconds) * info.samplerate));
     }
     ~WaveFrames() override { sf_close(file_); }
     WaveFrames(const WaveFrames&) = delete;
@@ -77,9 +80,10 @@ public:
     }
 
 private:
-    WaveFrames(SNDFILE* file, const SF_INFO& info, int64_t maxFrames)
-        : file_(file), info_(info), maxFrames_(maxFrames) {}
+    WaveFrames(std::unique_ptr<QFile> source, SNDFILE* file, const SF_INFO& info, int64_t maxFrames)
+        : source_(std::move(source)), file_(file), info_(info), maxFrames_(maxFrames) {}
 
+    std::unique_ptr<QFile> source_; // holds the descriptor libsndfile reads
     SNDFILE* file_;
     SF_INFO info_;
     int64_t maxFrames_;
@@ -108,13 +112,16 @@ public:
     MpegHandle(const MpegHandle&) = delete;
     MpegHandle& operator=(const MpegHandle&) = delete;
 
+    // Opened here rather than by libmpg123, which would wait on a named pipe for ever.
     bool open(const QString& path) {
-        opened_ = handle_ && mpg123_open(handle_, QFile::encodeName(path).constData()) == MPG123_OK;
+        opened_ = handle_ && RegularFile::open(path, source_).isOpen() &&
+                  mpg123_open_fd(handle_, source_.handle()) == MPG123_OK;
         return opened_;
     }
     mpg123_handle* get() const { return handle_; }
 
 private:
+    QFile source_; // libmpg123 reads its descriptor and leaves it open
     mpg123_handle* handle_ = nullptr;
     bool opened_ = false;
 };

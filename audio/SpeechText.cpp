@@ -1,6 +1,7 @@
 #include "SpeechText.h"
 
 #include "Cp932.h"
+#include "RegularFile.h"
 
 #include <QFile>
 
@@ -123,9 +124,9 @@ Readings builtInReadings() {
 }
 
 Readings readingsFile(const QString& path) {
-    QFile file(path);
+    QFile file;
     Readings readings;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::open(path, file).isOpen())
         return readings;
     const QString text = Cp932::toUnicode(file.read(1024 * 1024));
     for (QString line : text.split(u'\n')) {

@@ -1,10 +1,12 @@
 #include "PanelPictureFile.h"
 
 #include "ErrorNumbers.h"
+#include "RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
+
+#include <cerrno>
 
 namespace PanelPictureFile {
 
@@ -12,17 +14,23 @@ namespace {
 
 using namespace ErrorNumbers;
 
-int errorNumberForOpenFailure(const QFile& file) {
-    if (!QFileInfo::exists(file.fileName()))
-        return FileNotFound; // vanished since it was looked for
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return OutOfMemory;
-    case QFileDevice::ReadError:
-        return DeviceIoError;
-    default:
-        return FileAccessError; // permissions and any other refusal to open
+int errorNumberForOpenFailure(const RegularFile::Opened& opened) {
+    using Status = RegularFile::Opened::Status;
+    switch (opened.status) {
+    case Status::Opened:
+        return 0;
+    case Status::Missing:
+    case Status::Unreachable:
+        return FileNotFound; // not found by that name (or vanished since it was looked for)
+    case Status::Folder:
+    case Status::NotRegular:
+        return FileAccessError; // a pipe or a device is no place for a picture
+    case Status::Refused:
+        break;
     }
+    if (opened.error == EMFILE) // this process has no descriptor left
+        return OutOfMemory;
+    return FileAccessError; // permissions and any other refusal to open
 }
 
 int errorNumberForReadFailure(QImageReader::ImageReaderError error) {
@@ -43,9 +51,9 @@ bool isPanelPictureFormat(const QByteArray& format) {
 } // namespace
 
 Loaded load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, errorNumberForOpenFailure(file)};
+    QFile file;
+    if (const RegularFile::Opened opened = RegularFile::open(path, file); !opened.isOpen())
+        return {{}, errorNumberForOpenFailure(opened)};
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (!isPanelPictureFormat(reader.format()))

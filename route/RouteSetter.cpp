@@ -11,6 +11,7 @@
 #include "RouteEntry.h"
 #include "Wait.h"
 #include "frmOption.h"
+#include "mdlM_Tape.h"
 
 #include <QDate>
 
@@ -20,9 +21,14 @@ bool RouteSetter::setRoute(const Entry& entry, QWidget* owner) {
     const frmOption& options = app_.options();
     // Played first, whatever follows.
     app_.PlaySoundFile(options.RouteSetSound(), QStringLiteral("S1"), 0, 0);
+    // Read before the fare data but put on the tape only with a route that loads: a refused
+    // route leaves the tape as it was, and a list that does not read never stops the fares.
+    mdlM_Tape::StagedTape tape = mdlM_Tape::ReadTape(DataIo::folderPrefix(options.TapeDataFolder()),
+                                                     DataIo::routeName(entry.keitoStr));
     try {
         if (!loadRoute(entry, owner))
             return false;
+        app_.tape().CommitTape(std::move(tape));
         runLampTest();
         return true;
     } catch (const std::exception& failure) {
@@ -34,10 +40,6 @@ bool RouteSetter::setRoute(const Entry& entry, QWidget* owner) {
 bool RouteSetter::loadRoute(const Entry& entry, QWidget* owner) {
     const frmOption& options = app_.options();
     const int16_t section = RouteEntry::sectionFromText(entry.sectionText);
-    const QString routeName = DataIo::routeName(entry.keitoStr);
-
-    app_.tape().LoadTape(DataIo::folderPrefix(options.TapeDataFolder()), routeName);
-
     DataIo& data = app_.data();
     if (!data.LoadHy3(DataIo::fareFilePath(options.FareDataFolder(), entry.keitoStr), section,
                       app_.messages(), owner))

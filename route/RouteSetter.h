@@ -20,8 +20,9 @@ public:
     explicit RouteSetter(FareDisplayApp& app) : app_(app) {}
 
     // Runs the route set up to the cleared cells. False when it ended with a message (the
-    // route chime has played, the announcement data is loaded; the fare table, the route state
-    // and the board are unchanged). True: the route state describes the new route and the cells
+    // route chime has played; the fare table, the route state, the tape and the board are
+    // unchanged). True: the route state describes the new route, the tape holds its
+    // announcement list (or its group is disabled when the list did not read) and the cells
     // hold 0; the caller enables the data buttons and shows the first stop.
     bool setRoute(const Entry& entry, QWidget* owner);
 

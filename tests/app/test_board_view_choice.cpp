@@ -9,6 +9,7 @@
 #include "QuietSound.h"
 #include "RecordingMessageService.h"
 #include "ScriptedCompanion.h"
+#include "SpecialPaths.h"
 #include "WindowShape.h"
 
 #include <QApplication>
@@ -117,6 +118,8 @@ private slots:
     void missingMonitorFallsBackToTheBoardsOwn();
     void damagedChoiceFallsBackToWindowed1x_data();
     void damagedChoiceFallsBackToWindowed1x();
+    void specialViewFilesGiveTheDefault_data();
+    void specialViewFilesGiveTheDefault();
 };
 
 void TestBoardViewChoice::initTestCase() {
@@ -454,6 +457,23 @@ void TestBoardViewChoice::damagedChoiceFallsBackToWindowed1x() {
     QVERIFY(!f.view.isFullScreen());
     QCOMPARE(f.board.geometry(), QRect(0, 0, 577, 248));
     QVERIFY(f.messages.shown().isEmpty());
+}
+
+void TestBoardViewChoice::specialViewFilesGiveTheDefault_data() {
+    QTest::addColumn<SpecialPaths::Kind>("kind");
+    SpecialPaths::addRows();
+}
+
+// Read at start: a pipe would hang the program before its first paint, a device never end.
+void TestBoardViewChoice::specialViewFilesGiveTheDefault() {
+    QFETCH(SpecialPaths::Kind, kind);
+    QTemporaryDir folder;
+    BoardViewChoice choice{2.0, true, QStringLiteral("LEFT-1"), true};
+    QVERIFY(
+        SpecialPaths::readsAtOnce(kind, folder.filePath("KNR-40A.ini"), [&](const QString& path) {
+            choice = BoardViewChoice::load(path);
+        }));
+    QCOMPARE(choice, BoardViewChoice());
 }
 
 QTEST_MAIN(TestBoardViewChoice)

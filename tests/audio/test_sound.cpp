@@ -8,6 +8,7 @@
 #include "SoundDecoder.h"
 #include "SoundEngine.h"
 #include "SoundStream.h"
+#include "SpecialPaths.h"
 #include "TestSounds.h"
 #include "mdlSndAPI.h"
 
@@ -178,6 +179,8 @@ private slots:
     void brokenFilesPlayNothing();
     void midiWithoutSoundFontPlaysNothing_data();
     void midiWithoutSoundFontPlaysNothing();
+    void specialFilesDecodeToNothing_data();
+    void specialFilesDecodeToNothing();
     void cutOffFadesOut_data();
     void cutOffFadesOut();
     void shutdownReleasesAWaiter();
@@ -643,6 +646,37 @@ void TestSound::midiWithoutSoundFontPlaysNothing() {
     // Other sounds still play.
     api.PlaySoundFile(copyAs(Content::Wave, "chime.wav"), QStringLiteral("S2"), 0, 0);
     QVERIFY(engine.isPlaying(alias("S2")));
+}
+
+void TestSound::specialFilesDecodeToNothing_data() {
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<SpecialPaths::Kind>("kind");
+    for (const char* reader : {"wav", "mp3", "mid", "soundfont"}) {
+        for (const SpecialPaths::Row& row : SpecialPaths::rows())
+            QTest::addRow("%s, %s", reader, row.name) << QString::fromLatin1(reader) << row.kind;
+    }
+}
+
+// A name that is not a regular file decodes to nothing at once, and says nothing (stderr is
+// checked in cleanup): a pipe would block the decode thread, and the program's exit with it.
+void TestSound::specialFilesDecodeToNothing() {
+    QFETCH(QString, reader);
+    QFETCH(SpecialPaths::Kind, kind);
+    bool decoded = true;
+    const auto decode = [&](const QString& path) {
+        if (reader == u"wav")
+            decoded = SoundDecoder::decodeWave(path, 60) != nullptr;
+        else if (reader == u"mp3")
+            decoded = SoundDecoder::decodeMpeg(path, 60) != nullptr;
+        else if (reader == u"mid")
+            decoded =
+                MidiRenderer(SoundEngineOptions().soundFontPath).renderFile(path, frames(60)) !=
+                nullptr;
+        else
+            decoded = MidiRenderer(path).isReady();
+    };
+    QVERIFY(SpecialPaths::readsAtOnce(kind, work_->filePath("sound." + reader), decode));
+    QVERIFY(!decoded);
 }
 
 void TestSound::cutOffRows() {

@@ -1,4 +1,5 @@
 #include "AppIdentity.h"
+#include "AsOtherUser.h"
 #include "Cp932.h"
 #include "DataIo.h"
 #include "RecordingMessageService.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -305,17 +307,24 @@ void TestDataIo::unreadableFolderIsNotMissingData() {
     QFETCH(bool, linkLoop);
     QFETCH(QString, reason);
     const QString folder = dir_->filePath(QStringLiteral("fares"));
+    std::optional<AsOtherUser> otherUser;
     if (linkLoop) {
         QVERIFY(QFile::link(folder, folder));
     } else {
-        if (::geteuid() == 0)
-            QSKIP("access rights do not stop root");
         QVERIFY(QDir().mkdir(folder));
         writeFile(QStringLiteral("fares/2.hy3"), routeFile(3, 0));
         QVERIFY(QFile::setPermissions(folder, {}));
+        // Access rights do not stop root: as root the load is made as another user.
+        QVERIFY(AsOtherUser::openForOthers(dir_->path()));
+        otherUser.emplace();
+        if (!otherUser->isActive())
+            QSKIP("cannot take another user's ids here");
+        if (!AsOtherUser::finds(folder))
+            QSKIP("the temporary folder is closed to other users");
     }
     const QString path = DataIo::fareFilePath(folder, QStringLiteral("2"));
     const bool loaded = load(path, 1);
+    otherUser.reset();
     if (!linkLoop)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!loaded);

@@ -1,9 +1,11 @@
+#include "AsOtherUser.h"
 #include "FareDisplayApp.h"
 #include "Form1.h"
 #include "PanelPictureFile.h"
 #include "QuietSound.h"
 #include "RecordingMessageService.h"
 #include "ScriptedCompanion.h"
+#include "SpecialPaths.h"
 #include "frmCtl.h"
 #include "frmOption.h"
 
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -206,6 +209,8 @@ private slots:
     void errorMessages();
     void loaderSortsFileFailures_data();
     void loaderSortsFileFailures();
+    void loaderRefusesSpecialFilesAtOnce_data();
+    void loaderRefusesSpecialFilesAtOnce();
 };
 
 void TestBacklight::builtInPictureStaysAndOnlyLabelColoursChange_data() {
@@ -424,15 +429,44 @@ void TestBacklight::loaderSortsFileFailures() {
     QFETCH(int, number);
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("panel.bmp"));
+    std::optional<AsOtherUser> otherUser;
     if (kind == QLatin1String("folder")) {
         path = dir.path();
     } else if (kind == QLatin1String("unreadable")) {
-        if (geteuid() == 0)
-            QSKIP("root reads any file");
         QVERIFY(testPicture().save(path, "BMP"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        // Root reads any file: as root the load is made as another user.
+        QVERIFY(AsOtherUser::openForOthers(dir.path()));
+        otherUser.emplace();
+        if (!otherUser->isActive())
+            QSKIP("cannot take another user's ids here");
+        if (!AsOtherUser::finds(path))
+            QSKIP("the temporary folder is closed to other users");
     }
     const PanelPictureFile::Loaded loaded = PanelPictureFile::load(path);
+    QVERIFY(loaded.image.isNull());
+    QCOMPARE(loaded.errorNumber, number);
+}
+
+void TestBacklight::loaderRefusesSpecialFilesAtOnce_data() {
+    QTest::addColumn<SpecialPaths::Kind>("kind");
+    QTest::addColumn<int>("number");
+    for (const SpecialPaths::Row& row : SpecialPaths::rows()) {
+        // A link loop is a name that leads nowhere; the others are no place for a picture.
+        const int number = row.kind == SpecialPaths::Kind::LinkLoop ? 53 : 75;
+        QTest::newRow(row.name) << row.kind << number;
+    }
+}
+
+// A pipe would hang the panel, a device never end.
+void TestBacklight::loaderRefusesSpecialFilesAtOnce() {
+    QFETCH(SpecialPaths::Kind, kind);
+    QFETCH(int, number);
+    QTemporaryDir dir;
+    PanelPictureFile::Loaded loaded{testPicture(), 0};
+    QVERIFY(SpecialPaths::readsAtOnce(
+        kind, dir.filePath(QStringLiteral("panel.bmp")),
+        [&](const QString& path) { loaded = PanelPictureFile::load(path); }));
     QVERIFY(loaded.image.isNull());
     QCOMPARE(loaded.errorNumber, number);
 }
