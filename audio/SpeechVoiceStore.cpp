@@ -3,7 +3,21 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cmath>
+#include <limits>
+
 namespace SpeechVoiceStore {
+namespace {
+
+// A number as written, an overflow as the infinity it stands for; anything else is NaN, which
+// the ranges turn into the default.
+double numberOf(const QSettings& file, const QString& key) {
+    bool ok = false;
+    const double value = file.value(key).toString().toDouble(&ok);
+    return ok || std::isinf(value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace
 
 QString defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
@@ -13,10 +27,10 @@ QString defaultPath() {
 SpeechVoice load(const QString& path) {
     const QSettings file(path, QSettings::IniFormat);
     const SpeechVoice defaults;
-    return {file.value(QStringLiteral("voice"), defaults.voiceFile).toString(),
-            file.value(QStringLiteral("speed"), defaults.speed).toDouble(),
-            file.value(QStringLiteral("pitch"), defaults.pitch).toDouble(),
-            file.value(QStringLiteral("volume"), defaults.volumeDb).toDouble()};
+    return SpeechVoiceRanges::clamped(
+        {file.value(QStringLiteral("voice"), defaults.voiceFile).toString(),
+         numberOf(file, QStringLiteral("speed")), numberOf(file, QStringLiteral("pitch")),
+         numberOf(file, QStringLiteral("volume"))});
 }
 
 void save(const QString& path, const SpeechVoice& voice) {
