@@ -11,6 +11,7 @@ QString defaultPath();
 // Defaults for a missing file or value and for one that is not a number; every value within the
 // ranges of "音声の調節" (SpeechVoiceRanges::clamped).
 SpeechVoice load(const QString& path);
-void save(const QString& path, const SpeechVoice& voice);
+// Keeps the choice; false when it could not be written (the old file then stays).
+bool save(const QString& path, const SpeechVoice& voice);
 
 } // namespace SpeechVoiceStore

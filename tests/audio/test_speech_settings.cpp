@@ -3,12 +3,15 @@
 // there kept within the dialog's ranges.
 #include "../companion/ModalDriver.h"
 #include "OpenJTalkStandIn.h"
+#include "SpecialPaths.h"
 #include "SpeechSettingsDialog.h"
 #include "SpeechVoiceStore.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 class TestSpeechSettings : public QObject {
     Q_OBJECT
@@ -17,6 +20,9 @@ private slots:
     void cancelLeavesTheVoiceAsItWas();
     void valuesReadAreKeptWithinTheDialogsRanges_data();
     void valuesReadAreKeptWithinTheDialogsRanges();
+    void aVoiceNameOfAnyCharactersComesBack();
+    void aSettingsNameThatIsNoFileIsNeitherReadNorReplaced_data();
+    void aSettingsNameThatIsNoFileIsNeitherReadNorReplaced();
 };
 
 namespace {
@@ -37,7 +43,8 @@ void setAndTryOut(QDialog* dialog, StandIn& standIn) {
     QTRY_VERIFY_WITH_TIMEOUT(standIn.input().size() == 2, 20000);
     QStringList spoken = standIn.input();
     spoken.sort();
-    QCOMPARE(spoken, (QStringList{u"おおりの方は、お知らせください。"_qs, u"次は、市役所前です。"_qs}));
+    QCOMPARE(spoken,
+             (QStringList{u"おおりの方は、お知らせください。"_qs, u"次は、市役所前です。"_qs}));
     const QString arguments = standIn.arguments().first();
     QVERIFY2(arguments.contains(QStringLiteral("test2.htsvoice -r 1.5 -fm -2 -g 3 -ow")),
              qPrintable(arguments));
@@ -120,6 +127,44 @@ void TestSpeechSettings::valuesReadAreKeptWithinTheDialogsRanges() {
     QCOMPARE(voice.speed, speed);
     QCOMPARE(voice.pitch, pitch);
     QCOMPARE(voice.volumeDb, volume);
+}
+
+void TestSpeechSettings::aVoiceNameOfAnyCharactersComesBack() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config/speech.ini"));
+    const SpeechVoice voice{u"/声/a, b; c=\"d\"\\e.htsvoice"_qs, 1.5, -2.5, 3.0};
+    QVERIFY(SpeechVoiceStore::save(path, voice));
+    const SpeechVoice back = SpeechVoiceStore::load(path);
+    QCOMPARE(back.voiceFile, voice.voiceFile);
+    QCOMPARE(back.speed, 1.5);
+    QCOMPARE(back.pitch, -2.5);
+    QCOMPARE(back.volumeDb, 3.0);
+}
+
+void TestSpeechSettings::aSettingsNameThatIsNoFileIsNeitherReadNorReplaced_data() {
+    QTest::addColumn<SpecialPaths::Kind>("kind");
+    SpecialPaths::addRows(false);
+}
+
+// Read when the panel loads: a pipe would hold the program up before its first paint.
+void TestSpeechSettings::aSettingsNameThatIsNoFileIsNeitherReadNorReplaced() {
+    QFETCH(SpecialPaths::Kind, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("speech.ini"));
+    SpeechVoice read{u"x"_qs, 2.0, 1.0, 1.0};
+    QVERIFY(SpecialPaths::readsAtOnce(
+        kind, path, [&](const QString& name) { read = SpeechVoiceStore::load(name); }));
+    QCOMPARE(read.voiceFile, SpeechVoice().voiceFile);
+    QCOMPARE(read.speed, SpeechVoice().speed);
+    // A save that went wrong must never reach a device of the system's own.
+    if (kind == SpecialPaths::Kind::LinkToDevice)
+        return;
+    const QFileInfo before(path);
+    QVERIFY(!SpeechVoiceStore::save(path, SpeechVoice{u"y"_qs, 1.5, 0.0, 0.0}));
+    const QFileInfo after(path);
+    QCOMPARE(after.isFile(), false);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
 }
 
 QTEST_MAIN(TestSpeechSettings)
