@@ -1,7 +1,9 @@
 #include "BoardViewChoice.h"
 
 #include "BoardFit.h"
+#include "IniText.h"
 #include "RegularFile.h"
+#include "SafeSave.h"
 
 #include <QSettings>
 
@@ -57,11 +59,9 @@ BoardViewChoice BoardViewChoice::load(const QString& path) {
 bool BoardViewChoice::save(const QString& path) const {
     if (path.isEmpty())
         return false;
-    QSettings file(path, QSettings::IniFormat);
-    file.setValue(ScaleKey, QString::number(scale));
-    file.setValue(FullScreenKey, switchText(fullScreen));
-    file.setValue(MonitorKey, monitor);
-    file.setValue(RoundDotsKey, switchText(roundDots));
-    file.sync();
-    return file.status() == QSettings::NoError;
+    const QString text =
+        QStringLiteral("[Board]\nScale=%1\nFullScreen=%2\nMonitor=%3\nRoundDots=%4\n")
+            .arg(QString::number(scale), switchText(fullScreen), IniText::quoted(monitor),
+                 switchText(roundDots));
+    return SafeSave::write(path, text.toUtf8()).saved();
 }

@@ -16,6 +16,7 @@ struct BoardViewChoice {
     // The file's choice; the default (1x, windowed) when there is no file, or when a value in it
     // is not one the program writes.
     static BoardViewChoice load(const QString& path);
-    // Writes the choice; returns false when the file could not be written.
+    // Writes the choice, as a whole new file (the old one stays when that fails, and a name that
+    // is not a regular file is never replaced); returns false when it could not.
     bool save(const QString& path) const;
 };

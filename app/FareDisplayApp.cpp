@@ -134,19 +134,21 @@ void FareDisplayApp::endProgram() {
 
 void FareDisplayApp::saveOnEveryExit() {
     QObject* whileTheBoardLives = board_.get();
+    // No one may be there to click a message box: a failed save is told on the error output.
+    constexpr auto unattended = mdlIniIo::FailureReport::ErrorOutput;
     QObject::connect(&TerminationSignal::instance(), &TerminationSignal::received,
                      whileTheBoardLives, [this] {
                          if (!ending_)
-                             iniIo_.SaveIni();
+                             iniIo_.SaveIni(unattended);
                          endProgram();
                      });
     // The session may yet be cancelled: this save ends nothing.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, whileTheBoardLives,
-                     [this](QSessionManager&) { iniIo_.SaveIni(); });
+                     [this](QSessionManager&) { iniIo_.SaveIni(unattended); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, whileTheBoardLives, [this] {
         if (!ending_) {
             ending_ = true;
-            iniIo_.SaveIni();
+            iniIo_.SaveIni(unattended);
         }
     });
 }

@@ -117,8 +117,12 @@ public:
 
     // Ends the program at once (the panel's close sequence). Tests replace the action.
     void endProgram();
+    // True once the program is ending: asked for during start-up (a signal while its message
+    // is up, which only ends that message's own loop), main() ends instead of running on.
+    bool isEnding() const { return ending_; }
     // The settings are saved also when the program ends without the panel's close: told to
-    // terminate (SIGTERM, SIGHUP), asked by the desktop session to save, or quit by it.
+    // terminate (SIGTERM, SIGHUP), asked by the desktop session to save, or quit by it. Those
+    // saves tell a failure on the error output, not in a box that would hold the end back.
     void saveOnEveryExit();
     void setEndProgramAction(std::function<void()> action) { endProgram_ = std::move(action); }
 

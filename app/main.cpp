@@ -41,5 +41,7 @@ int main(int argc, char* argv[]) {
     fareDisplay.iniIo().setLocation(IniLocation::ofThisProgram());
     fareDisplay.saveOnEveryExit();
     fareDisplay.startUp();
+    if (fareDisplay.isEnding())
+        return 0; // told to end while a start-up message was up: saved already
     return application.exec();
 }

@@ -1,6 +1,7 @@
 #include "TapeFile.h"
 
 #include "Cp932.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,8 @@ bool isLineEnd(char c) {
 int32_t countLines(const QByteArray& bytes) {
     int32_t lines = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
             ++lines;
     }
     if (!bytes.isEmpty() && !isLineEnd(bytes.back()))
@@ -118,9 +120,12 @@ std::optional<int16_t> wholeNumber(const std::optional<QByteArray>& field) {
 
 } // namespace
 
-Reading read(const QByteArray& bytes) {
+std::optional<Reading> read(const QByteArray& bytes) {
     Reading reading;
     reading.lineCount = countLines(bytes);
+    // Counted before anything is kept, so that a list of many short lines takes no memory.
+    if (reading.lineCount > MaxEntries)
+        return std::nullopt;
     reading.entries.resize(size_t(reading.lineCount));
     if (reading.lineCount == 0)
         return reading;
@@ -141,6 +146,13 @@ Reading read(const QByteArray& bytes) {
     }
     reading.ok = true;
     return reading;
+}
+
+std::optional<Reading> readFile(const QString& path) {
+    const RegularFile::Read file = RegularFile::readAll(path, MaxFileBytes);
+    if (!file.bytes)
+        return std::nullopt;
+    return read(*file.bytes);
 }
 
 QString path(const QString& folder, const QString& routeName) {

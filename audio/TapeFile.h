@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // One announcement of the tape.
@@ -18,6 +19,16 @@ struct TapeEntry {
 // ends at the first comma; leading spaces are skipped. Lines end in CR LF, a lone LF or a lone CR.
 namespace TapeFile {
 
+// What a tape can hold, and so how much of a list is read. A route has at most 301 stops (the
+// fare table's rows); more than ten announcements a stop is more than any route makes: 4096
+// entries. The speech engine reads a few thousand characters of one entry: a line of 4000
+// characters of two bytes in code page 932, with its quotes, numbers, commas and line end, fits
+// in 8 KiB. A list larger than both together (32 MiB), or of more lines than a tape holds, is
+// no announcement list and is not read at all.
+constexpr int32_t MaxEntries = 4096;
+constexpr qint64 MaxEntryBytes = 8 * 1024;
+constexpr qint64 MaxFileBytes = MaxEntries * MaxEntryBytes;
+
 struct Reading {
     // The file's lines: the tape's length, also when reading fails.
     int32_t lineCount = 0;
@@ -30,7 +41,13 @@ struct Reading {
     bool ok = false;
 };
 
-Reading read(const QByteArray& bytes);
+// No value for a list of more than MaxEntries lines: none of it is read.
+std::optional<Reading> read(const QByteArray& bytes);
+
+// The list at `path`, opened only as a regular file and never blocking. No value when it
+// cannot be read whole (missing, not a regular file, refused, a failed read), is larger than
+// MaxFileBytes or holds more than MaxEntries lines.
+std::optional<Reading> readFile(const QString& path);
 
 // The route's file, folder + route number + "tp.csv", found whatever the case of its name;
 // `folder` carries its trailing separator or is empty (the current folder).

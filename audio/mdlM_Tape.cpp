@@ -1,7 +1,6 @@
 #include "mdlM_Tape.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <exception>
 
 mdlM_Tape::mdlM_Tape() = default;
 mdlM_Tape::~mdlM_Tape() = default;
@@ -20,22 +19,26 @@ void mdlM_Tape::ReleaseSpeechEngine() {
     engine_.reset();
 }
 
-void mdlM_Tape::LoadTape(const QString& folder, const QString& routeText) {
-    const QFileInfo info(TapeFile::path(folder, routeText));
-    QFile file(info.filePath());
-    // Only a regular file: a pipe or a device of that name would hold the panel up.
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        if (view_)
-            view_->setGroupEnabled(false);
+mdlM_Tape::StagedTape mdlM_Tape::ReadTape(const QString& folder,
+                                          const QString& routeText) noexcept {
+    try {
+        return {folder, TapeFile::readFile(TapeFile::path(folder, routeText))};
+    } catch (...) {
+        return {folder, std::nullopt};
+    }
+}
+
+void mdlM_Tape::CommitTape(StagedTape staged) {
+    if (!staged.reading) {
+        disableGroup();
         return;
     }
-    TapeFile::Reading reading = TapeFile::read(file.readAll());
+    TapeFile::Reading& reading = *staged.reading;
     entries_ = std::move(reading.entries);
     tapeCount_ = reading.lineCount;
     tapePos_ = reading.position;
     if (!reading.ok) {
-        if (view_)
-            view_->setGroupEnabled(false);
+        disableGroup();
         return;
     }
     if (SpeechAvailable != 0 && view_) {
@@ -43,12 +46,26 @@ void mdlM_Tape::LoadTape(const QString& folder, const QString& routeText) {
         view_->setButtonsEnabled(true);
     }
     tapePos_ = 0;
-    if (engine_) {
+    prepareSpeech(staged.folder);
+}
+
+void mdlM_Tape::disableGroup() {
+    if (view_)
+        view_->setGroupEnabled(false);
+}
+
+void mdlM_Tape::prepareSpeech(const QString& folder) noexcept {
+    if (!engine_)
+        return;
+    // Like every speech failure, one getting the announcements ready is silent: it never
+    // stops a route set whose fares have loaded.
+    try {
         engine_->useReadingsFile(folder + QStringLiteral("yomi.csv"));
         QStringList texts;
         for (const TapeEntry& e : entries_)
             texts.append(e.Text);
         engine_->prepare(texts);
+    } catch (const std::exception&) {
     }
 }
 
@@ -70,8 +87,8 @@ void mdlM_Tape::TapeBack(const PreAnnounceChimes& chimes, const ChimePlayer& pla
     announce(chimeByFlag(chimes, SoundFlag(tapePos_)), QStringLiteral("S2"), chimes, play);
 }
 
-void mdlM_Tape::announce(const QString& chime, const QString& slot,
-                         const PreAnnounceChimes& chimes, const ChimePlayer& play) {
+void mdlM_Tape::announce(const QString& chime, const QString& slot, const PreAnnounceChimes& chimes,
+                         const ChimePlayer& play) {
     if (!chime.isEmpty())
         play(chime, slot, chimes.sync ? 1 : 0);
     SpeakTapeEntry(tapePos_);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -53,12 +54,22 @@ public:
     void ReleaseSpeechEngine();
     SpeechEngine* speechEngine() const { return engine_.get(); }
 
-    // Loads the announcement file of a route: `folder` is the announcement folder with its
-    // trailing separator (or empty), `routeText` the route number without leading zeros. The
-    // route set calls it each time, before the fare data is read, so that the tape follows the
-    // route even when the fares then fail. A failure disables the group and reports nothing;
-    // the tape stays as the failure left it.
-    void LoadTape(const QString& folder, const QString& routeText);
+    // A route's announcement list, read ahead of its fare data and put on the tape only once
+    // the fare data has loaded, so that a refused route leaves the tape as it was.
+    struct StagedTape {
+        QString folder;                           // where the list and its readings are
+        std::optional<TapeFile::Reading> reading; // none: the list did not read at all
+    };
+
+    // Reads the announcement file of a route without touching the tape: `folder` is the
+    // announcement folder with its trailing separator (or empty), `routeText` the route number
+    // without leading zeros. Never throws: a list that cannot be read, for want of memory too,
+    // is a list that does not read, and the route set goes on to the fare data.
+    static StagedTape ReadTape(const QString& folder, const QString& routeText) noexcept;
+    // A staged list that read becomes the tape, before its entry 1. One that did not read leaves
+    // the tape as it was, one that failed partway as the failure left it; either disables the
+    // group and reports nothing.
+    void CommitTape(StagedTape staged);
 
     // One entry forward or back, with its chime and announcement; nothing past either end.
     void TapeNext(const PreAnnounceChimes& chimes, const ChimePlayer& play);
@@ -75,6 +86,8 @@ public:
     int32_t TapeCount() const { return tapeCount_; }
 
 private:
+    void disableGroup();
+    void prepareSpeech(const QString& folder) noexcept;
     const TapeEntry* entry(int32_t position) const;
     void announce(const QString& chime, const QString& slot, const PreAnnounceChimes& chimes,
                   const ChimePlayer& play);

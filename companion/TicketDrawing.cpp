@@ -53,11 +53,46 @@ void drawModules(QPainter& painter, const BarcodeModules& modules, const QRect& 
     }
 }
 
+void drawBox(QPainter& painter, const TicketItem& item) {
+    // The border lies inside the place, however wide it is.
+    const qreal half = item.lineWidth / 2.0;
+    const QRectF inner = QRectF(item.rect).adjusted(half, half, -half, -half);
+    if (item.fill.isValid())
+        painter.fillRect(item.rect, item.fill);
+    if (item.lineWidth > 0) {
+        painter.setPen(
+            QPen(item.color, item.lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(inner);
+    }
+}
+
+void drawLine(QPainter& painter, const QLine& line, const QColor& color, int width) {
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(line);
+}
+
+// A barcode that this stop's values do not make (too many digits for its type): a printer
+// would leave the place blank, but a blank preview hides the fault, so the place is crossed
+// out in the bars' colour (a box and its diagonals, as a plug-in's [box] and [line]s draw
+// them), which no barcode resembles.
+void drawUnmadeBarcode(QPainter& painter, const TicketItem& item) {
+    const QRect& place = item.rect;
+    TicketItem box;
+    box.rect = place;
+    box.color = item.color;
+    drawBox(painter, box);
+    drawLine(painter, QLine(place.topLeft(), place.bottomRight()), item.color, 1);
+    drawLine(painter, QLine(place.topRight(), place.bottomLeft()), item.color, 1);
+}
+
 void drawBarcode(QPainter& painter, const TicketItem& item, const TicketFields& fields) {
     const std::optional<BarcodeModules> modules =
         TicketDrawing::encodeBarcode(item.symbology, item.text.digits(fields));
-    if (!modules)
+    if (!modules) {
+        drawUnmadeBarcode(painter, item);
         return;
+    }
     painter.save();
     painter.setClipRect(item.rect);
     QRect place = item.rect;
@@ -83,20 +118,6 @@ void drawText(QPainter& painter, const TicketItem& item, const TicketFields& fie
                      item.text.expand(fields, companies));
 }
 
-void drawBox(QPainter& painter, const TicketItem& item) {
-    // The border lies inside the place, however wide it is.
-    const qreal half = item.lineWidth / 2.0;
-    const QRectF inner = QRectF(item.rect).adjusted(half, half, -half, -half);
-    if (item.fill.isValid())
-        painter.fillRect(item.rect, item.fill);
-    if (item.lineWidth > 0) {
-        painter.setPen(
-            QPen(item.color, item.lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(inner);
-    }
-}
-
 void drawItem(QPainter& painter, const TicketItem& item, const TicketPlugin& plugin,
               const TicketFields& fields) {
     switch (item.kind) {
@@ -104,8 +125,7 @@ void drawItem(QPainter& painter, const TicketItem& item, const TicketPlugin& plu
         drawText(painter, item, fields, plugin.companies);
         break;
     case TicketItem::Kind::Line:
-        painter.setPen(QPen(item.color, item.lineWidth, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(item.line);
+        drawLine(painter, item.line, item.color, item.lineWidth);
         break;
     case TicketItem::Kind::Box:
         drawBox(painter, item);

@@ -1,11 +1,11 @@
 #include "TicketPlugin.h"
 
 #include "Cp932.h"
+#include "RegularFile.h"
+#include "TicketDrawing.h"
+#include "TicketPictures.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -457,37 +457,49 @@ TicketItem readBox(const Section& section) {
     return item;
 }
 
-// The picture's file, which must lie in the plug-in's folder (or below it) once every link on
-// the way is resolved: a plug-in cannot make the program read files elsewhere.
-QImage readPicture(const Entry& entry, const QString& folder) {
-    const QString name = entry.value;
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString canonical =
-        QFileInfo(QDir(folder).filePath(name)).canonicalFilePath(); // empty when missing
-    if (canonical.isEmpty())
-        fail(entry.line, QStringLiteral("画像「%1」がありません").arg(name));
-    if (root.isEmpty() || !canonical.startsWith(root + u'/'))
-        fail(entry.line,
-             QStringLiteral("画像「%1」はプラグインのフォルダーの外にあります").arg(name));
-    QImageReader reader(canonical);
-    const QSize size = reader.size();
-    if (size.width() > TicketPluginReader::MaxTicketSide ||
-        size.height() > TicketPluginReader::MaxTicketSide)
-        fail(entry.line, QStringLiteral("画像「%1」が大きすぎます（最大2000×2000）").arg(name));
-    QImage image = reader.read();
-    if (image.isNull())
-        fail(entry.line, QStringLiteral("画像「%1」を読み込めません").arg(name));
-    return image;
-}
-
-TicketItem readPictureItem(const Section& section, const QString& folder) {
+TicketItem readPictureItem(const Section& section, TicketPictures& pictures) {
     const SectionValues values(section, {u"at", u"file"});
     TicketItem item;
     item.kind = TicketItem::Kind::Picture;
     item.rect = placeOf(values);
-    item.picture = readPicture(values.required(QStringLiteral("file")), folder);
+    const Entry& file = values.required(QStringLiteral("file"));
+    TicketPictures::Picture picture = pictures.take(file.value, item.rect.size());
+    if (picture.image.isNull())
+        fail(file.line, picture.error);
+    item.picture = std::move(picture.image);
     return item;
 }
+
+// The places the [picture] sections name their files for, looked over before any is read. A
+// section whose place does not read is left out: it is refused when its turn comes.
+std::vector<TicketPictures::Use> pictureUses(const std::vector<Section>& sections) {
+    std::vector<TicketPictures::Use> uses;
+    for (const Section& section : sections) {
+        if (section.name != u"picture")
+            continue;
+        const Entry* file = nullptr;
+        const Entry* at = nullptr;
+        for (const Entry& entry : section.entries) {
+            if (entry.key == u"file")
+                file = &entry;
+            else if (entry.key == u"at")
+                at = &entry;
+        }
+        if (!file || !at)
+            continue;
+        try {
+            const std::vector<int> v = numbers(*at, 4, 0, TicketPluginReader::MaxTicketSide);
+            uses.push_back({file->value, QSize(v[2], v[3])});
+        } catch (const PluginError&) {
+        }
+    }
+    return uses;
+}
+
+// The fields as they give the fewest digits: a number one digit (or its fixed count), a date
+// eight and a time six.
+const TicketFields fewestDigits{
+    {}, QStringLiteral("00-00-0000"), QStringLiteral("00:00:00"), 0, 0, 0, -1};
 
 TicketItem readBarcode(const Section& section) {
     const SectionValues values(section, {u"at", u"type", u"content", u"color", u"rotate"});
@@ -505,6 +517,13 @@ TicketItem readBarcode(const Section& section) {
     if (item.text.pieces().empty() || !item.text.isDigitsOnly())
         fail(content.line, QStringLiteral("バーコードの内容は数字と数値の差し込み項目"
                                           "(route, ticket, row, date, time)で書いてください"));
+    // A content too long for its type never makes a barcode: refused here rather than
+    // drawn as a barcode that could not be made at every stop.
+    const QString fewest = item.text.digits(fewestDigits);
+    if (!TicketDrawing::encodeBarcode(item.symbology, fewest))
+        fail(content.line, QStringLiteral("内容が長すぎて「%1」のバーコードを作れません（%2桁）")
+                               .arg(values.required(QStringLiteral("type")).value)
+                               .arg(fewest.size()));
     item.color = optionalColor(values, QStringLiteral("color"), Qt::black);
     if (const Entry* rotate = values.find(QStringLiteral("rotate")))
         item.turned = choice(*rotate, {QStringLiteral("0"), QStringLiteral("90")}) == 1;
@@ -517,6 +536,7 @@ TicketPlugin readSections(const std::vector<Section>& sections, const QString& f
              QStringLiteral("最初のセクションは[plugin]にしてください"));
     TicketPlugin plugin;
     plugin.info = readPluginSection(sections.front(), plugin);
+    TicketPictures pictures(folder, pictureUses(sections));
     for (size_t i = 1; i < sections.size(); ++i) {
         const Section& section = sections[i];
         if (plugin.items.size() >= size_t(TicketPluginReader::MaxItems))
@@ -529,7 +549,7 @@ TicketPlugin readSections(const std::vector<Section>& sections, const QString& f
         else if (section.name == u"box")
             plugin.items.push_back(readBox(section));
         else if (section.name == u"picture")
-            plugin.items.push_back(readPictureItem(section, folder));
+            plugin.items.push_back(readPictureItem(section, pictures));
         else if (section.name == u"barcode")
             plugin.items.push_back(readBarcode(section));
         else if (section.name == u"plugin")
@@ -555,18 +575,10 @@ PluginReadResult parse(QByteArrayView bytes, const QString& folder) {
 }
 
 PluginReadResult read(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return PluginError{0, QStringLiteral("ファイルがありません")};
-    if (info.size() > MaxFileBytes)
-        return PluginError{0, QStringLiteral("ファイルが大きすぎます（最大1MB）")};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return PluginError{0,
-                           QStringLiteral("ファイルを読み込めません: %1").arg(file.errorString())};
-    // One byte more than allowed shows a file that grew since it was looked at.
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    return parse(bytes, info.absolutePath());
+    const RegularFile::Read file = RegularFile::readAll(path, MaxFileBytes);
+    if (!file.bytes)
+        return PluginError{0, TicketPictures::notReadText(file)};
+    return parse(*file.bytes, QFileInfo(path).absolutePath());
 }
 
 QString formatError(const QString& fileName, const PluginError& error) {

@@ -101,11 +101,12 @@ constexpr qint64 MaxFileBytes = 1 << 20;
 constexpr int MaxTicketSide = 2000;
 constexpr int MaxItems = 300;
 
-// Reads the plug-in file at `path`: regular file, at most MaxFileBytes.
+// Reads the plug-in file at `path`: a regular file only, never waited on, at most MaxFileBytes.
 PluginReadResult read(const QString& path);
 
 // Reads the bytes of a plug-in file. Pictures are looked up in `folder` (the plug-in's own
-// folder) and must lie within it, once links are resolved.
+// folder) and must lie within it, once links are resolved; they are read as TicketPictures
+// reads them (each file once, at its places' sizes, within a bound).
 PluginReadResult parse(QByteArrayView bytes, const QString& folder);
 
 // "FILE:LINE: エラー: TEXT" (without ":LINE" for the whole file).

@@ -1,7 +1,7 @@
 // Any bytes as a GTFS feed: a zip archive when they start like one ("PK"), otherwise the feed's
 // tables one after the other, split at form feeds (which no table holds). The import never
-// reads out of bounds, and whatever route it makes fits the fare table and has one
-// announcement per stop.
+// reads out of bounds, a file it cannot read always has a reason, and whatever route it makes
+// fits the fare table and has one announcement per stop.
 #include "Cp932.h"
 #include "GtfsImport.h"
 
@@ -33,6 +33,7 @@ std::unique_ptr<GtfsFeed> feedOf(const QByteArray& bytes) {
 
 void checkImport(const GtfsFeed& feed, const QString& select, std::optional<int> direction) {
     const GtfsImport::Result result = GtfsImport::import(feed, {select, direction});
+    require(!result.unreadable.contains(QLatin1String("No error")));
     if (result.records.empty()) {
         require(result.tape.isEmpty());
         return;

@@ -1,6 +1,6 @@
 // Any bytes as an announcement file: the reader never reads out of bounds, keeps one entry per
-// line whatever it finds, stops at the first record past the lines, and reads the same with every
-// line end written as a lone LF.
+// line whatever it finds, stops at the first record past the lines, reads nothing of a file of
+// more lines than a tape holds, and reads the same with every line end written as a lone LF.
 #include "TapeFile.h"
 
 #include <cstdint>
@@ -25,6 +25,11 @@ QByteArray withLfLineEnds(const QByteArray& bytes) {
     return out;
 }
 
+// The lines of a file with LF line ends, counted apart from the reader.
+int64_t linesOf(const QByteArray& lfBytes) {
+    return lfBytes.count('\n') + (!lfBytes.isEmpty() && !lfBytes.endsWith('\n') ? 1 : 0);
+}
+
 bool same(const TapeFile::Reading& a, const TapeFile::Reading& b) {
     if (a.ok != b.ok || a.lineCount != b.lineCount || a.position != b.position ||
         a.entries.size() != b.entries.size())
@@ -42,10 +47,18 @@ bool same(const TapeFile::Reading& a, const TapeFile::Reading& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const TapeFile::Reading reading = TapeFile::read(bytes);
+    const QByteArray lfBytes = withLfLineEnds(bytes);
+    const std::optional<TapeFile::Reading> read = TapeFile::read(bytes);
+    const std::optional<TapeFile::Reading> readLf = TapeFile::read(lfBytes);
+    require(read.has_value() == (linesOf(lfBytes) <= TapeFile::MaxEntries));
+    require(read.has_value() == readLf.has_value());
+    if (!read)
+        return 0;
+    const TapeFile::Reading& reading = *read;
+    require(reading.lineCount == linesOf(lfBytes));
     require(reading.entries.size() == size_t(reading.lineCount));
     require(reading.position >= 0 && reading.position <= reading.lineCount + 1);
     require(!reading.ok || (reading.lineCount > 0 && reading.position <= reading.lineCount));
-    require(same(reading, TapeFile::read(withLfLineEnds(bytes))));
+    require(same(reading, *readLf));
     return 0;
 }

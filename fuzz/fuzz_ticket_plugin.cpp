@@ -1,15 +1,21 @@
 // Any bytes as a ticket plug-in: the reader never reads out of bounds, refuses with a line
-// that exists in the file, accepts only values within their ranges, and whatever it accepts
-// draws (barcodes and all) without fault. Pictures are looked up in a folder holding one.
+// that exists in the file, accepts only values within their ranges and pictures within their
+// bound, and whatever it accepts draws (barcodes and all) without fault. Pictures are looked
+// up in a folder holding two and a named pipe, which must be refused, never waited on.
 #include "TicketDrawing.h"
+#include "TicketPictures.h"
 #include "TicketPlugin.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,6 +30,11 @@ const QString& pluginFolder() {
         QImage picture(3, 2, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         require(picture.save(dir.filePath(QStringLiteral("logo.png"))));
+        QImage wide(200, 100, QImage::Format_ARGB32);
+        wide.fill(Qt::red);
+        require(wide.save(dir.filePath(QStringLiteral("wide.png"))));
+        require(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.png"))).constData(),
+                         0600) == 0);
         return dir.path();
     }();
     return path;
@@ -36,10 +47,16 @@ void checkAccepted(const TicketPlugin& plugin) {
     require(plugin.info.height >= 1 && plugin.info.height <= side);
     require(plugin.items.size() <= size_t(TicketPluginReader::MaxItems));
     require(plugin.info.companySwitching == plugin.companies.size());
+    std::set<qint64> pictures;
+    qint64 pixels = 0;
     for (const TicketItem& item : plugin.items) {
         if (item.kind != TicketItem::Kind::Line)
             require(item.rect.width() >= 1 && item.rect.right() < 2 * side);
+        if (item.kind == TicketItem::Kind::Picture &&
+            pictures.insert(item.picture.cacheKey()).second)
+            pixels += qint64(item.picture.width()) * item.picture.height();
     }
+    require(pixels <= TicketPictures::MaxPixels);
     // A small canvas: the drawing is clipped to it, as to the panel's preview.
     static QImage canvas(48, 48, QImage::Format_RGB32);
     const TicketFields fields{QStringLiteral("市役所前"),

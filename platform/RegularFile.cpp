@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -61,13 +62,25 @@ Read readAll(const QString& path, qint64 maxBytes) {
         result.tooLarge = true;
         return result;
     }
-    // One byte more than allowed tells a file that grew since it was looked at.
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return result;
-    if (bytes.size() > maxBytes) {
-        result.tooLarge = true;
-        return result;
+    // Read to its end, not to the size it had when looked at: it may have grown since. Never
+    // more than one byte past the bound, and never a reservation of the whole bound.
+    QByteArray bytes;
+    qint64 wanted = std::min(result.opened.size, maxBytes) + 1;
+    for (;;) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + qsizetype(wanted));
+        const qint64 got = file.read(bytes.data() + at, wanted);
+        if (got < 0)
+            return result;
+        bytes.resize(at + qsizetype(got));
+        if (bytes.size() > maxBytes) {
+            result.tooLarge = true;
+            return result;
+        }
+        if (got == 0)
+            break;
+        wanted =
+            std::min<qint64>(std::max<qint64>(bytes.size(), 4096), maxBytes + 1 - bytes.size());
     }
     result.bytes = std::move(bytes);
     return result;

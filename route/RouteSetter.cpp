@@ -16,11 +16,18 @@
 #include <exception>
 
 bool RouteSetter::setRoute(const Entry& entry, QWidget* owner) {
+    const RunOptions options = services_.options();
     // Played first, whatever follows.
-    services_.playSound(services_.options().RouteSetSound, QStringLiteral("S1"), 0, 0);
+    services_.playSound(options.RouteSetSound, QStringLiteral("S1"), 0, 0);
+    // Read before the fare data but put on the tape only with a route that loads: a refused
+    // route leaves the tape as it was, and a list that does not read never stops the fares.
+    mdlM_Tape::StagedTape tape = mdlM_Tape::ReadTape(DataIo::folderPrefix(options.TapeDataFolder),
+                                                     DataIo::routeName(entry.keitoStr));
     try {
-        if (!loadRoute(entry, owner))
+        if (!loadRoute(entry, options, owner))
             return false;
+        services_.tape.CommitTape(std::move(tape));
+        services_.run.setTapeEntry(services_.tape.TapePos(), services_.tape.TapeCount());
         runLampTest();
         return true;
     } catch (const std::exception& failure) {
@@ -29,15 +36,8 @@ bool RouteSetter::setRoute(const Entry& entry, QWidget* owner) {
     }
 }
 
-bool RouteSetter::loadRoute(const Entry& entry, QWidget* owner) {
-    const RunOptions options = services_.options();
+bool RouteSetter::loadRoute(const Entry& entry, const RunOptions& options, QWidget* owner) {
     const int16_t section = RouteEntry::sectionFromText(entry.sectionText);
-    const QString routeName = DataIo::routeName(entry.keitoStr);
-
-    mdlM_Tape& tape = services_.tape;
-    tape.LoadTape(DataIo::folderPrefix(options.TapeDataFolder), routeName);
-    services_.run.setTapeEntry(tape.TapePos(), tape.TapeCount());
-
     RunModel& run = services_.run;
     if (!run.data().LoadHy3(DataIo::fareFilePath(options.FareDataFolder, entry.keitoStr), section,
                             services_.messages, owner))

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct RunOptions;
 struct RunServices;
 class QDate;
 class QWidget;
@@ -20,8 +21,9 @@ public:
     explicit RouteSetter(RunServices& services) : services_(services) {}
 
     // Runs the route set up to the cleared cells. False when it ended with a message (the
-    // route chime has played, the announcement data is loaded; the fare table, the route state
-    // and the board are unchanged). True: the route state describes the new route and the cells
+    // route chime has played; the fare table, the route state, the tape and the board are
+    // unchanged). True: the route state describes the new route, the tape holds its
+    // announcement list (or its group is disabled when the list did not read) and the cells
     // hold 0; the caller shows the first stop.
     bool setRoute(const Entry& entry, QWidget* owner);
 
@@ -29,7 +31,7 @@ public:
     static QString dateText(const QDate& date);
 
 private:
-    bool loadRoute(const Entry& entry, QWidget* owner);
+    bool loadRoute(const Entry& entry, const RunOptions& options, QWidget* owner);
     void runLampTest();
     void showFailure(QWidget* owner, const QString& description);
 

@@ -44,11 +44,21 @@ QString IniLocation::loadPath() const {
     return QFileInfo::exists(besideExecutable()) ? besideExecutable() : QString();
 }
 
+bool IniLocation::savesBesideExecutable() const {
+    return executableFolderWritable() || inUserFolder().isEmpty();
+}
+
 QString IniLocation::savePath() const {
     if (isNone())
         return {};
-    if (executableFolderWritable() || inUserFolder().isEmpty())
+    if (savesBesideExecutable())
         return besideExecutable();
     QDir().mkpath(userFolder_);
     return inUserFolder();
+}
+
+bool IniLocation::savesTo(const QString& path) const {
+    if (isNone() || path.isEmpty())
+        return false;
+    return path == (savesBesideExecutable() ? besideExecutable() : inUserFolder());
 }

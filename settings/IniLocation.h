@@ -27,9 +27,12 @@ public:
     QString loadPath() const;
     // The file to write, its folder created where needed; empty when there is none.
     QString savePath() const;
+    // True when `path` is the file that savePath() gives (without creating any folder).
+    bool savesTo(const QString& path) const;
 
 private:
     bool executableFolderWritable() const;
+    bool savesBesideExecutable() const;
     QString besideExecutable() const;
     QString inUserFolder() const;
 

@@ -56,6 +56,43 @@ QString zipErrorText(int code) {
     return text;
 }
 
+QString damaged(const QString& reason) {
+    return QStringLiteral("zipファイルが壊れています(%1)").arg(reason);
+}
+
+// Why an entry could not be read, by libzip's error. libzip sees no error in an entry whose
+// content is shorter or longer than its stated size: `unsaid` is the reason given then.
+QString entryProblem(zip_error_t* error, const QString& unsaid) {
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_OK:
+        return damaged(unsaid);
+    case ZIP_ER_CRC:
+        return damaged(QStringLiteral("CRCが合いません"));
+    case ZIP_ER_INCONS:
+        return damaged(QStringLiteral("記録と中身が食い違っています"));
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return damaged(QStringLiteral("圧縮されたデータが正しくありません"));
+    case ZIP_ER_EOF:
+        return damaged(QStringLiteral("途中で終わっています"));
+    default:
+        return QStringLiteral("zipファイルから読めません(%1)")
+            .arg(QString::fromUtf8(zip_error_strerror(error)));
+    }
+}
+
+QString entryProblem(int code, const QString& unsaid) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    QString problem = entryProblem(&error, unsaid);
+    zip_error_fini(&error);
+    return problem;
+}
+
+QString sizeMismatch(zip_uint64_t statedSize) {
+    return QStringLiteral("記録された大きさ%1バイトと中身が合いません").arg(statedSize);
+}
+
 class ZipFeed final : public GtfsFeed {
 public:
     // Takes over the archive; `keep` holds the bytes an archive in memory is read from.
@@ -72,9 +109,13 @@ public:
         result.present = true;
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0 ||
-            !(stat.valid & ZIP_STAT_SIZE)) {
-            result.problem = QString::fromUtf8(zip_strerror(archive_));
+        if (zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0) {
+            result.problem =
+                entryProblem(zip_get_error(archive_), QStringLiteral("記録を読めません"));
+            return result;
+        }
+        if (!(stat.valid & ZIP_STAT_SIZE)) {
+            result.problem = damaged(QStringLiteral("大きさが記録されていません"));
             return result;
         }
         if (stat.size > zip_uint64_t(MaxFileBytes)) {
@@ -83,23 +124,30 @@ public:
         }
         zip_file_t* entry = zip_fopen_index(archive_, zip_uint64_t(index), 0);
         if (!entry) {
-            result.problem = QString::fromUtf8(zip_strerror(archive_));
+            result.problem = entryProblem(zip_get_error(archive_), QStringLiteral("開けません"));
             return result;
         }
-        result.bytes.resize(qsizetype(stat.size));
-        const zip_int64_t got = zip_fread(entry, result.bytes.data(), stat.size);
-        // A checksum or inflate error shows only once the entry has been read to its end.
-        char beyond = 0;
-        const bool complete = got == zip_int64_t(stat.size) && zip_fread(entry, &beyond, 1) == 0;
-        if (!complete)
-            result.problem = QString::fromUtf8(zip_file_strerror(entry));
-        zip_fclose(entry);
-        if (!complete)
-            result.bytes.clear();
+        result.problem = readWhole(entry, stat.size, result.bytes);
         return result;
     }
 
 private:
+    // Reads all of an open entry into `bytes` and closes it; the problem, or empty.
+    static QString readWhole(zip_file_t* entry, zip_uint64_t size, QByteArray& bytes) {
+        bytes.resize(qsizetype(size));
+        const zip_int64_t got = zip_fread(entry, bytes.data(), size);
+        // A checksum or inflate error shows only once the entry has been read to its end.
+        char beyond = 0;
+        const bool complete = got == zip_int64_t(size) && zip_fread(entry, &beyond, 1) == 0;
+        QString problem =
+            complete ? QString() : entryProblem(zip_file_get_error(entry), sizeMismatch(size));
+        if (const int closed = zip_fclose(entry); problem.isEmpty() && closed != ZIP_ER_OK)
+            problem = entryProblem(closed, sizeMismatch(size));
+        if (!problem.isEmpty())
+            bytes.clear();
+        return problem;
+    }
+
     zip_t* archive_;
     QByteArray keep_;
 };

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -119,15 +118,6 @@ std::optional<FareFile> readFareFile(const QString& path) {
     return FareFile{std::move(*records), *size};
 }
 
-bool writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        printLine(stderr, QStringLiteral("%1: 書き込めません: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
-}
-
 void report(const QString& path, const Diagnostics& diagnostics) {
     for (const Diagnostic& d : diagnostics)
         printLine(stderr, formatDiagnostic(path, d));
@@ -141,7 +131,7 @@ int build(const QString& source, const QString& output) {
     report(source, result.diagnostics);
     if (hasErrors(result.diagnostics))
         return Findings;
-    return writeWhole(output, Hy3File::write(result.records)) ? Success : Trouble;
+    return saveWhole(output, Hy3File::write(result.records)) ? Success : Trouble;
 }
 
 int dump(const QString& input, const QString& output) {
@@ -160,7 +150,7 @@ int dump(const QString& input, const QString& output) {
         std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout);
         return Success;
     }
-    return writeWhole(output, csv) ? Success : Trouble;
+    return saveWhole(output, csv) ? Success : Trouble;
 }
 
 // The findings of one file, or no value when it cannot be read.
@@ -200,7 +190,7 @@ int tape(const QString& source, const QString& output) {
     report(source, result.diagnostics);
     if (hasErrors(result.diagnostics))
         return Findings;
-    return writeWhole(output, result.cp932) ? Success : Trouble;
+    return saveWhole(output, result.cp932) ? Success : Trouble;
 }
 
 struct GtfsArguments {
@@ -276,7 +266,7 @@ int gtfs(const GtfsArguments& args) {
     }
     const QString fares = QDir(args.outFolder).filePath(*number + QStringLiteral(".hy3"));
     const QString tape = QDir(args.outFolder).filePath(*number + QStringLiteral("tp.csv"));
-    if (!writeWhole(fares, Hy3File::write(result.records)) || !writeWhole(tape, result.tape))
+    if (!saveWhole(fares, Hy3File::write(result.records)) || !saveWhole(tape, result.tape))
         return Trouble;
     for (const QString& line : result.report)
         printLine(stdout, line);

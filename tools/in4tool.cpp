@@ -1,17 +1,18 @@
 // in4tool: the settings file ("KNR-40A.in4") for users and for the build.
 //   in4tool dump FILE             every field by its setting name, one "Name=value" a line
 //   in4tool sample FILE FOLDER    a first-start file that uses the sample folder, unless FILE
-//                                 exists already (it is never overwritten)
+//                                 is a file already (it is never overwritten; nor is a name
+//                                 that is not a regular file: status 2)
 // Exit status: 0 done, 1 a damaged file (short, or holding a value no control takes), 2 wrong
 // use or a file that cannot be read or written.
 #include "IniFormat.h"
+#include "RegularFile.h"
 #include "ToolOutput.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -77,19 +78,13 @@ IniRecords sampleRecords(const QDir& folder) {
 }
 
 int sample(const QString& path, const QString& folder) {
-    if (QFileInfo::exists(path))
+    if (RegularFile::isRegular(path))
         return Success; // the user's own settings: left as they are, quietly (every build asks)
     if (!QFileInfo(folder).isDir()) {
         printLine(stderr, QStringLiteral("%1: フォルダーがありません").arg(folder));
         return Trouble;
     }
-    QSaveFile file(path);
-    const QByteArray bytes = IniFormat::encode(sampleRecords(QDir(folder)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        printLine(stderr, QStringLiteral("%1: 書き込めません").arg(path));
-        return Trouble;
-    }
-    return Success;
+    return saveWhole(path, IniFormat::encode(sampleRecords(QDir(folder)))) ? Success : Trouble;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "TicketPlugin.h"
 #include "ToolOutput.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -124,11 +125,13 @@ int render(const QString& path, const QString& output, const QStringList& option
     companion.Qv4_DrawSeiriken(path, ticket, fields->stopName, fields->dateText, fields->timeText,
                                fields->routeNumber, fields->ticketNumber, fields->row,
                                fields->companyIndex);
-    if (!ticket.save(output, "PNG")) {
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    if (!ticket.save(&png, "PNG")) {
         printLine(stderr, QStringLiteral("%1: 書き込めません").arg(output));
         return Trouble;
     }
-    return Success;
+    return saveWhole(output, png.data()) ? Success : Trouble;
 }
 
 int run(const QStringList& args) {

@@ -8,6 +8,7 @@
 #include "IniRecords.h"
 #include "QuietSound.h"
 #include "RecordingMessageService.h"
+#include "SaveTargets.h"
 #include "ScriptedCompanion.h"
 #include "SpecialPaths.h"
 #include "WindowShape.h"
@@ -120,6 +121,10 @@ private slots:
     void damagedChoiceFallsBackToWindowed1x();
     void specialViewFilesGiveTheDefault_data();
     void specialViewFilesGiveTheDefault();
+    void anyMonitorNameComesBack_data();
+    void anyMonitorNameComesBack();
+    void aViewFileThatCannotBeWrittenStaysAsItWas_data();
+    void aViewFileThatCannotBeWrittenStaysAsItWas();
 };
 
 void TestBoardViewChoice::initTestCase() {
@@ -474,6 +479,41 @@ void TestBoardViewChoice::specialViewFilesGiveTheDefault() {
             choice = BoardViewChoice::load(path);
         }));
     QCOMPARE(choice, BoardViewChoice());
+}
+
+void TestBoardViewChoice::anyMonitorNameComesBack_data() {
+    QTest::addColumn<QString>("monitor");
+    QTest::newRow("plain") << "HDMI-1";
+    QTest::newRow("a comma") << "DP-2, left";
+    QTest::newRow("a semicolon and an equals sign") << "a;b=c";
+    QTest::newRow("a quote and a backslash") << "q\"u\\o";
+    QTest::newRow("Japanese") << "左の画面";
+    QTest::newRow("line breaks and a tab") << "one\ntwo\r\tthree";
+    QTest::newRow("spaces at both ends") << "  wide  ";
+    QTest::newRow("none") << "";
+}
+
+void TestBoardViewChoice::anyMonitorNameComesBack() {
+    QFETCH(QString, monitor);
+    QTemporaryDir folder;
+    const BoardViewChoice choice{3.0, true, monitor, true};
+    QVERIFY(choice.save(folder.filePath("KNR-40A.ini")));
+    QCOMPARE(BoardViewChoice::load(folder.filePath("KNR-40A.ini")), choice);
+}
+
+void TestBoardViewChoice::aViewFileThatCannotBeWrittenStaysAsItWas_data() {
+    SaveTargets::addSpecialAndFullDiskRows();
+}
+
+void TestBoardViewChoice::aViewFileThatCannotBeWrittenStaysAsItWas() {
+    QFETCH(int, special);
+    const SaveTargets::RowTarget target(special, QStringLiteral("KNR-40A.ini"),
+                                        "[Board]\nScale=2\nFullScreen=false\n");
+    if (!target.skipReason().isEmpty())
+        QSKIP(qPrintable(target.skipReason()));
+    const BoardViewChoice wanted{4.0, true, QStringLiteral("HDMI-1"), true};
+    QVERIFY(!wanted.save(target.path()));
+    QVERIFY(target.isUnchanged());
 }
 
 QTEST_MAIN(TestBoardViewChoice)

@@ -1,11 +1,20 @@
 // The announcement file's reading rules: one record of text, link and flag per line, quoted
 // text with commas, unquoted text to the first comma, leading spaces, line ends, and the records
-// that do not match their lines.
+// that do not match their lines; the bound of what a list may hold, and the files that are no list.
 #include "Cp932.h"
 #include "TapeFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,6 +23,53 @@ QStringList shown(const std::vector<TapeEntry>& entries) {
     for (const TapeEntry& e : entries)
         lines << QStringLiteral("%1|%2|%3").arg(e.Text).arg(e.LinkToData).arg(e.SoundFlag);
     return lines;
+}
+
+// A line of exactly `bytes` bytes: quoted text of double-byte characters (one single-byte one
+// to make an odd length), link 1, flag 2, CR LF.
+QByteArray lineOf(qint64 bytes) {
+    const QByteArray numbers = "\",1,2\r\n";
+    const qint64 text = bytes - 1 - numbers.size();
+    return '"' + Cp932::fromUnicode(u"あ"_qs).repeated(text / 2) + QByteArray(text % 2, 'a') +
+           numbers;
+}
+
+// What a special file name is made of, under `path`.
+enum class Special { Pipe, DeviceLink, Folder, LinkLoop };
+
+bool make(Special special, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    switch (special) {
+    case Special::Pipe:
+        return ::mkfifo(name.constData(), 0600) == 0;
+    case Special::DeviceLink:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    case Special::Folder:
+        return QDir().mkdir(path);
+    case Special::LinkLoop:
+        return ::symlink(name.constData(), name.constData()) == 0;
+    }
+    return false;
+}
+
+struct TimedReading {
+    bool returned = false;
+    std::optional<TapeFile::Reading> reading;
+};
+
+// Reads `path` on a thread of its own, so that a reader that blocks fails the test at the
+// deadline instead of hanging it; a reader blocked on a pipe is then let go by opening the
+// pipe's other end.
+TimedReading readWithDeadline(const QString& path) {
+    std::future<std::optional<TapeFile::Reading>> reading =
+        std::async(std::launch::async, [path] { return TapeFile::readFile(path); });
+    if (reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+        return {true, reading.get()};
+    const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    reading.wait();
+    return {};
 }
 
 } // namespace
@@ -25,6 +81,12 @@ private slots:
     void readingRules();
     void nameIsFoundWhateverItsCase_data();
     void nameIsFoundWhateverItsCase();
+    void noMoreLinesThanATapeHolds_data();
+    void noMoreLinesThanATapeHolds();
+    void noMoreBytesThanATapeHolds_data();
+    void noMoreBytesThanATapeHolds();
+    void specialFilesReturnAtOnceUnread_data();
+    void specialFilesReturnAtOnceUnread();
 };
 
 void TestTapeFile::readingRules_data() {
@@ -42,45 +104,51 @@ void TestTapeFile::readingRules_data() {
     QTest::newRow("leading spaces are skipped")
         << u"  本町,  1,   3\r\n   \"  駅\",0,0\r\n"_qs << true << 2 << 2
         << QStringList{u"本町|1|3"_qs, u"  駅|0|0"_qs};
-    QTest::newRow("empty text") << ",1,0\r\n\"\",0,2\r\n" << true << 2 << 2
-                                << QStringList{"|1|0", "|0|2"};
-    QTest::newRow("16-bit bounds") << "a,-32768,32767\r\n" << true << 1 << 1
-                                   << QStringList{"a|-32768|32767"};
-    QTest::newRow("link above 16 bits") << "a,32768,1\r\nb,0,0\r\n" << false << 2 << 1
-                                        << QStringList{"a|0|0", "|0|0"};
-    QTest::newRow("flag below 16 bits") << "a,1,-32769\r\n" << false << 1 << 1
-                                        << QStringList{"a|1|0"};
-    QTest::newRow("flag not a whole number") << "a,1,2\r\nb,1,x\r\n" << false << 2 << 2
-                                             << QStringList{"a|1|2", "b|1|0"};
+    QTest::newRow("empty text") << ",1,0\r\n\"\",0,2\r\n"
+                                << true << 2 << 2 << QStringList{"|1|0", "|0|2"};
+    QTest::newRow("16-bit bounds") << "a,-32768,32767\r\n"
+                                   << true << 1 << 1 << QStringList{"a|-32768|32767"};
+    QTest::newRow("link above 16 bits") << "a,32768,1\r\nb,0,0\r\n"
+                                        << false << 2 << 1 << QStringList{"a|0|0", "|0|0"};
+    QTest::newRow("flag below 16 bits") << "a,1,-32769\r\n"
+                                        << false << 1 << 1 << QStringList{"a|1|0"};
+    QTest::newRow("flag not a whole number") << "a,1,2\r\nb,1,x\r\n"
+                                             << false << 2 << 2 << QStringList{"a|1|2", "b|1|0"};
     QTest::newRow("empty number") << "a,,2\r\n" << false << 1 << 1 << QStringList{"a|0|0"};
     QTest::newRow("more fields: more records than lines")
-        << "a,1,2,3\r\n" << false << 1 << 2 << QStringList{"a|1|2"};
+        << "a,1,2,3\r\n"
+        << false << 1 << 2 << QStringList{"a|1|2"};
     QTest::newRow("more fields run into the next line")
-        << "a,1,2,3\r\nb,0,0\r\n" << false << 2 << 2 << QStringList{"a|1|2", "3|0|0"};
+        << "a,1,2,3\r\nb,0,0\r\n"
+        << false << 2 << 2 << QStringList{"a|1|2", "3|0|0"};
     QTest::newRow("a comma at the line's end is one more field")
-        << "a,1,2,\r\n" << false << 1 << 2 << QStringList{"a|1|2"};
+        << "a,1,2,\r\n"
+        << false << 1 << 2 << QStringList{"a|1|2"};
     QTest::newRow("fewer fields take the next line's")
-        << "a,1\r\nb,0,0\r\n" << false << 2 << 1 << QStringList{"a|1|0", "|0|0"};
-    QTest::newRow("file ends inside a record")
-        << "a,1,2\r\nb,0\r\n" << false << 2 << 2 << QStringList{"a|1|2", "b|0|0"};
-    QTest::newRow("LF lines read as CR LF") << "a,1,2\nb,0,3\n" << true << 2 << 2
-                                            << QStringList{"a|1|2", "b|0|3"};
+        << "a,1\r\nb,0,0\r\n"
+        << false << 2 << 1 << QStringList{"a|1|0", "|0|0"};
+    QTest::newRow("file ends inside a record") << "a,1,2\r\nb,0\r\n"
+                                               << false << 2 << 2 << QStringList{"a|1|2", "b|0|0"};
+    QTest::newRow("LF lines read as CR LF") << "a,1,2\nb,0,3\n"
+                                            << true << 2 << 2 << QStringList{"a|1|2", "b|0|3"};
     QTest::newRow("CR lines") << "a,1,2\rb,0,3\r" << true << 2 << 2
                               << QStringList{"a|1|2", "b|0|3"};
-    QTest::newRow("last line without its line end") << "a,1,2\r\nb,0,3" << true << 2 << 2
-                                                    << QStringList{"a|1|2", "b|0|3"};
+    QTest::newRow("last line without its line end")
+        << "a,1,2\r\nb,0,3" << true << 2 << 2 << QStringList{"a|1|2", "b|0|3"};
     QTest::newRow("a blank line counts, holds no record")
-        << "a,1,2\r\n\r\nb,0,3\r\n" << true << 3 << 2 << QStringList{"a|1|2", "b|0|3", "|0|0"};
+        << "a,1,2\r\n\r\nb,0,3\r\n"
+        << true << 3 << 2 << QStringList{"a|1|2", "b|0|3", "|0|0"};
     QTest::newRow("empty file") << "" << false << 0 << 0 << QStringList{};
 }
 
 void TestTapeFile::readingRules() {
     QFETCH(QString, file);
-    const TapeFile::Reading reading = TapeFile::read(Cp932::fromUnicode(file));
-    QTEST(reading.ok, "ok");
-    QTEST(int(reading.lineCount), "lineCount");
-    QTEST(int(reading.position), "position");
-    QTEST(shown(reading.entries), "entries");
+    const std::optional<TapeFile::Reading> reading = TapeFile::read(Cp932::fromUnicode(file));
+    QVERIFY(reading);
+    QTEST(reading->ok, "ok");
+    QTEST(int(reading->lineCount), "lineCount");
+    QTEST(int(reading->position), "position");
+    QTEST(shown(reading->entries), "entries");
 }
 
 void TestTapeFile::nameIsFoundWhateverItsCase_data() {
@@ -100,6 +168,89 @@ void TestTapeFile::nameIsFoundWhateverItsCase() {
     const QString folder = dir.path() + u'/';
     QCOMPARE(TapeFile::path(folder, QStringLiteral("12")), folder + fileName);
     QCOMPARE(TapeFile::path(folder, QStringLiteral("1")), folder + QStringLiteral("1tp.csv"));
+}
+
+void TestTapeFile::noMoreLinesThanATapeHolds_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("read");
+    const QByteArray line = "a,0,0\r\n";
+    QTest::newRow("as many lines as a tape holds") << line.repeated(TapeFile::MaxEntries) << true;
+    QTest::newRow("one line more") << line.repeated(TapeFile::MaxEntries + 1) << false;
+    QTest::newRow("one blank line more") << line.repeated(TapeFile::MaxEntries) + "\r\n" << false;
+}
+
+void TestTapeFile::noMoreLinesThanATapeHolds() {
+    QFETCH(QByteArray, file);
+    const std::optional<TapeFile::Reading> reading = TapeFile::read(file);
+    QTEST(reading.has_value(), "read");
+    if (reading) {
+        QVERIFY(reading->ok);
+        QCOMPARE(reading->lineCount, TapeFile::MaxEntries);
+    }
+}
+
+void TestTapeFile::noMoreBytesThanATapeHolds_data() {
+    QTest::addColumn<int>("fullLines");     // lines as long as an entry may be
+    QTest::addColumn<qint64>("lastLine");   // the bytes of one more line, 0 for none
+    QTest::addColumn<qint64>("sparseSize"); // the file made this long unwritten, 0 to leave it
+    QTest::addColumn<bool>("read");
+    const int most = TapeFile::MaxEntries;
+    const qint64 longest = TapeFile::MaxEntryBytes;
+    QTest::newRow("at the bound") << most - 1 << longest << qint64(0) << true;
+    // As many lines as a tape holds, so that only the size refuses it.
+    QTest::newRow("one byte over") << most - 1 << longest + 1 << qint64(0) << false;
+    QTest::newRow("a gigabyte") << 1 << qint64(0) << (qint64(1) << 30) << false;
+}
+
+void TestTapeFile::noMoreBytesThanATapeHolds() {
+    QFETCH(int, fullLines);
+    QFETCH(qint64, lastLine);
+    QFETCH(qint64, sparseSize);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("1tp.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray line = lineOf(TapeFile::MaxEntryBytes);
+    QCOMPARE(line.size(), TapeFile::MaxEntryBytes);
+    for (int i = 0; i < fullLines; ++i)
+        QCOMPARE(file.write(line), line.size());
+    if (lastLine > 0)
+        QCOMPARE(file.write(lineOf(lastLine)), lastLine);
+    if (sparseSize > 0)
+        QVERIFY(file.resize(sparseSize));
+    file.close();
+
+    const std::optional<TapeFile::Reading> reading = TapeFile::readFile(path);
+    QTEST(reading.has_value(), "read");
+    if (reading) {
+        QCOMPARE(QFileInfo(path).size(), TapeFile::MaxFileBytes);
+        QVERIFY(reading->ok);
+        QCOMPARE(reading->lineCount, TapeFile::MaxEntries);
+        const TapeEntry& last = reading->entries.back();
+        QCOMPARE(last.Text, QString(u"あ"_qs).repeated(4092));
+        QCOMPARE(last.LinkToData, int16_t(1));
+        QCOMPARE(last.SoundFlag, int16_t(2));
+    }
+}
+
+void TestTapeFile::specialFilesReturnAtOnceUnread_data() {
+    QTest::addColumn<int>("special");
+    QTest::newRow("named pipe") << int(Special::Pipe);
+    QTest::newRow("link to a device") << int(Special::DeviceLink);
+    QTest::newRow("folder") << int(Special::Folder);
+    QTest::newRow("link loop") << int(Special::LinkLoop);
+}
+
+void TestTapeFile::specialFilesReturnAtOnceUnread() {
+    QFETCH(int, special);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("1tp.csv"));
+    QVERIFY(make(Special(special), path));
+    const TimedReading timed = readWithDeadline(path);
+    QVERIFY2(timed.returned, "the reader blocked");
+    QVERIFY(!timed.reading);
 }
 
 QTEST_GUILESS_MAIN(TestTapeFile)

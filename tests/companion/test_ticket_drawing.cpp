@@ -70,6 +70,8 @@ private slots:
     void theCompanionAnswersFromTheFile();
     void aRefusedFileGivesNothing();
     void aChangedFileIsReadAgain();
+    void aBarcodeTheStopCannotMakeIsCrossedOut_data();
+    void aBarcodeTheStopCannotMakeIsCrossedOut();
 };
 
 void TestTicketDrawing::boundTextsShowTheStopsValues_data() {
@@ -269,6 +271,53 @@ void TestTicketDrawing::aChangedFileIsReadAgain() {
     QCOMPARE(info.width, 99);
     writeFile(path, "broken\n");
     QCOMPARE(companion.Qv4_GetPlgInfo(path, info), 0);
+}
+
+void TestTicketDrawing::aBarcodeTheStopCannotMakeIsCrossedOut_data() {
+    QTest::addColumn<QByteArray>("rotate");
+    QTest::newRow("across") << QByteArray("0");
+    QTest::newRow("turned") << QByteArray("90");
+}
+
+// NW-7 holds 58 digits: 50 and the route fit for route 42 but not for route 123456789. The
+// preview (the host's drawing) then shows the place crossed out: a box with its diagonals, in
+// the bars' colour.
+void TestTicketDrawing::aBarcodeTheStopCannotMakeIsCrossedOut() {
+    QFETCH(QByteArray, rotate);
+    const QByteArray ticket = "[plugin]\nformat = 1\nwidth = 2000\nheight = 200\n";
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.4SP"));
+    writeFile(path, ticket +
+                        "[barcode]\nat = 10 20 1980 160\ntype = nw7\ncolor = #0000C0\n"
+                        "rotate = " +
+                        rotate + "\ncontent = " + QByteArray(50, '5') + "{route}\n");
+    QtCompanion host;
+    auto preview = [&](int32_t route) {
+        QImage canvas(2000, 200, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        host.Qv4_DrawSeiriken(path, canvas, stop.stopName, stop.dateText, stop.timeText, route,
+                              stop.ticketNumber, stop.row, stop.companyIndex);
+        return canvas;
+    };
+    const QImage crossed = TicketDrawing::renderTicket(
+        parsed(ticket + "[box]\nat = 10 20 1980 160\ncolor = #0000C0\n"
+                        "[line]\nfrom = 10 20\nto = 1989 179\ncolor = #0000C0\n"
+                        "[line]\nfrom = 1989 20\nto = 10 179\ncolor = #0000C0\n"),
+        stop);
+    QCOMPARE(preview(123456789), crossed);
+    const QImage made = preview(42);
+    QVERIFY(made != crossed);
+    QVERIFY(QRect(10, 20, 1980, 160).contains(inkBounds(made)));
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (rotate == "90" || zbarimg.isEmpty())
+        return; // turned, the bars are too long for the place's 160 pixels
+    const QString png = folder.filePath(QStringLiteral("made.png"));
+    QVERIFY(made.save(png));
+    QProcess zbar;
+    zbar.start(zbarimg, {QStringLiteral("-q"), png});
+    QVERIFY(zbar.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(),
+             QStringLiteral("Codabar:A%1%2A").arg(QString(50, u'5')).arg(42));
 }
 
 QTEST_MAIN(TestTicketDrawing)

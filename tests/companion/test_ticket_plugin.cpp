@@ -1,12 +1,17 @@
 // The plug-in reader: what a good file gives, and for each kind of bad file the first error
 // with its line.
 #include "Cp932.h"
+#include "QtCompanion.h"
+#include "SpecialPlugin.h"
+#include "TicketPictures.h"
 #include "TicketPlugin.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <set>
 
 namespace {
 
@@ -54,6 +59,14 @@ private slots:
     void picturesOnlyFromThePluginsFolder();
     void aFileAboveOneMegabyteIsRefused();
     void errorsAreFormattedWithFileAndLine();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void aPictureFileAbove32MegabytesIsRefused();
+    void onlyTheFormatsOfThePluginAreDecoded();
+    void aFileInPlacesOfOneSizeIsDecodedOnceToThatSize();
+    void aFileInPlacesOfManySizesIsDecodedOnce();
+    void picturesAreBoundInAll_data();
+    void picturesAreBoundInAll();
 };
 
 void TestTicketPlugin::aFullFileGivesEveryField() {
@@ -234,6 +247,18 @@ void TestTicketPlugin::refusals_data() {
         << 8
         << "バーコードの内容は数字と数値の差し込み項目(route, ticket, row, date, time)で書いて"
            "ください";
+    const QByteArray digits(100000, '7');
+    for (const char* type : {"nw7", "code128", "itf", "qr"})
+        QTest::newRow(qPrintable(QStringLiteral("100000 digits in %1").arg(type)))
+            << header + "[barcode]\nat = 0 0 10 10\ntype = " + type + "\ncontent = " + digits + '\n'
+            << 8
+            << QStringLiteral("内容が長すぎて「%1」のバーコードを作れません（100000桁）")
+                   .arg(QString::fromLatin1(type));
+    // The fields count with their fewest digits: the date's eight pass NW-7's 58.
+    QTest::newRow("nw7 too long with the date")
+        << header + "[barcode]\nat = 0 0 10 10\ntype = nw7\ncontent = " + QByteArray(51, '1') +
+               "{date}{route:1}\n"
+        << 8 << "内容が長すぎて「nw7」のバーコードを作れません（60桁）";
     QTest::newRow("picture that does not exist")
         << header + "[picture]\nat = 0 0 10 10\nfile = logo.png\n"
         << 7 << "画像「logo.png」がありません";
@@ -333,6 +358,9 @@ void TestTicketPlugin::picturesOnlyFromThePluginsFolder_data() {
     QTest::newRow("sibling folder with the same start")
         << "../plugins2/logo.png"
         << "画像「../plugins2/logo.png」はプラグインのフォルダーの外にあります";
+    // The system would read the name only up to the NUL: logo.png.
+    const QString withNul = QStringLiteral("logo.png") + QChar(0) + QStringLiteral(".gif");
+    QTest::newRow("a NUL in the name") << withNul << "画像「" + withNul + "」がありません";
     QTest::newRow("not a picture") << "notes.png"
                                    << "画像「notes.png」を読み込めません";
     QTest::newRow("picture wider than 2000") << "wide.png"
@@ -385,7 +413,7 @@ void TestTicketPlugin::aFileAboveOneMegabyteIsRefused() {
     QCOMPARE(errorOf(TicketPluginReader::read(path)),
              (PluginError{0, QStringLiteral("ファイルが大きすぎます（最大1MB）")}));
     QCOMPARE(errorOf(TicketPluginReader::read(folder.path())),
-             (PluginError{0, QStringLiteral("ファイルがありません")}));
+             (PluginError{0, QStringLiteral("ファイルではなくフォルダーです")}));
 }
 
 void TestTicketPlugin::errorsAreFormattedWithFileAndLine() {
@@ -393,6 +421,154 @@ void TestTicketPlugin::errorsAreFormattedWithFileAndLine() {
              QStringLiteral("a.4SP:7: エラー: x"));
     QCOMPARE(TicketPluginReader::formatError(QStringLiteral("a.4SP"), {0, QStringLiteral("x")}),
              QStringLiteral("a.4SP: エラー: x"));
+}
+
+void TestTicketPlugin::onlyRegularFilesAreRead_data() {
+    addSpecialPluginRows();
+}
+
+// Refused at once, by the reader and by the panel's host: a pipe is never waited on (the saved
+// plug-in is read at start-up) and a device never read.
+void TestTicketPlugin::onlyRegularFilesAreRead() {
+    const QTemporaryDir folder;
+    const auto [made, line, text] = makeCurrentSpecialPlugin(folder.path());
+    if (made.plugin.isEmpty())
+        QSKIP("cannot be made here (a device needs root)");
+    const PipeUnblocker unblocker({made.special});
+    QCOMPARE(errorOf(TicketPluginReader::read(made.plugin)), (PluginError{line, text}));
+    QtCompanion host;
+    PluginInfo info;
+    QCOMPARE(host.Qv4_GetPlgInfo(made.plugin, info), 0);
+}
+
+void TestTicketPlugin::aPictureFileAbove32MegabytesIsRefused() {
+    // A picture with zeros after its end: the bytes alone refuse it.
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.png"));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path));
+    const QByteArray source = header + "[picture]\nat = 0 0 4 3\nfile = big.png\n";
+    QVERIFY(QFile::resize(path, TicketPictures::MaxFileBytes));
+    QCOMPARE(pluginOf(TicketPluginReader::parse(source, folder.path())).items.at(0).picture.size(),
+             QSize(4, 3));
+    QVERIFY(QFile::resize(path, TicketPictures::MaxFileBytes + 1));
+    QCOMPARE(
+        errorOf(TicketPluginReader::parse(source, folder.path())),
+        (PluginError{7, QStringLiteral("画像「big.png」のファイルが大きすぎます（最大32MB）")}));
+}
+
+// A picture in a format Qt reads but the plug-in format does not name is not decoded.
+void TestTicketPlugin::onlyTheFormatsOfThePluginAreDecoded() {
+    const QTemporaryDir folder;
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray source = header;
+    for (const char* format : {"bmp", "jpeg", "png"}) {
+        QVERIFY(picture.save(folder.filePath(QString::fromLatin1(format)), format));
+        source += QByteArray("[picture]\nat = 0 0 16 16\nfile = ") + format + '\n';
+    }
+    // Qt writes no GIF: one red pixel.
+    writeFile(folder.filePath(QStringLiteral("gif")),
+              QByteArray::fromHex("47494638396101000100800000ff000000000021f90401000000002c00"
+                                  "000000010001000002024401003b"));
+    source += "[picture]\nat = 0 0 16 16\nfile = gif\n";
+    QCOMPARE(pluginOf(TicketPluginReader::parse(source, folder.path())).items.size(), size_t(4));
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("icon.png")), "ico"));
+    QCOMPARE(errorOf(TicketPluginReader::parse(
+                 header + "[picture]\nat = 0 0 16 16\nfile = icon.png\n", folder.path())),
+             (PluginError{7, QStringLiteral("画像「icon.png」を読み込めません")}));
+}
+
+// Three hundred pictures of one file in places of one size: one decode, straight to that size,
+// and one picture that every place shares.
+void TestTicketPlugin::aFileInPlacesOfOneSizeIsDecodedOnceToThatSize() {
+    const QTemporaryDir folder;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("logo.png"))));
+    QByteArray source = header;
+    for (int i = 0; i < TicketPluginReader::MaxItems; ++i)
+        source += "[picture]\nat = " + QByteArray::number(i % 10) +
+                  " 0 40 30\nfile = " + (i % 2 ? "logo.png" : "./logo.png") + '\n';
+    const TicketPlugin plugin = pluginOf(TicketPluginReader::parse(source, folder.path()));
+    QCOMPARE(plugin.items.size(), size_t(TicketPluginReader::MaxItems));
+    std::set<qint64> images;
+    for (const TicketItem& item : plugin.items) {
+        QCOMPARE(item.picture.size(), QSize(40, 30));
+        images.insert(item.picture.cacheKey());
+    }
+    QCOMPARE(images.size(), size_t(1));
+    QCOMPARE(plugin.items[0].picture.pixel(20, 15), picture.pixel(0, 0));
+
+    TicketPictures pictures(folder.path(), {{QStringLiteral("logo.png"), QSize(40, 30)},
+                                            {QStringLiteral("./logo.png"), QSize(40, 30)}});
+    QCOMPARE(pictures.take(QStringLiteral("logo.png"), QSize(40, 30)).image.size(), QSize(40, 30));
+    QCOMPARE(pictures.take(QStringLiteral("./logo.png"), QSize(40, 30)).image.size(),
+             QSize(40, 30));
+    QCOMPARE(pictures.decodes(), 1);
+}
+
+// Places of many sizes: still one decode, each picture at its place's size, or at the file's
+// own where the place is larger.
+void TestTicketPlugin::aFileInPlacesOfManySizesIsDecodedOnce() {
+    const QTemporaryDir folder;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("logo.png"))));
+    std::vector<TicketPictures::Use> uses;
+    for (int i = 1; i <= TicketPluginReader::MaxItems; ++i)
+        uses.push_back({QStringLiteral("logo.png"), QSize(i * 2, i)});
+    TicketPictures pictures(folder.path(), uses);
+    for (const TicketPictures::Use& use : uses) {
+        const QSize kept =
+            use.place.width() * use.place.height() < 400 * 300 ? use.place : QSize(400, 300);
+        const TicketPictures::Picture taken = pictures.take(use.file, use.place);
+        QCOMPARE(taken.error, QString());
+        QCOMPARE(taken.image.size(), kept);
+    }
+    QCOMPARE(pictures.decodes(), 1);
+}
+
+void TestTicketPlugin::picturesAreBoundInAll_data() {
+    QTest::addColumn<QStringList>("files"); // each in a place of the largest ticket
+    QTest::addColumn<int>("line");          // of the refusal; 0: accepted
+
+    QTest::newRow("one file three hundred times")
+        << QStringList(TicketPluginReader::MaxItems, QStringLiteral("a.png")) << 0;
+    QTest::newRow("four files") << QStringList{"a.png", "b.png", "c.png", "d.png"} << 0;
+    QTest::newRow("five files") << QStringList{"a.png", "b.png", "c.png", "d.png", "e.png"}
+                                << 4 + 5 * 3;
+    // Named in two sizes, a file is held whole and at the smaller place as well: 4 + 1 million
+    // pixels, and the last of three more files of 4 million passes the bound.
+    QTest::newRow("a file in two sizes, then three more")
+        << QStringList{"a.png", "a.png@1000", "b.png", "c.png", "d.png"} << 4 + 5 * 3;
+}
+
+// The pictures of a plug-in, as decoded and as kept, hold at most 16 million pixels: four
+// pictures of the largest ticket. A plug-in that needs more is refused whole, as any other
+// fault of the file.
+void TestTicketPlugin::picturesAreBoundInAll() {
+    QFETCH(QStringList, files);
+    QFETCH(int, line);
+    const QTemporaryDir folder;
+    QImage picture(TicketPictures::MaxSide, TicketPictures::MaxSide, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray source = "[plugin]\nformat = 1\nwidth = 2000\nheight = 2000\n";
+    for (const QString& use : files) {
+        const QString file = use.section(u'@', 0, 0);
+        const QByteArray side = use.contains(u'@') ? use.section(u'@', 1).toLatin1() : "2000";
+        if (!QFile::exists(folder.filePath(file)))
+            QVERIFY(picture.save(folder.filePath(file)));
+        source += "[picture]\nat = 0 0 " + side + ' ' + side + "\nfile = " + file.toUtf8() + '\n';
+    }
+    const PluginReadResult result = TicketPluginReader::parse(source, folder.path());
+    if (line == 0)
+        QCOMPARE(pluginOf(result).items.size(), size_t(files.size()));
+    else
+        QCOMPARE(errorOf(result),
+                 (PluginError{line,
+                              QStringLiteral("画像が多すぎます（画像は合わせて1600万画素まで）")}));
 }
 
 QTEST_MAIN(TestTicketPlugin)

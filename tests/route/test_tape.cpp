@@ -1,8 +1,10 @@
 // The announcement tape through the panel's buttons: the group's states, the chimes before each
 // announcement, what is spoken, the data steps of linked entries, display clear, and the close.
-#include "RouteFixture.h"
-#include "ScriptedSpeechEngine.h"
 #include "OpenJTalkEngine.h"
+#include "RouteFixture.h"
+#include "RouteSetter.h"
+#include "ScriptedSpeechEngine.h"
+#include "TapeFile.h"
 #include "mdlM_Tape.h"
 
 #include <QGroupBox>
@@ -18,6 +20,17 @@ FareDisplayApp::SpeechEngineFactory scripted(QStringList& log, Engine engine) {
         return std::make_unique<ScriptedSpeechEngine>(log, engine == Engine::Available);
     };
 }
+
+// An engine that runs out of memory getting the announcements ready.
+class ExhaustedSpeechEngine final : public SpeechEngine {
+public:
+    bool available() const override { return true; }
+    void speak(const QString&) override {}
+    void stop() override {}
+    bool isSpeaking() const override { return false; }
+    void showSettings(QWidget*, const QString&) override {}
+    void prepare(const QStringList&) override { throw std::bad_alloc(); }
+};
 
 // What the scripted engine and the chimes write, made before the application uses it.
 struct SpeechLog {
@@ -60,8 +73,10 @@ struct TapeFixture : SpeechLog, RouteFixture {
 };
 
 const QStringList FiveEntries = {
-    u"\"ご乗車ありがとうございます。\",0,1"_qs, u"\"次は、市役所前です。\",1,1"_qs,
-    u"\"次は、本町です。\",1,2"_qs,           u"\"次は、市民病院前です。\",1,0"_qs,
+    u"\"ご乗車ありがとうございます。\",0,1"_qs,
+    u"\"次は、市役所前です。\",1,1"_qs,
+    u"\"次は、本町です。\",1,2"_qs,
+    u"\"次は、市民病院前です。\",1,0"_qs,
     u"\"次は、終点です。\",1,4"_qs,
 };
 
@@ -75,6 +90,21 @@ QString state(const frmCtl& panel) {
              panel.grpM_Tape->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"),
              buttons.join(u','));
 }
+
+// The tape's entries and position: "count at position: text/text/...".
+QString entriesOf(const mdlM_Tape& tape) {
+    QStringList texts;
+    for (int32_t i = 1; i <= tape.TapeCount(); ++i)
+        texts << tape.Text(i);
+    return QStringLiteral("%1 at %2: %3")
+        .arg(tape.TapeCount())
+        .arg(tape.TapePos())
+        .arg(texts.join(u'/'));
+}
+
+const QString FiveEntriesAt2 =
+    u"5 at 2: ご乗車ありがとうございます。/次は、市役所前です。/次は、本町です。/"
+    u"次は、市民病院前です。/次は、終点です。"_qs;
 
 } // namespace
 
@@ -97,6 +127,11 @@ private slots:
     void shorterFileReplacesTheWholeTape();
     void failedLoadLeavesTheOldEntriesWorkingAfterDisplayClear();
     void loadGetsTheEntriesReadyInOrder();
+    void fareDataLoadsWhateverTheListDid_data();
+    void fareDataLoadsWhateverTheListDid();
+    void refusedRouteLeavesTheTapeAsItWas_data();
+    void refusedRouteLeavesTheTapeAsItWas();
+    void speechFailingToGetReadyLeavesTheRouteSet();
     void stopAndAdjustGoToTheEngine();
     void closeReleasesTheEngineOnlyOnYes();
 };
@@ -109,25 +144,26 @@ void TestTape::groupStates_data() {
     const int none = int(Engine::None), unusable = int(Engine::Unavailable),
               usable = int(Engine::Available);
     const QString good = u"\"次は、市役所前です。\",1,1"_qs;
-    QTest::newRow("no engine") << none << QStringList{} << u"音合使用不可 group off buttons off,off,off,off"_qs;
-    QTest::newRow("no engine, tape") << none << QStringList{good}
-                                     << u"音合使用不可 group off buttons off,off,off,off"_qs;
+    QTest::newRow("no engine") << none << QStringList{}
+                               << u"音合使用不可 group off buttons off,off,off,off"_qs;
+    QTest::newRow("no engine, tape")
+        << none << QStringList{good} << u"音合使用不可 group off buttons off,off,off,off"_qs;
     QTest::newRow("engine that cannot speak, tape")
         << unusable << QStringList{good} << u"音合使用不可 group off buttons off,off,off,off"_qs;
-    QTest::newRow("engine, no tape yet") << usable << QStringList{}
-                                         << u"音合使用可 group on buttons off,off,off,off"_qs;
+    QTest::newRow("engine, no tape yet")
+        << usable << QStringList{} << u"音合使用可 group on buttons off,off,off,off"_qs;
     QTest::newRow("engine, tape") << usable << QStringList{good}
                                   << u"音合使用可 group on buttons on,on,on,on"_qs;
-    QTest::newRow("first load missing") << usable << QStringList{"missing"}
-                                        << u"音合使用可 group off buttons off,off,off,off"_qs;
-    QTest::newRow("tape, then missing") << usable << QStringList{good, "missing"}
-                                        << u"音合使用可 group off buttons on,on,on,on"_qs;
-    QTest::newRow("tape, then empty") << usable << QStringList{good, ""}
-                                      << u"音合使用可 group off buttons on,on,on,on"_qs;
-    QTest::newRow("tape, then a short record") << usable << QStringList{good, "a,1"}
-                                               << u"音合使用可 group off buttons on,on,on,on"_qs;
-    QTest::newRow("failed, then tape") << usable << QStringList{"", good}
-                                       << u"音合使用可 group on buttons on,on,on,on"_qs;
+    QTest::newRow("first load missing")
+        << usable << QStringList{"missing"} << u"音合使用可 group off buttons off,off,off,off"_qs;
+    QTest::newRow("tape, then missing")
+        << usable << QStringList{good, "missing"} << u"音合使用可 group off buttons on,on,on,on"_qs;
+    QTest::newRow("tape, then empty")
+        << usable << QStringList{good, ""} << u"音合使用可 group off buttons on,on,on,on"_qs;
+    QTest::newRow("tape, then a short record")
+        << usable << QStringList{good, "a,1"} << u"音合使用可 group off buttons on,on,on,on"_qs;
+    QTest::newRow("failed, then tape")
+        << usable << QStringList{"", good} << u"音合使用可 group on buttons on,on,on,on"_qs;
 }
 
 void TestTape::groupStates() {
@@ -181,8 +217,8 @@ void TestTape::forwardChimesThenSpeaksAndStepsLinkedData() {
     f.writeTape(FiveEntries);
     f.setRoute1();
     f.next(); // entry 1, not linked
-    QCOMPARE(f.takeLog(),
-             (QStringList{"chime flag1.wav S3 1", "stop", u"speak ご乗車ありがとうございます。"_qs}));
+    QCOMPARE(f.takeLog(), (QStringList{"chime flag1.wav S3 1", "stop",
+                                       u"speak ご乗車ありがとうございます。"_qs}));
     QCOMPARE(f.data.NowIdx, 0);
 
     f.next(); // entry 2, linked: the fares move on after the announcement has started
@@ -194,8 +230,8 @@ void TestTape::forwardChimesThenSpeaksAndStepsLinkedData() {
     QCOMPARE(f.app.tape().TapePos(), 2);
 
     f.back(); // entry 1 again, not linked: the fares stay
-    QCOMPARE(f.takeLog(),
-             (QStringList{"chime flag1.wav S2 1", "stop", u"speak ご乗車ありがとうございます。"_qs}));
+    QCOMPARE(f.takeLog(), (QStringList{"chime flag1.wav S2 1", "stop",
+                                       u"speak ご乗車ありがとうございます。"_qs}));
     QCOMPARE(f.data.NowIdx, 1);
 }
 
@@ -205,7 +241,8 @@ void TestTape::chimeChoice_data() {
     QTest::addColumn<QStringList>("back");    // and of entries 4..1 stepping back
     // Flags of FiveEntries: 1, 1, 2, 0, 4.
     QTest::newRow("by flag") << true
-                             << QStringList{"flag1.wav S3", "flag1.wav S3", "flag2.wav S3", "-", "-"}
+                             << QStringList{"flag1.wav S3", "flag1.wav S3", "flag2.wav S3", "-",
+                                            "-"}
                              << QStringList{"-", "flag2.wav S2", "flag1.wav S2", "flag1.wav S2"};
     QTest::newRow("always, back still by flag")
         << false << QStringList(5, "always.wav S3")
@@ -346,8 +383,8 @@ void TestTape::failedLoadLeavesTheOldEntriesWorkingAfterDisplayClear() {
     QVERIFY(f.panel.grpM_Tape->isEnabled());
     f.log.clear();
     f.next();
-    QCOMPARE(f.takeLog().mid(0, 3),
-             (QStringList{"chime flag1.wav S3 1", "stop", u"speak ご乗車ありがとうございます。"_qs}));
+    QCOMPARE(f.takeLog().mid(0, 3), (QStringList{"chime flag1.wav S3 1", "stop",
+                                                 u"speak ご乗車ありがとうございます。"_qs}));
 }
 
 void TestTape::loadGetsTheEntriesReadyInOrder() {
@@ -355,6 +392,109 @@ void TestTape::loadGetsTheEntriesReadyInOrder() {
     f.writeTape(FiveEntries);
     f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
     QVERIFY(f.log.contains(QStringLiteral("prepare 5")));
+}
+
+void TestTape::fareDataLoadsWhateverTheListDid_data() {
+    QTest::addColumn<QByteArray>("list");   // route 2's announcement file
+    QTest::addColumn<qint64>("sparseSize"); // the file made this long unwritten, 0 to leave it
+    QTest::addColumn<QString>("entries");   // the tape after route 2 is set
+
+    QTest::newRow("a record short of its numbers: read as far as it goes")
+        << QByteArray("a,1\r\n") << qint64(0) << u"1 at 1: a"_qs;
+    QTest::newRow("more lines than a tape holds: the tape as it was")
+        << QByteArray("\"a\",0,0\r\n").repeated(TapeFile::MaxEntries + 1) << qint64(0)
+        << FiveEntriesAt2;
+    QTest::newRow("larger than a list may be: the tape as it was")
+        << QByteArray("\"a\",0,0\r\n") << TapeFile::MaxFileBytes + 1 << FiveEntriesAt2;
+}
+
+void TestTape::fareDataLoadsWhateverTheListDid() {
+    QFETCH(QByteArray, list);
+    QFETCH(qint64, sparseSize);
+    TapeFixture f;
+    f.writeTape(FiveEntries);
+    f.setRoute1();
+    f.next();
+    f.next();
+    f.writeRoute(QStringLiteral("2"), makeRoute(3));
+    f.writeFile(QStringLiteral("2tp.csv"), list);
+    if (sparseSize > 0)
+        QVERIFY(QFile::resize(f.dir.filePath(QStringLiteral("2tp.csv")), sparseSize));
+    f.pauses.clear();
+
+    f.setRoute(QStringLiteral("2"), QStringLiteral("1"));
+
+    QVERIFY(f.messages.shown().isEmpty());
+    QCOMPARE(f.data.KeitoStr, QStringLiteral("2"));
+    QCOMPARE(int(f.data.DataCnt), 3);
+    QCOMPARE(f.pauses, QList<int>{RouteSetter::LampTestMs});
+    QCOMPARE(f.stripName(), stopName(1));
+    QCOMPARE(state(f.panel), u"音合使用可 group off buttons on,on,on,on"_qs);
+    QTEST(entriesOf(f.app.tape()), "entries");
+}
+
+void TestTape::refusedRouteLeavesTheTapeAsItWas_data() {
+    QTest::addColumn<bool>("routeOneList"); // route 1's list read, or was missing
+    QTest::addColumn<QByteArray>("fares");  // route 9's fare data file, empty for none
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("message");
+
+    const QString missing = u"指定した系統のデータがありません..."_qs;
+    QTest::newRow("no fare data, the tape in use") << true << QByteArray() << "1" << missing;
+    QTest::newRow("section past the fare data, the tape in use")
+        << true << Hy3File::write(makeRoute(3)) << "3"
+        << u"指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい."_qs;
+    QTest::newRow("no fare data, after a list that did not read")
+        << false << QByteArray() << "1" << missing;
+}
+
+void TestTape::refusedRouteLeavesTheTapeAsItWas() {
+    QFETCH(bool, routeOneList);
+    QFETCH(QByteArray, fares);
+    QFETCH(QString, section);
+    QFETCH(QString, message);
+    TapeFixture f;
+    if (routeOneList)
+        f.writeTape(FiveEntries);
+    f.setRoute1();
+    f.next();
+    f.next();
+    const QString stateBefore = state(f.panel);
+    const QString entriesBefore = entriesOf(f.app.tape());
+    f.writeTape({u"\"九番の一\",0,0"_qs, u"\"九番の二\",0,0"_qs}, QStringLiteral("9tp.csv"));
+    if (!fares.isEmpty())
+        f.writeFile(QStringLiteral("9.hy3"), fares);
+    f.log.clear();
+
+    f.setRoute(QStringLiteral("9"), section);
+
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown().first().text, message);
+    QCOMPARE(state(f.panel), stateBefore);
+    QCOMPARE(entriesOf(f.app.tape()), entriesBefore);
+    QVERIFY(!f.log.contains(QStringLiteral("prepare 2")));
+    if (!routeOneList)
+        return;
+    // "送り" goes on with route 1's announcements over route 1's fares.
+    f.log.clear();
+    f.next();
+    QCOMPARE(f.takeLog(), (QStringList{"chime flag2.wav S3 1", "stop", u"speak 次は、本町です。"_qs,
+                                       "chime step.wav S2 0"}));
+    QCOMPARE(f.data.KeitoStr, QStringLiteral("1"));
+    QCOMPARE(f.stripName(), stopName(3));
+}
+
+void TestTape::speechFailingToGetReadyLeavesTheRouteSet() {
+    RouteFixture f([](SoundEngine&) { return std::make_unique<ExhaustedSpeechEngine>(); });
+    f.writeRoute(QStringLiteral("1"), makeRoute(4));
+    f.writeFile(QStringLiteral("1tp.csv"), Cp932::fromUnicode(FiveEntries.join("\r\n") + "\r\n"));
+    f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
+    QVERIFY(f.messages.shown().isEmpty());
+    QCOMPARE(f.pauses, QList<int>{RouteSetter::LampTestMs});
+    QCOMPARE(f.stripName(), stopName(1));
+    QVERIFY(f.panel.Command2[1]->isEnabled());
+    QCOMPARE(state(f.panel), u"音合使用可 group on buttons on,on,on,on"_qs);
+    QCOMPARE(f.app.tape().TapeCount(), 5);
 }
 
 void TestTape::stopAndAdjustGoToTheEngine() {

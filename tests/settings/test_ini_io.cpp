@@ -10,6 +10,7 @@
 #include "PanelPage.h"
 #include "QuietSound.h"
 #include "RecordingMessageService.h"
+#include "SaveTargets.h"
 #include "ScriptedCompanion.h"
 #include "TicketPreviewPage.h"
 #include "WindowShape.h"
@@ -18,8 +19,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -29,8 +32,12 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using Mutation = std::function<void(IniRecords&)>;
 using Check = std::function<bool(FareDisplayApp&)>;
@@ -81,6 +88,52 @@ struct Fixture {
     }
 };
 
+QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString movedAsideText(const QString& keptAt) {
+    return QStringLiteral("読み込めなかった設定ファイルを %1 に移して残しました。"
+                          "終了時には新しい設定ファイルを保存します。")
+        .arg(shownPath(keptAt));
+}
+
+// What the process writes on its standard error while the object lives.
+class ErrorOutputCapture {
+public:
+    ErrorOutputCapture() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int fd = ::open(QFile::encodeName(dir_.filePath("stderr")).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~ErrorOutputCapture() { restore(); }
+    QString text() {
+        restore();
+        QFile file(dir_.filePath("stderr"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryDir dir_;
+    int saved_ = -1;
+};
+
 QRect screenArea() {
     return QGuiApplication::primaryScreen()->geometry();
 }
@@ -127,6 +180,16 @@ private slots:
     void anUnwritableFolderSavesInTheUserFolder();
     void noFolderAtAllIsReported();
     void terminationSavesAndEnds();
+    void aSettingsPathThatIsNoFileIsLeftAlone_data();
+    void aSettingsPathThatIsNoFileIsLeftAlone();
+    void aFullDiskKeepsTheOldFile();
+    void aRefusedFileIsKeptAsideBeforeTheNextSave_data();
+    void aRefusedFileIsKeptAsideBeforeTheNextSave();
+    void aRefusedFileThatCannotBeMovedIsNotSavedOver();
+    void aRefusedFileBehindALinkIsKeptBesideIt();
+    void aKilledSavesCopyIsRemovedAtTheNextSave();
+    void aFailedSaveOnASignalIsToldOnTheErrorOutput_data();
+    void aFailedSaveOnASignalIsToldOnTheErrorOutput();
 };
 
 void TestIniIo::withoutAFileTheDefaultsStaySilently() {
@@ -384,7 +447,7 @@ void TestIniIo::aShortFileIsRefusedWhole() {
         f.write(file.left(length));
         f.messages.clear();
         f.app.iniIo().LoadIni();
-        QCOMPARE(f.messages.shown().size(), 1);
+        QCOMPARE(f.messages.shown().size(), 2); // the second: where the refused file went
         const Message& shown = f.messages.shown().first();
         QCOMPARE(shown.text, expected);
         QCOMPARE(shown.title, QStringLiteral("test_ini_io"));
@@ -401,7 +464,7 @@ void TestIniIo::aValueNoControlHoldsIsRefusedWhole() {
     Fixture f;
     f.write(IniFormat::encode(records));
     f.app.startUp();
-    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown().size(), 2); // the second: where the refused file went
     QCOMPARE(f.messages.shown().first().text,
              f.loadFailure(380, QStringLiteral("設定ファイル %1 が壊れています（使えない値 "
                                                "TicketNumberScheme=12）。")
@@ -512,6 +575,204 @@ void TestIniIo::terminationSavesAndEnds() {
     const std::optional<IniRecords> written = IniFormat::decode(f.read());
     QVERIFY(written);
     QCOMPARE(written->sound.ResetSound, QStringLiteral("/音/終了前.wav"));
+}
+
+void TestIniIo::aSettingsPathThatIsNoFileIsLeftAlone_data() {
+    SaveTargets::addSpecialRows();
+}
+
+void TestIniIo::aSettingsPathThatIsNoFileIsLeftAlone() {
+    QFETCH(int, special);
+    Fixture f;
+    if (const QString problem = SaveTargets::make(SaveTargets::Special(special), f.path());
+        !problem.isEmpty())
+        QSKIP(qPrintable(problem));
+    const QString before = SaveTargets::kindOf(f.path());
+    const QStringList around = entries(f.dir.path());
+    f.app.startUp();
+    f.messages.clear(); // what the load said of it is not this test's
+    f.app.iniIo().SaveIni();
+    QCOMPARE(SaveTargets::kindOf(f.path()), before);
+    QCOMPARE(entries(f.dir.path()), around);
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown().first().text,
+             QStringLiteral("エラー Code:75\r\n内容:設定ファイル %1 は通常のファイルではないので、"
+                            "書き込みません。")
+                 .arg(shownPath(f.path())));
+}
+
+void TestIniIo::aFullDiskKeepsTheOldFile() {
+    SaveTargets::FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.whyNot()));
+    IniRecords old = onScreenRecords();
+    old.sound.StepSound = QStringLiteral("/音/前の設定.wav");
+    const QByteArray oldFile = IniFormat::encode(old);
+    Fixture f;
+    f.app.iniIo().setLocation(IniLocation(disk.path(), QString(), FileName));
+    const QString path = disk.filePath(FileName);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(oldFile), oldFile.size());
+    }
+    f.app.startUp();
+    QVERIFY(f.messages.shown().isEmpty());
+    QVERIFY(disk.fill());
+    f.app.iniIo().SaveIni();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), oldFile);
+    QCOMPARE(entries(disk.path()), (QStringList{FileName, "filler"}));
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown().first().text,
+             QStringLiteral("エラー Code:57\r\n内容:設定ファイル %1 を書き込めません。")
+                 .arg(shownPath(path)));
+}
+
+void TestIniIo::aRefusedFileIsKeptAsideBeforeTheNextSave_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("taken"); // names beside it that hold files already
+    QTest::addColumn<QString>("keptAs");
+    IniRecords rejected = onScreenRecords();
+    rejected.panel.TicketNumberScheme = 12;
+    const QByteArray shortFile = IniFormat::encode(onScreenRecords()).left(100);
+    QTest::newRow("a short file") << shortFile << QStringList() << "KNR-40A.in4.damaged";
+    QTest::newRow("a value no control holds")
+        << IniFormat::encode(rejected) << QStringList() << "KNR-40A.in4.damaged";
+    QTest::newRow("one kept before")
+        << shortFile << QStringList{"KNR-40A.in4.damaged"} << "KNR-40A.in4.damaged.1";
+    QTest::newRow("two kept before")
+        << shortFile << QStringList{"KNR-40A.in4.damaged", "KNR-40A.in4.damaged.1"}
+        << "KNR-40A.in4.damaged.2";
+}
+
+void TestIniIo::aRefusedFileIsKeptAsideBeforeTheNextSave() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, keptAs);
+    Fixture f;
+    f.write(file);
+    for (const QString& name : taken) {
+        QFile other(f.dir.filePath(name));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(name.toUtf8());
+    }
+    f.app.startUp();
+    const QString keptAt = f.dir.filePath(keptAs);
+    QCOMPARE(f.messages.shown().size(), 2);
+    QVERIFY(f.messages.shown()[0].text.endsWith(QStringLiteral("モジュール:mdlIniIo.LoadIni()")));
+    const Message& second = f.messages.shown()[1];
+    QCOMPARE(second.text, movedAsideText(keptAt));
+    QCOMPARE(second.title, QStringLiteral("test_ini_io"));
+    QCOMPARE(second.buttons, MsgButtons::Ok);
+    QCOMPARE(second.icon, MsgIcon::Information);
+    QVERIFY(!QFile::exists(f.path()));
+
+    f.messages.clear();
+    QVERIFY(IniFormat::decode(f.saved()));
+    QVERIFY(f.messages.shown().isEmpty());
+    QFile kept(keptAt);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), file);
+    for (const QString& name : taken) {
+        QFile other(f.dir.filePath(name));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), name.toUtf8());
+    }
+}
+
+void TestIniIo::aRefusedFileThatCannotBeMovedIsNotSavedOver() {
+    Fixture f;
+    const QByteArray damaged = IniFormat::encode(onScreenRecords()).left(100);
+    f.write(damaged);
+    QStringList names{FileName + ".damaged"};
+    for (int number = 1; number <= 999; ++number)
+        names << FileName + QStringLiteral(".damaged.%1").arg(number);
+    for (const QString& name : names) {
+        QFile taken(f.dir.filePath(name));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+    }
+    f.app.startUp();
+    QCOMPARE(f.messages.shown().size(), 2);
+    QCOMPARE(f.messages.shown()[1].text,
+             QStringLiteral("読み込めなかった設定ファイル %1 を別の名前に移せませんでした。"
+                            "このファイルを残すため、終了時に設定を保存しません。")
+                 .arg(shownPath(f.path())));
+    f.messages.clear();
+    QCOMPARE(f.saved(), damaged);
+    QVERIFY(f.messages.shown().isEmpty());
+}
+
+// A save killed before its rename leaves its copy; a copy another save is writing now stays.
+void TestIniIo::aKilledSavesCopyIsRemovedAtTheNextSave() {
+    Fixture f;
+    const QString killed = f.path() + QStringLiteral(".q7Rt2Z");
+    const QString current = f.path() + QStringLiteral(".Lm4Ox9");
+    for (const QString& copy : {killed, current}) {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("half of a save");
+    }
+    QFile old(killed);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                            QFileDevice::FileModificationTime));
+    old.close();
+    f.app.startUp();
+    QVERIFY(IniFormat::decode(f.saved()));
+    QCOMPARE(entries(f.dir.path()), (QStringList{FileName, QFileInfo(current).fileName()}));
+}
+
+// The link stays the user's: the file it leads to is kept aside in its own folder, and the
+// save makes a new one there, through the link.
+void TestIniIo::aRefusedFileBehindALinkIsKeptBesideIt() {
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("kept"));
+    const QString target = f.dir.filePath("kept/mine.in4");
+    const QByteArray damaged = IniFormat::encode(onScreenRecords()).left(100);
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    QVERIFY(QFile::link(target, f.path()));
+    f.app.startUp();
+    QCOMPARE(f.messages.shown().size(), 2);
+    QCOMPARE(f.messages.shown()[1].text, movedAsideText(target + QStringLiteral(".damaged")));
+    QVERIFY(IniFormat::decode(f.saved()));
+    QCOMPARE(SaveTargets::kindOf(f.path()), QStringLiteral("link to ") + target);
+    QCOMPARE(entries(f.dir.filePath("kept")), (QStringList{"mine.in4", "mine.in4.damaged"}));
+    QFile kept(target + QStringLiteral(".damaged"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
+}
+
+void TestIniIo::aFailedSaveOnASignalIsToldOnTheErrorOutput_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// No one may be there to click a box: the program ends, and says why on its error output.
+void TestIniIo::aFailedSaveOnASignalIsToldOnTheErrorOutput() {
+    QFETCH(int, signal);
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(FileName));
+    f.app.iniIo().setLocation(IniLocation()); // started without the folder's load message
+    f.app.startUp();
+    f.app.iniIo().setLocation(IniLocation(f.dir.path(), QString(), FileName));
+    int ended = 0;
+    f.app.setEndProgramAction([&ended] { ++ended; });
+    f.app.saveOnEveryExit();
+    ErrorOutputCapture errorOutput;
+    ::raise(signal);
+    QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 30000);
+    QCOMPARE(errorOutput.text(),
+             QStringLiteral("test_ini_io: エラー Code:75 内容:設定ファイル %1 は通常のファイルでは"
+                            "ないので、書き込みません。\n")
+                 .arg(shownPath(f.path())));
+    QVERIFY(f.messages.shown().isEmpty());
 }
 
 QTEST_MAIN(TestIniIo)

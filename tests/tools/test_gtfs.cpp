@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -64,7 +66,7 @@ QByteArray stopsOf(int count, const std::function<QByteArray(int)>& zoneOf) {
     return text;
 }
 
-bool writeZip(const QString& path, const QString& folder) {
+bool writeZip(const QString& path, const QString& folder, zip_int32_t method = ZIP_CM_DEFAULT) {
     int error = 0;
     zip_t* archive =
         zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -78,10 +80,35 @@ bool writeZip(const QString& path, const QString& folder) {
         keep.push_back(file.readAll());
         zip_source_t* source = zip_source_buffer(archive, keep.back().constData(),
                                                  zip_uint64_t(keep.back().size()), 0);
-        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, 0) < 0)
+        const zip_int64_t index =
+            source ? zip_file_add(archive, name.toUtf8().constData(), source, 0) : -1;
+        if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), method, 0) != 0)
             return false;
     }
     return zip_close(archive) == 0;
+}
+
+// Offsets in a central directory record: the checksum, the uncompressed size, the name's length,
+// the name.
+constexpr qsizetype ChecksumField = 16;
+constexpr qsizetype SizeField = 24;
+constexpr qsizetype NameLengthField = 28;
+constexpr qsizetype NameField = 46;
+
+// Adds `delta` to a field of `name`'s record in the archive's central directory.
+bool misstate(QByteArray& zip, const QByteArray& name, qsizetype field, int delta) {
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0;
+         at = zip.indexOf("PK\x01\x02", at + 1)) {
+        const auto* record = reinterpret_cast<const uchar*>(zip.constData() + at);
+        if (zip.size() < at + NameField + name.size() ||
+            qFromLittleEndian<quint16>(record + NameLengthField) != name.size() ||
+            zip.mid(at + NameField, name.size()) != name)
+            continue;
+        const quint32 size = qFromLittleEndian<quint32>(record + field);
+        qToLittleEndian<quint32>(quint32(qint64(size) + delta), zip.data() + at + field);
+        return true;
+    }
+    return false;
 }
 
 const QString SampleFeed = QStringLiteral(KNR_SOURCE_DIR "/samples/gtfs");
@@ -102,6 +129,8 @@ private slots:
     void sampleFeedImports();
     void zipAndFolderGiveTheSameRoute();
     void brokenZipIsNotAFeed();
+    void entryMisstatedInTheDirectoryIsDamaged_data();
+    void entryMisstatedInTheDirectoryIsDamaged();
     void csvAsGtfsWritesIt();
     void nameOutsideCodePage932IsWarnedWhereServed();
 };
@@ -369,6 +398,55 @@ void TestGtfs::brokenZipIsNotAFeed() {
              qPrintable(problem));
     QVERIFY(!GtfsFeed::open(dir.filePath(QStringLiteral("none.zip")), problem));
     QCOMPARE(problem, QStringLiteral("ありません"));
+}
+
+void TestGtfs::entryMisstatedInTheDirectoryIsDamaged_data() {
+    QTest::addColumn<int>("method");
+    QTest::addColumn<qsizetype>("field");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<QString>("problem");
+
+    const qint64 size = QFileInfo(QDir(SampleFeed).filePath(QStringLiteral("stops.txt"))).size();
+    const QString mismatch =
+        QStringLiteral("zipファイルが壊れています(記録された大きさ%1バイトと中身が合いません)");
+    QTest::newRow("stored, stated shorter")
+        << int(ZIP_CM_STORE) << SizeField << -1 << mismatch.arg(size - 1);
+    QTest::newRow("deflated, stated shorter")
+        << int(ZIP_CM_DEFLATE) << SizeField << -1 << mismatch.arg(size - 1);
+    QTest::newRow("deflated, stated longer")
+        << int(ZIP_CM_DEFLATE) << SizeField << 1 << mismatch.arg(size + 1);
+    QTest::newRow("stored, stated longer")
+        << int(ZIP_CM_STORE) << SizeField << 1 << mismatch.arg(size + 1);
+    // libzip's own error, where it has one, gives the reason.
+    QTest::newRow("checksum misstated") << int(ZIP_CM_DEFLATE) << ChecksumField << 1
+                                        << u"zipファイルが壊れています(CRCが合いません)"_qs;
+}
+
+void TestGtfs::entryMisstatedInTheDirectoryIsDamaged() {
+    QFETCH(int, method);
+    QFETCH(qsizetype, field);
+    QFETCH(int, delta);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString zipPath = dir.filePath(QStringLiteral("feed.zip"));
+    QVERIFY(writeZip(zipPath, SampleFeed, method));
+    QFile file(zipPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray zip = file.readAll();
+    QVERIFY(misstate(zip, "stops.txt", field, delta));
+
+    QString opening;
+    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::fromZipBytes(zip, opening);
+    QVERIFY2(feed, qPrintable(opening));
+    const GtfsFeed::File stops = feed->read(QStringLiteral("stops.txt"));
+    QVERIFY(stops.present);
+    QCOMPARE(stops.problem, problem);
+    QVERIFY(stops.bytes.isEmpty());
+    // The other entries read as they are.
+    QCOMPARE(feed->read(QStringLiteral("routes.txt")).problem, QString());
+    const GtfsImport::Result result = GtfsImport::import(*feed, {QStringLiteral("PORT"), 0});
+    QCOMPARE(result.unreadable, QStringLiteral("stops.txt: ") + problem);
+    QVERIFY(result.records.empty());
 }
 
 // GTFS's CSV: a byte order mark, CR LF, quoted fields, unknown columns and a '#' that is data.

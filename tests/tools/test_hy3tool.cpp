@@ -1,6 +1,7 @@
 // The tool as a user runs it: exit codes, where findings go, and what is written.
 #include "Cp932.h"
 #include "Hy3File.h"
+#include "SaveTargets.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -68,9 +69,12 @@ private slots:
     void readsOnlyTheRecordsOfAHugeFareFile();
     void importsAGtfsFeed_data();
     void importsAGtfsFeed();
+    void neverLosesOrReplacesWhatItCannotWrite_data();
+    void neverLosesOrReplacesWhatItCannotWrite();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
+    void copySampleFeed();
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -263,10 +267,7 @@ void TestHy3Tool::importsAGtfsFeed() {
     QFETCH(int, exitCode);
     QFETCH(QString, written);
     QFETCH(QString, err);
-    QDir(path({})).mkdir(QStringLiteral("FEED"));
-    const QDir sample(QStringLiteral(KNR_SOURCE_DIR "/samples/gtfs"));
-    for (const QString& name : sample.entryList(QDir::Files))
-        QVERIFY(QFile::copy(sample.filePath(name), path("FEED/" + name)));
+    copySampleFeed();
     const Run run =
         runTool(QStringLiteral(KNR_HY3TOOL),
                 QStringList{"gtfs", "FEED", arguments.value(0), path({})} + arguments.mid(1),
@@ -288,6 +289,73 @@ void TestHy3Tool::importsAGtfsFeed() {
     QVERIFY(out.endsWith(QStringLiteral("出力: %1、%2\n")
                              .arg(path(written + ".hy3"), path(written + "tp.csv"))
                              .toUtf8()));
+}
+
+void TestHy3Tool::copySampleFeed() {
+    QDir(path({})).mkdir(QStringLiteral("FEED"));
+    const QDir sample(QStringLiteral(KNR_SOURCE_DIR "/samples/gtfs"));
+    for (const QString& name : sample.entryList(QDir::Files))
+        QVERIFY(QFile::copy(sample.filePath(name), path("FEED/" + name)));
+}
+
+namespace {
+
+struct Save {
+    const char* name;
+    const char* output; // the file it writes
+};
+const Save Saves[] = {
+    {"build", "1.hy3"},       {"dump", "1.csv"},         {"tape", "1tp.csv"},
+    {"gtfs fares", "12.hy3"}, {"gtfs tape", "12tp.csv"},
+};
+
+} // namespace
+
+void TestHy3Tool::neverLosesOrReplacesWhatItCannotWrite_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("special"); // a SaveTargets::Special, or FullDiskRow
+    for (const Save& save : Saves) {
+        for (const SaveTargets::NamedSpecial& special : SaveTargets::specialKinds())
+            QTest::addRow("%s to a %s", save.name, special.name)
+                << save.name << save.output << int(special.kind);
+        QTest::addRow("%s on a full disk", save.name)
+            << save.name << save.output << SaveTargets::FullDiskRow;
+    }
+}
+
+// Every file the tool writes: a name that is not a file is left as it is, a full disk leaves
+// the old file whole, and either is status 2 with the reason.
+void TestHy3Tool::neverLosesOrReplacesWhatItCannotWrite() {
+    QFETCH(QString, save);
+    QFETCH(QString, output);
+    QFETCH(int, special);
+    // On the full disk the fare file of the pair fits; its announcement list does not.
+    const SaveTargets::RowTarget target(special, output, "the old file",
+                                        save == QLatin1String("gtfs tape") ? 1 : 0);
+    if (!target.skipReason().isEmpty())
+        QSKIP(qPrintable(target.skipReason()));
+
+    writeAll(path("1.csv.in"), "駅前,1,170\n本町,2,180\n");
+    writeAll(path("1.tape.csv"), "次は、駅前です。,1,1\n");
+    std::vector<DataRec> rows(1);
+    rows[0].ChimeiBytes = Cp932::fromUnicode(QStringLiteral("駅前"));
+    writeAll(path("1.hy3.in"), Hy3File::write(rows));
+    copySampleFeed();
+    QStringList arguments;
+    if (save == QLatin1String("build"))
+        arguments = QStringList{"build", path("1.csv.in"), target.path()};
+    else if (save == QLatin1String("dump"))
+        arguments = QStringList{"dump", path("1.hy3.in"), target.path()};
+    else if (save == QLatin1String("tape"))
+        arguments = QStringList{"tape", path("1.tape.csv"), target.path()};
+    else
+        arguments = QStringList{"gtfs", path("FEED"), "12", target.folder()};
+    const Run run = hy3tool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err,
+             target.path() + QStringLiteral(": 書き込めません: ") + target.refusal() + u'\n');
+    QVERIFY(target.isUnchanged());
 }
 
 QTEST_GUILESS_MAIN(TestHy3Tool)

@@ -1,6 +1,7 @@
 // The settings-file tool as a user and the build run it: the dump, the first-start sample file
 // that never replaces a file, exit codes.
 #include "IniFormat.h"
+#include "SaveTargets.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -35,6 +36,9 @@ private slots:
     void damagedFilesAreStatus1();
     void wrongUseIsStatus2();
     void sampleUsesTheSampleFolderAndNeverReplacesAFile();
+    void sampleNeverReplacesWhatIsNotAFile_data();
+    void sampleNeverReplacesWhatIsNotAFile();
+    void sampleOnAFullDiskLeavesNoFile();
 };
 
 void TestIn4tool::dumpsEveryFieldByName() {
@@ -111,6 +115,37 @@ void TestIn4tool::sampleUsesTheSampleFolderAndNeverReplacesAFile() {
     write(path, "the user's own settings");
     QCOMPARE(in4tool({QStringLiteral("sample"), path, samples}).exitCode, 0);
     QCOMPARE(readAll(path), QByteArray("the user's own settings"));
+}
+
+void TestIn4tool::sampleNeverReplacesWhatIsNotAFile_data() {
+    SaveTargets::addSpecialRows();
+}
+
+void TestIn4tool::sampleNeverReplacesWhatIsNotAFile() {
+    QFETCH(int, special);
+    const auto kind = SaveTargets::Special(special);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("KNR-40A.in4");
+    if (const QString problem = SaveTargets::make(kind, path); !problem.isEmpty())
+        QSKIP(qPrintable(problem));
+    const QString before = SaveTargets::kindOf(path);
+    const ToolRun run = in4tool({QStringLiteral("sample"), path, dir.path()});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, path + QStringLiteral(": 書き込めません: ") +
+                          SaveTargets::refusalReason(kind) + u'\n');
+    QCOMPARE(SaveTargets::kindOf(path), before);
+}
+
+void TestIn4tool::sampleOnAFullDiskLeavesNoFile() {
+    SaveTargets::FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.whyNot()));
+    QVERIFY(disk.fill());
+    const QString path = disk.filePath("KNR-40A.in4");
+    const ToolRun run = in4tool({QStringLiteral("sample"), path, disk.path()});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, path + QStringLiteral(": 書き込めません: ディスクの空きがありません\n"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
 }
 
 QTEST_GUILESS_MAIN(TestIn4tool)

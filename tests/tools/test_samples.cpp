@@ -133,11 +133,11 @@ void TestSamples::announcementsMatchTheirRoutes() {
     // terminus.
     QCOMPARE(linked, stops - 1);
     // The tape reads them as they are, with the chimes they are meant to sound.
-    const TapeFile::Reading reading = TapeFile::read(bytes);
-    QVERIFY(reading.ok);
-    QCOMPARE(reading.lineCount, lines.size());
+    const std::optional<TapeFile::Reading> reading = TapeFile::read(bytes);
+    QVERIFY(reading && reading->ok);
+    QCOMPARE(reading->lineCount, lines.size());
     QSet<int16_t> flags;
-    for (const TapeEntry& entry : reading.entries)
+    for (const TapeEntry& entry : reading->entries)
         flags.insert(entry.SoundFlag);
     QCOMPARE(flags, chimes);
 }

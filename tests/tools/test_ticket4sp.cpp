@@ -1,6 +1,8 @@
 // ticket4sp as a plug-in author runs it, on the sample plug-ins and on broken files: exit
 // status, the error line, and a rendered ticket that is the panel's own drawing.
 #include "QtCompanion.h"
+#include "SpecialPlugin.h"
+#include "SaveTargets.h"
 #include "ToolRun.h"
 
 #include <QFile>
@@ -44,8 +46,13 @@ private slots:
     void wrongUse_data();
     void wrongUse();
     void renderDrawsThePanelsTicket();
+    void renderNeverLosesOrReplacesWhatItCannotWrite_data();
+    void renderNeverLosesOrReplacesWhatItCannotWrite();
     void theNw7SampleReadsBack();
     void theDocumentsExampleIsTheSample();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void checkReportsABarcodeTooLongForItsType();
 };
 
 void TestTicket4sp::samplesAreUsableSlips_data() {
@@ -89,10 +96,9 @@ void TestTicket4sp::checkReportsTheFirstError() {
         ticket4sp({QStringLiteral("render"), path, folder.filePath(QStringLiteral("out.png"))});
     QCOMPARE(rendered.exitCode, 1);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.png"))));
-    QCOMPARE(
-        ticket4sp({QStringLiteral("check"), folder.filePath(QStringLiteral("none.4SP"))}).err,
-        folder.filePath(QStringLiteral("none.4SP")) +
-            QStringLiteral(": エラー: ファイルがありません\n"));
+    QCOMPARE(ticket4sp({QStringLiteral("check"), folder.filePath(QStringLiteral("none.4SP"))}).err,
+             folder.filePath(QStringLiteral("none.4SP")) +
+                 QStringLiteral(": エラー: ファイルがありません\n"));
 }
 
 void TestTicket4sp::wrongUse_data() {
@@ -172,6 +178,62 @@ void TestTicket4sp::theDocumentsExampleIsTheSample() {
     QFile sample(samplePath(QStringLiteral("nw7.4SP")));
     QVERIFY(sample.open(QIODevice::ReadOnly));
     QCOMPARE(text.mid(start + 7, end - start - 7), sample.readAll());
+}
+
+void TestTicket4sp::onlyRegularFilesAreRead_data() {
+    addSpecialPluginRows();
+}
+
+// Both commands return at once (a tool blocked on a pipe is killed after a minute and fails).
+void TestTicket4sp::onlyRegularFilesAreRead() {
+    const QTemporaryDir folder;
+    const auto [made, line, text] = makeCurrentSpecialPlugin(folder.path());
+    if (made.plugin.isEmpty())
+        QSKIP("cannot be made here (a device needs root)");
+    const QString finding = made.plugin +
+                            (line == 0 ? QString() : QStringLiteral(":%1").arg(line)) +
+                            QStringLiteral(": エラー: ") + text + u'\n';
+    const QString out = folder.filePath(QStringLiteral("out.png"));
+    for (const QStringList& arguments : {QStringList{QStringLiteral("check"), made.plugin},
+                                         QStringList{QStringLiteral("render"), made.plugin, out}}) {
+        const ToolRun run = ticket4sp(arguments);
+        QCOMPARE(run.err, finding);
+        QCOMPARE(run.exitCode, 1);
+    }
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestTicket4sp::checkReportsABarcodeTooLongForItsType() {
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.4SP"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[plugin]\nformat = 1\nwidth = 200\nheight = 100\n\n"
+               "[barcode]\nat = 0 0 200 100\ntype = qr\ncontent = " +
+               QByteArray(100000, '3') + "\n");
+    file.close();
+    const ToolRun run = ticket4sp({QStringLiteral("check"), path});
+    QCOMPARE(run.err,
+             path + QStringLiteral(
+                        ":9: エラー: 内容が長すぎて「qr」のバーコードを作れません（100000桁）\n"));
+    QCOMPARE(run.exitCode, 1);
+}
+
+void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite_data() {
+    SaveTargets::addSpecialAndFullDiskRows();
+}
+
+void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite() {
+    QFETCH(int, special);
+    const SaveTargets::RowTarget target(special, QStringLiteral("ticket.png"), "the old picture");
+    if (!target.skipReason().isEmpty())
+        QSKIP(qPrintable(target.skipReason()));
+    const ToolRun run = ticket4sp(
+        {QStringLiteral("render"), samplePath(QStringLiteral("companies.4SP")), target.path()});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err,
+             target.path() + QStringLiteral(": 書き込めません: ") + target.refusal() + u'\n');
+    QVERIFY(target.isUnchanged());
 }
 
 QTEST_MAIN(TestTicket4sp)
