@@ -1,6 +1,7 @@
 #include "BoardViewChoice.h"
 
 #include "BoardFit.h"
+#include "IniText.h"
 #include "RegularFile.h"
 #include "SafeSave.h"
 
@@ -36,25 +37,6 @@ QString switchText(bool on) {
     return on ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// A text as QSettings reads it back whole: quoted, so that a comma or a semicolon in a
-// monitor's name stays part of it, with what would end or break the quote escaped.
-QString quotedValue(const QString& text) {
-    QString quoted(u'"');
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\')
-            quoted += u'\\';
-        if (c == u'\n')
-            quoted += QStringLiteral("\\n");
-        else if (c == u'\r')
-            quoted += QStringLiteral("\\r");
-        else if (c == u'\t')
-            quoted += QStringLiteral("\\t");
-        else
-            quoted += c;
-    }
-    return quoted + u'"';
-}
-
 } // namespace
 
 BoardViewChoice BoardViewChoice::load(const QString& path) {
@@ -79,7 +61,7 @@ bool BoardViewChoice::save(const QString& path) const {
         return false;
     const QString text =
         QStringLiteral("[Board]\nScale=%1\nFullScreen=%2\nMonitor=%3\nRoundDots=%4\n")
-            .arg(QString::number(scale), switchText(fullScreen), quotedValue(monitor),
+            .arg(QString::number(scale), switchText(fullScreen), IniText::quoted(monitor),
                  switchText(roundDots));
     return SafeSave::write(path, text.toUtf8()).saved();
 }

@@ -1,5 +1,7 @@
 #include "OpenJTalkEngine.h"
 
+#include "AppIdentity.h"
+#include "ProcessGroup.h"
 #include "RegularFile.h"
 #include "SoundEngine.h"
 #include "SpeechSettingsDialog.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -52,6 +55,19 @@ QByteArray writeWave(const QByteArray& format, const QByteArray& samples) {
            littleEndian32(quint32(samples.size())) + samples;
 }
 
+QString tempFolderOf(const OpenJTalkOptions& options) {
+    return options.tempFolder.isEmpty() ? QDir::tempPath() : options.tempFolder;
+}
+
+// What is spoken of a text, said on the error output when it is less than the whole.
+QString spokenPartOf(const QString& text) {
+    QString spoken = SpeechText::withinLength(text);
+    if (spoken.size() < text.size())
+        qWarning("放送文が%lld文字を超えるため、初めの%lld文字だけを読み上げます。",
+                 qlonglong(SpeechText::MaxTextChars), qlonglong(SpeechText::MaxTextChars));
+    return spoken;
+}
+
 } // namespace
 
 struct OpenJTalkEngine::Synthesis {
@@ -64,19 +80,19 @@ struct OpenJTalkEngine::Synthesis {
     QString path; // the joined speech; empty when there was nothing to say
     int64_t bytes = 0;
     uint64_t lastUse = 0;
-    std::vector<QProcess*> processes;
 };
 
 OpenJTalkEngine::OpenJTalkEngine(SoundEngine& sound, OpenJTalkOptions options, SpeechVoice voice)
-    : sound_(sound), options_(std::move(options)), voice_(std::move(voice)) {}
+    : sound_(sound), options_(std::move(options)),
+      voice_(SpeechVoiceRanges::clamped(std::move(voice))),
+      folder_(tempFolderOf(options_), AppIdentity::executableBaseName()) {}
 
 OpenJTalkEngine::~OpenJTalkEngine() {
-    for (auto& [key, synthesis] : kept_) {
-        for (QProcess* process : synthesis->processes) {
-            process->disconnect(this);
-            process->kill();
-            process->waitForFinished(1000);
-        }
+    // Every process of the engine, also one whose text was stopped and is not yet reaped.
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect(this);
+        ProcessGroup::end(*process);
+        process->waitForFinished(5000);
     }
     if (!sound_.isShutDown())
         sound_.close(options_.soundVoice);
@@ -114,7 +130,7 @@ QString OpenJTalkEngine::chosenVoiceFile() const {
 }
 
 void OpenJTalkEngine::setVoice(const SpeechVoice& voice) {
-    voice_ = voice;
+    voice_ = SpeechVoiceRanges::clamped(voice);
 }
 
 void OpenJTalkEngine::useReadingsFile(const QString& path) {
@@ -151,7 +167,7 @@ QString OpenJTalkEngine::keyOf(const QString& text) const {
                .arg(voice_.speed)
                .arg(voice_.pitch)
                .arg(voice_.volumeDb) +
-           text;
+           SpeechText::withinLength(text);
 }
 
 void OpenJTalkEngine::speak(const QString& text) {
@@ -161,12 +177,17 @@ void OpenJTalkEngine::speak(const QString& text) {
     synthesis.lastUse = ++useCounter_;
     if (synthesis.done)
         play(synthesis);
+    else
+        putFirst(synthesis.key); // it may have been waiting as one made ready ahead
     lookAheadFrom(text);
+    startWaiting();
 }
 
 void OpenJTalkEngine::stop() {
-    wantedKey_.clear();
+    const QString stopped = std::exchange(wantedKey_, QString());
+    cancel(stopped);
     sound_.close(options_.soundVoice);
+    startWaiting();
 }
 
 bool OpenJTalkEngine::isSpeaking() const {
@@ -203,7 +224,7 @@ void OpenJTalkEngine::prepare(const QStringList& texts) {
     // The first entry first: it is the one "送り" asks for next.
     for (qsizetype i = 0; i < std::min<qsizetype>(texts.size(), options_.lookAhead + 1); ++i)
         waiting_ << texts[i];
-    startBackground();
+    startWaiting();
 }
 
 bool OpenJTalkEngine::isReady(const QString& text) const {
@@ -220,12 +241,7 @@ void OpenJTalkEngine::lookAheadFrom(const QString& text) {
         waiting_ << tape_[i];
     if (at > 0)
         waiting_ << tape_[at - 1]; // for "戻し"
-    startBackground();
-}
-
-void OpenJTalkEngine::startBackground() {
-    while (running_ < options_.backgroundProcesses && !waiting_.isEmpty())
-        synthesisOf(waiting_.takeFirst());
+    startWaiting();
 }
 
 OpenJTalkEngine::Synthesis& OpenJTalkEngine::synthesisOf(const QString& text) {
@@ -237,21 +253,58 @@ OpenJTalkEngine::Synthesis& OpenJTalkEngine::synthesisOf(const QString& text) {
     synthesis->text = text;
     synthesis->key = key;
     synthesis->lastUse = ++useCounter_;
-    synthesis->parts = SpeechText::parts(SpeechText::applyReadings(text, userReadings_));
+    synthesis->parts =
+        SpeechText::parts(SpeechText::applyReadings(spokenPartOf(text), userReadings_));
     synthesis->waves.resize(size_t(synthesis->parts.size()));
     synthesis->remaining = int(synthesis->parts.size());
     Synthesis& made = *kept_.emplace(key, std::move(synthesis)).first->second;
-    for (int part = 0; part < made.parts.size(); ++part)
-        startPart(made, part);
     if (made.remaining == 0)
         finish(made);
+    else
+        queueLines(made);
     return made;
 }
 
-void OpenJTalkEngine::startPart(Synthesis& synthesis, int part) {
+void OpenJTalkEngine::queueLines(const Synthesis& synthesis) {
+    for (int part = 0; part < synthesis.parts.size(); ++part)
+        queue_.push_back({synthesis.key, part});
+}
+
+void OpenJTalkEngine::putFirst(const QString& key) {
+    std::stable_partition(queue_.begin(), queue_.end(),
+                          [&key](const Line& line) { return line.key == key; });
+}
+
+// The text spoken may take every place; what is made ready ahead only its own share, and a text
+// ahead is queued only once the lines before it have all started. A line that ends at once (its
+// program missing) comes back here: the loop below goes on with what it left.
+void OpenJTalkEngine::startWaiting() {
+    if (starting_)
+        return;
+    starting_ = true;
+    const int all = std::max(options_.processes, 1);
+    const int ahead = std::clamp(options_.backgroundProcesses, 0, all);
+    for (;;) {
+        if (!queue_.empty()) {
+            const int places = queue_.front().key == wantedKey_ ? all : std::max(ahead, 1);
+            if (runningProcesses() >= places)
+                break;
+            const Line line = queue_.front();
+            queue_.pop_front();
+            startLine(line);
+        } else if (!waiting_.isEmpty() && runningProcesses() < ahead) {
+            synthesisOf(waiting_.takeFirst());
+        } else {
+            break;
+        }
+    }
+    starting_ = false;
+}
+
+void OpenJTalkEngine::startLine(const Line& line) {
+    const QByteArray input = kept_.at(line.key)->parts[line.part].toUtf8() + '\n';
     auto* process = new QProcess(this);
-    const QString output =
-        folder_.filePath(QStringLiteral("part-%1.wav").arg(++fileCounter_));
+    const QString output = folder_.filePath(QStringLiteral("part-%1.wav").arg(++fileCounter_));
     process->setProgram(options_.program);
     process->setArguments({QStringLiteral("-x"), options_.dictionary, QStringLiteral("-m"),
                            chosenVoiceFile(), QStringLiteral("-r"), QString::number(voice_.speed),
@@ -261,41 +314,79 @@ void OpenJTalkEngine::startPart(Synthesis& synthesis, int part) {
     // Its warnings (a line that starts with a pause, say) are of no use to the user.
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    const QString key = synthesis.key;
+    ProcessGroup::startInOwnGroup(*process);
     connect(process, &QProcess::finished, this,
-            [this, key, part, process, output](int code, QProcess::ExitStatus status) {
-                QFile file(output);
-                const bool ok = status == QProcess::NormalExit && code == 0 &&
-                                file.open(QIODevice::ReadOnly);
-                if (ok)
-                    process->setProperty("wave", file.readAll());
-                QFile::remove(output);
-                partFinished(key, part, process, ok);
+            [this, process](int code, QProcess::ExitStatus status) {
+                lineFinished(process, status == QProcess::NormalExit && code == 0);
             });
-    connect(process, &QProcess::errorOccurred, this, [this, key, part, process](QProcess::ProcessError e) {
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart)
-            partFinished(key, part, process, false);
+            lineFinished(process, false);
     });
-    synthesis.processes.push_back(process);
-    ++running_;
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    // Killed, it finishes as crashed: the line counts as failed and its place is free.
+    connect(limit, &QTimer::timeout, process, [process] { ProcessGroup::end(*process); });
+    runs_[process] = {line, 0, output};
     process->start();
-    process->write(synthesis.parts[part].toUtf8() + '\n');
+    const auto run = runs_.find(process);
+    if (run == runs_.end())
+        return; // it failed to start, and is done with
+    run->second.pid = process->processId();
+    limit->start(options_.synthesisTimeLimitMs);
+    process->write(input);
     process->closeWriteChannel();
 }
 
-void OpenJTalkEngine::partFinished(const QString& key, int part, QProcess* process, bool ok) {
-    --running_;
+void OpenJTalkEngine::lineFinished(QProcess* process, bool ok) {
+    const auto run = runs_.find(process);
+    if (run == runs_.end())
+        return;
+    const Run finished = run->second;
+    runs_.erase(run);
+    ProcessGroup::endRest(finished.pid); // whatever it left running
+    process->disconnect(this);
     process->deleteLater();
-    const auto it = kept_.find(key);
+    QFile file(finished.output);
+    const QByteArray wave = ok && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile::remove(finished.output);
+    const auto it = kept_.find(finished.line.key);
     if (it != kept_.end()) {
         Synthesis& synthesis = *it->second;
-        std::erase(synthesis.processes, process);
-        if (ok)
-            synthesis.waves[size_t(part)] = readWave(process->property("wave").toByteArray());
+        synthesis.waves[size_t(finished.line.part)] = readWave(wave);
         if (--synthesis.remaining == 0)
             finish(synthesis);
     }
-    startBackground();
+    startWaiting();
+}
+
+// A text stopped while it is synthesised: its lines are dropped and its processes ended.
+void OpenJTalkEngine::cancel(const QString& key) {
+    const auto it = kept_.find(key);
+    if (it == kept_.end() || it->second->done)
+        return;
+    std::erase_if(queue_, [&key](const Line& line) { return line.key == key; });
+    for (auto run = runs_.begin(); run != runs_.end();) {
+        if (run->second.line.key != key) {
+            ++run;
+            continue;
+        }
+        QProcess* process = run->first;
+        const QString output = run->second.output;
+        run = runs_.erase(run);
+        process->disconnect(this);
+        const auto forget = [process, output] {
+            QFile::remove(output); // it may have written some of it before it was ended
+            process->deleteLater();
+        };
+        connect(process, &QProcess::finished, process, forget);
+        connect(process, &QProcess::errorOccurred, process, [forget](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                forget();
+        });
+        ProcessGroup::end(*process);
+    }
+    drop(it);
 }
 
 void OpenJTalkEngine::finish(Synthesis& synthesis) {

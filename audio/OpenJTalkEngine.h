@@ -1,25 +1,19 @@
 #pragma once
 
 #include "SpeechEngine.h"
+#include "SpeechFolder.h"
 #include "SpeechText.h"
+#include "SpeechVoice.h"
 
 #include <QObject>
-#include <QTemporaryDir>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 
 class QProcess;
 class SoundEngine;
-
-// The voice and how it speaks: Open JTalk's -m, -r, -fm and -g.
-struct SpeechVoice {
-    QString voiceFile; // empty: the first voice found
-    double speed = 1.0;
-    double pitch = 0.0;    // half-tones
-    double volumeDb = 0.0; // dB
-};
 
 struct OpenJTalkOptions {
     QString program = QStringLiteral("open_jtalk");
@@ -29,9 +23,17 @@ struct OpenJTalkOptions {
     QString soundVoice = QStringLiteral("speech");
     // Synthesised speech kept for the next time (WAV bytes on disk).
     int64_t keptBytes = 64 * 1024 * 1024;
-    // Entries made ready ahead of the one spoken, and syntheses run at once in the background.
+    // Entries made ready ahead of the one spoken.
     int lookAhead = 3;
+    // Open JTalk processes run at once: at most `processes`, of which work made ready ahead may
+    // take `backgroundProcesses`, so that the one place left starts the text spoken at once.
+    int processes = 3;
     int backgroundProcesses = 2;
+    // A run of Open JTalk over one line (at most SpeechText::MaxPartBytes) takes a few seconds
+    // on a busy machine; one that has not ended by then never will, and is ended.
+    int synthesisTimeLimitMs = 30000;
+    // Where the speech is kept while the program runs; empty: the system's temporary folder.
+    QString tempFolder;
     // Where the settings dialog keeps the voice; empty: kept for this run only.
     QString settingsFile;
 };
@@ -41,6 +43,11 @@ struct OpenJTalkOptions {
 // the chimes. Texts are synthesised ahead in the order they will be spoken, and kept, bounded, by
 // text and voice settings, so that speaking one that is ready starts at once. Everything runs on
 // the user-interface thread's event loop; speak never waits for a synthesis.
+// The lines of every text wait in one queue for a few processes (OpenJTalkOptions::processes),
+// the text spoken first; each process runs in a process group of its own, which is ended when it
+// runs past its time limit, when its text is stopped, and with the engine. A text is spoken up
+// to SpeechText::MaxTextChars characters. At its creation the engine removes the speech folders
+// that runs of the program which ended without cleaning up left in the temporary folder.
 class OpenJTalkEngine final : public QObject, public SpeechEngine {
     Q_OBJECT
 public:
@@ -65,7 +72,7 @@ public:
     // What is kept: for tests and the benchmark.
     bool isReady(const QString& text) const;
     int64_t keptBytes() const { return keptBytes_; }
-    int runningProcesses() const { return running_; }
+    int runningProcesses() const { return int(runs_.size()); }
 
 signals:
     // A text's speech is ready (or turned out to have nothing to say).
@@ -73,14 +80,28 @@ signals:
 
 private:
     struct Synthesis;
+    // One line of a text waiting for a process, and one that has a process.
+    struct Line {
+        QString key;
+        int part = 0;
+    };
+    struct Run {
+        Line line;
+        qint64 pid = 0;
+        QString output;
+    };
     QString keyOf(const QString& text) const;
     QString chosenVoiceFile() const;
-    // The text's synthesis, started at once when it is new, whatever runs in the background.
+    // The text's synthesis; a new one's lines are queued, first when it is the text spoken.
     Synthesis& synthesisOf(const QString& text);
-    void startPart(Synthesis& synthesis, int part);
-    void partFinished(const QString& key, int part, QProcess* process, bool ok);
+    void queueLines(const Synthesis& synthesis);
+    void putFirst(const QString& key);
+    // Starts what waits, as far as the places allow.
+    void startWaiting();
+    void startLine(const Line& line);
+    void lineFinished(QProcess* process, bool ok);
+    void cancel(const QString& key);
     void finish(Synthesis& synthesis);
-    void startBackground();
     void lookAheadFrom(const QString& text);
     using KeptMap = std::map<QString, std::unique_ptr<Synthesis>>;
     void keepWithinBudget();
@@ -93,14 +114,16 @@ private:
     const OpenJTalkOptions options_;
     SpeechVoice voice_;
     SpeechText::Readings userReadings_;
-    QTemporaryDir folder_;
+    SpeechFolder folder_;
     KeptMap kept_;
-    QStringList tape_;      // the texts in the order they will be spoken
-    QStringList waiting_;   // background syntheses not started yet
-    QString wantedKey_;     // the text asked for last, until stop
+    std::deque<Line> queue_;        // lines waiting for a process, the text spoken first
+    std::map<QProcess*, Run> runs_; // lines being synthesised
+    QStringList tape_;              // the texts in the order they will be spoken
+    QStringList waiting_;           // texts to make ready ahead, not queued yet
+    QString wantedKey_;             // the text asked for last, until stop
     QString lastSpoken_;
     int64_t keptBytes_ = 0;
-    int running_ = 0;
     uint64_t useCounter_ = 0;
     uint64_t fileCounter_ = 0;
+    bool starting_ = false; // in startWaiting
 };

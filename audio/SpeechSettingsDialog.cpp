@@ -15,13 +15,13 @@ const QString SpeechSettingsDialog::SampleSentence =
 
 namespace {
 
-QDoubleSpinBox* spinBox(const QString& name, double minimum, double maximum, double step,
-                        double value, const QString& suffix) {
+QDoubleSpinBox* spinBox(const QString& name, const SpeechRange& range, double value,
+                        const QString& suffix) {
     auto* box = new QDoubleSpinBox;
     box->setObjectName(name);
-    box->setRange(minimum, maximum);
-    box->setSingleStep(step);
-    box->setDecimals(step < 1 ? 1 : 0);
+    box->setRange(range.minimum, range.maximum);
+    box->setSingleStep(range.step);
+    box->setDecimals(range.step < 1 ? 1 : 0);
     box->setValue(value);
     box->setSuffix(suffix);
     return box;
@@ -43,10 +43,12 @@ SpeechSettingsDialog::SpeechSettingsDialog(OpenJTalkEngine& engine, QWidget* own
         voiceList_->addItem(QFileInfo(file).completeBaseName(), file);
     const int chosen = voiceList_->findData(now.voiceFile);
     voiceList_->setCurrentIndex(chosen >= 0 ? chosen : 0);
-    // Open JTalk's own ranges that still sound like speech.
-    speed_ = spinBox(QStringLiteral("speed"), 0.5, 2.0, 0.1, now.speed, QStringLiteral(" 倍"));
-    pitch_ = spinBox(QStringLiteral("pitch"), -12, 12, 1, now.pitch, QStringLiteral(" 半音"));
-    volume_ = spinBox(QStringLiteral("volume"), -20, 20, 1, now.volumeDb, QStringLiteral(" dB"));
+    speed_ = spinBox(QStringLiteral("speed"), SpeechVoiceRanges::Speed, now.speed,
+                     QStringLiteral(" 倍"));
+    pitch_ = spinBox(QStringLiteral("pitch"), SpeechVoiceRanges::Pitch, now.pitch,
+                     QStringLiteral(" 半音"));
+    volume_ = spinBox(QStringLiteral("volume"), SpeechVoiceRanges::Volume, now.volumeDb,
+                      QStringLiteral(" dB"));
     tryOut_ = new QPushButton(QStringLiteral("試聴"));
     tryOut_->setObjectName(QStringLiteral("tryOutButton"));
     connect(tryOut_, &QPushButton::clicked, this, &SpeechSettingsDialog::tryOut);

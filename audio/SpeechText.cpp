@@ -58,24 +58,53 @@ QString replaceAll(QString text, Readings readings) {
     return text;
 }
 
-bool hasSomethingToRead(const QString& part) {
+bool hasSomethingToRead(QStringView part) {
     return std::any_of(part.begin(), part.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
-// A part still too long is cut at its last 、 that fits, else at the last character that fits.
-void appendCut(QStringList& out, QString part) {
-    while (part.toUtf8().size() > MaxPartBytes) {
-        qsizetype fit = 0;
-        while (fit < part.size() && part.left(fit + 1).toUtf8().size() <= MaxPartBytes)
-            ++fit;
-        if (fit > 0 && part[fit - 1].isHighSurrogate())
-            --fit;
-        const qsizetype comma = part.left(fit).lastIndexOf(u'、');
-        const qsizetype cut = comma > 0 ? comma + 1 : fit;
-        out << part.left(cut);
-        part = part.sliced(cut);
+// The length of the character at `at`: 2 for a surrogate pair, else 1.
+qsizetype charLength(QStringView text, qsizetype at) {
+    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
+                                                                                               : 1;
+}
+
+// Its UTF-8 bytes (a lone surrogate is written as U+FFFD, three bytes).
+int utf8Bytes(QChar c, qsizetype length) {
+    if (length == 2)
+        return 4;
+    return c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+}
+
+// Cuts a part into lines that fit, in one pass: the bytes since the last 、 are carried over
+// to the next line when the cut falls there.
+void appendCut(QStringList& out, QStringView part) {
+    qsizetype lineStart = 0, lastComma = -1;
+    int lineBytes = 0, bytesAfterComma = 0;
+    for (qsizetype at = 0; at < part.size();) {
+        const qsizetype length = charLength(part, at);
+        const int bytes = utf8Bytes(part[at], length);
+        if (lineBytes + bytes > MaxPartBytes && at > lineStart) {
+            const bool atComma = lastComma > lineStart;
+            const qsizetype cut = atComma ? lastComma + 1 : at;
+            out << part.sliced(lineStart, cut - lineStart).toString();
+            lineStart = cut;
+            lineBytes = atComma ? bytesAfterComma : 0;
+            lastComma = -1;
+            continue;
+        }
+        lineBytes += bytes;
+        bytesAfterComma += bytes;
+        if (part[at] == u'、') {
+            lastComma = at;
+            bytesAfterComma = 0;
+        }
+        at += length;
     }
-    out << part;
+    out << part.sliced(lineStart).toString();
+}
+
+bool isLeadingPause(QChar c) {
+    return c == u'、' || c == u'，' || c.isSpace();
 }
 
 } // namespace
@@ -117,6 +146,13 @@ QString applyReadings(const QString& text, const Readings& userReadings) {
     return replaceAll(placeNameYuki(fullWidthKana(text)), all);
 }
 
+QString withinLength(const QString& text) {
+    qsizetype at = 0;
+    for (qsizetype chars = 0; chars < MaxTextChars && at < text.size(); ++chars)
+        at += charLength(text, at);
+    return text.left(at);
+}
+
 QStringList parts(const QString& text) {
     QString oneLine = text;
     for (QChar& c : oneLine) {
@@ -128,10 +164,10 @@ QStringList parts(const QString& text) {
     for (qsizetype i = 0; i < oneLine.size(); ++i) {
         const QChar c = oneLine[i];
         if (c == u'。' || c == u'！' || c == u'？' || i + 1 == oneLine.size()) {
-            QString part = oneLine.sliced(start, i + 1 - start).trimmed();
+            QStringView part = QStringView(oneLine).sliced(start, i + 1 - start).trimmed();
             // A line may not start with a pause.
-            while (part.startsWith(u'、') || part.startsWith(u'，'))
-                part = part.sliced(1).trimmed();
+            while (!part.isEmpty() && isLeadingPause(part.front()))
+                part = part.sliced(1);
             if (hasSomethingToRead(part))
                 appendCut(out, part);
             start = i + 1;

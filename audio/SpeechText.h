@@ -20,8 +20,16 @@ Readings readingsFile(const QString& path);
 
 QString applyReadings(const QString& text, const Readings& userReadings);
 
+// The most of one text that is spoken, in characters: about seven minutes of speech, far above
+// any announcement, and few enough lines that a text of any length is ready in seconds.
+constexpr qsizetype MaxTextChars = 3000;
+// The text's first MaxTextChars characters (a character outside the Basic Multilingual Plane
+// counts as one and is never cut in two).
+QString withinLength(const QString& text);
+
 // The parts, each ended by 。！？ where the text has one, on one line of at most MaxPartBytes
-// bytes of UTF-8; parts with nothing to read are dropped.
+// bytes of UTF-8; parts with nothing to read are dropped. A part too long is cut at its last 、
+// that fits, else at the last character that fits. In time linear in the text's length.
 constexpr int MaxPartBytes = 900;
 QStringList parts(const QString& text);
 

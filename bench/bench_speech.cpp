@@ -1,9 +1,13 @@
 // From "送り" to the first frames of speech on the speech voice, with the real Open JTalk:
 // BM_SpeakLatencyReady speaks an entry that was synthesised ahead, BM_SpeakLatencyCold a text
 // never seen, against BM_OneSynthesis, one plain run of Open JTalk over the same text. The voice holds its first frames when the time stops; the null
-// clock mixes them at its next period (10 ms). Compare the two in one run. Not a CTest test.
+// clock mixes them at its next period (10 ms). Compare the two in one run. BM_CutLongEntry cuts
+// one 5-million-character sentence into Open JTalk's lines, BM_SpeakLongEntry times the call
+// that speaks such an entry (its first 3000 characters queued, the first lines started). Not a
+// CTest test.
 #include "OpenJTalkEngine.h"
 #include "SoundEngine.h"
+#include "SpeechText.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -97,8 +101,35 @@ void BM_OneSynthesis(benchmark::State& state) {
     }
 }
 
+// An entry read from a damaged or hostile announcement list: one sentence, no pause.
+const QString LongEntry = QStringLiteral("あ").repeated(5000000);
+
+void BM_CutLongEntry(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SpeechText::parts(LongEntry));
+}
+
+void BM_SpeakLongEntry(benchmark::State& state) {
+    SoundEngine sound(nullClock());
+    OpenJTalkEngine engine(sound);
+    if (!engine.available())
+        return state.SkipWithError("Open JTalk is not installed");
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString entry = QString::number(++n) + LongEntry; // never made ready before
+        state.ResumeTiming();
+        engine.speak(entry);
+        state.PauseTiming();
+        engine.stop();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CutLongEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpeakLongEntry)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OneSynthesis)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SpeakLatencyReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SpeakLatencyCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -2,7 +2,10 @@
 
 // A stand-in for open_jtalk for the speech tests: a script that appends each input line to
 // input.txt and its arguments to arguments.txt, and writes a short tone as its WAV; with a
-// dictionary and a voice beside it.
+// dictionary and a voice beside it. A line holding "終わらない" never ends: the script starts a
+// child that sleeps (its id in child.pid, the script's own in script.pid) and waits for it.
+// While the folder "running" exists, each run adds itself there and appends how many runs it
+// found to concurrency.txt.
 #include "OpenJTalkEngine.h"
 #include "SoundEngine.h"
 
@@ -50,12 +53,20 @@ struct StandIn {
         write("dic/sys.dic", {});
         write("voices/test.htsvoice", {});
         write("tone.wav", shortWave());
-        write("open_jtalk", QStringLiteral("#!/bin/sh\necho \"$*\" >> '%3'\nout=\nwhile [ $# -gt 0 ]; do\n"
-                                           "  [ \"$1\" = -ow ] && out=\"$2\"\n  shift\ndone\n"
-                                           "cat >> '%1'\ncp '%2' \"$out\"\n")
-                                .arg(dir.filePath("input.txt"), dir.filePath("tone.wav"),
-                                     dir.filePath("arguments.txt"))
-                                .toUtf8());
+        write("open_jtalk",
+              QStringLiteral("#!/bin/sh\ncd '%1'\necho \"$*\" >> arguments.txt\n"
+                             "out=\nwhile [ $# -gt 0 ]; do\n"
+                             "  [ \"$1\" = -ow ] && out=\"$2\"\n  shift\ndone\n"
+                             "[ -d running ] && : > running/$$ && ls running | wc -l >> "
+                             "concurrency.txt\n"
+                             "line=$(cat)\nprintf '%s\\n' \"$line\" >> input.txt\n"
+                             "case \"$line\" in *終わらない*)\n"
+                             "  echo $$ > script.pid\n  sleep 100000 &\n"
+                             "  echo $! > child.new && mv child.new child.pid\n"
+                             "  wait;;\nesac\n"
+                             "cp tone.wav \"$out\"\nrm -f running/$$\n")
+                  .arg(dir.path())
+                  .toUtf8());
         QFile::setPermissions(dir.filePath("open_jtalk"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         options.program = dir.filePath("open_jtalk");
@@ -69,6 +80,11 @@ struct StandIn {
         file.write(bytes);
     }
     QStringList input() const { return lines("input.txt"); }
+    // The id a file of the script holds, 0 until it is written.
+    qint64 pidIn(const QString& name) const {
+        const QStringList found = lines(name);
+        return found.isEmpty() ? 0 : found.first().toLongLong();
+    }
     QStringList arguments() const { return lines("arguments.txt"); }
     QStringList lines(const QString& name) const {
         QFile file(dir.filePath(name));
@@ -79,4 +95,3 @@ struct StandIn {
     QTemporaryDir dir;
     OpenJTalkOptions options;
 };
-

@@ -1,11 +1,19 @@
 // Speech with Open JTalk: what it is given to read (through a stand-in program that records its
-// input), when it counts as unusable, and one real sentence through the real program.
+// input), when it counts as unusable, the bounds on its processes, on their time and on a text,
+// the speech folders left by runs that died, and one real sentence through the real program.
 #include "OpenJTalkStandIn.h"
+#include "ProcessGroup.h"
+#include "SpeechFolder.h"
 
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <sys/file.h>
 
 class TestOpenJTalk : public QObject {
     Q_OBJECT
@@ -16,10 +24,37 @@ private slots:
     void unusableWithoutProgramDictionaryOrVoice_data();
     void unusableWithoutProgramDictionaryOrVoice();
     void readyTextPlaysOnTheSpeechVoiceAndStopEndsIt();
-    void coldTextPlaysOnceSynthesisedUnlessStopped();
+    void coldTextPlaysOnceSynthesisedAndStopEndsItsSynthesis();
     void synthesisesOnlyTheEntriesAheadWithinItsBound();
+    void cutsLongPartsWhereTheyFit_data();
+    void cutsLongPartsWhereTheyFit();
+    void cutsAFiveMillionCharacterTextIntoItsLines_data();
+    void cutsAFiveMillionCharacterTextIntoItsLines();
+    void keepsTheFirstCharactersOfALongText_data();
+    void keepsTheFirstCharactersOfALongText();
+    void speaksTheFirstCharactersOfALongEntryWithAWarning();
+    void runsAtMostItsBoundOfProcessesForAHugeEntry();
+    void hangingSynthesisEndsWithItsWholeGroup_data();
+    void hangingSynthesisEndsWithItsWholeGroup();
+    void removesSpeechFoldersOfRunsThatAreGone_data();
+    void removesSpeechFoldersOfRunsThatAreGone();
     void realOpenJTalkSpeaksAShortSentence();
 };
+
+namespace {
+
+// The id of a process that has ended and been reaped.
+qint64 idOfAnEndedProcess() {
+    QProcess process;
+    process.start(QStringLiteral("true"), {});
+    if (!process.waitForStarted())
+        return 0;
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
+}
+
+} // namespace
 
 void TestOpenJTalk::readsBusWordsAsTheirKana_data() {
     QTest::addColumn<QString>("text");
@@ -104,7 +139,7 @@ void TestOpenJTalk::readyTextPlaysOnTheSpeechVoiceAndStopEndsIt() {
     QCOMPARE(standIn.input().size(), 2); // each synthesised once
 }
 
-void TestOpenJTalk::coldTextPlaysOnceSynthesisedUnlessStopped() {
+void TestOpenJTalk::coldTextPlaysOnceSynthesisedAndStopEndsItsSynthesis() {
     StandIn standIn;
     SoundEngine sound(capturing());
     OpenJTalkEngine engine(sound, standIn.options);
@@ -113,9 +148,16 @@ void TestOpenJTalk::coldTextPlaysOnceSynthesisedUnlessStopped() {
     QVERIFY(engine.isSpeaking()); // while it is synthesised
     QTRY_VERIFY_WITH_TIMEOUT(sound.isOpen(QStringLiteral("speech")), 20000);
     engine.speak(second);
+    QCOMPARE(engine.runningProcesses(), 1);
     engine.stop();
-    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(second), 20000);
+    QCOMPARE(engine.runningProcesses(), 0);
+    QVERIFY(!engine.isSpeaking());
+    QVERIFY(!engine.isReady(second));
     QVERIFY(!sound.isOpen(QStringLiteral("speech")));
+    // Asked for again, it is synthesised anew.
+    engine.speak(second);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(second) && sound.isOpen(QStringLiteral("speech")),
+                             20000);
 }
 
 void TestOpenJTalk::synthesisesOnlyTheEntriesAheadWithinItsBound() {
@@ -143,6 +185,210 @@ void TestOpenJTalk::synthesisesOnlyTheEntriesAheadWithinItsBound() {
     QVERIFY(engine.isReady(tape[295])); // the last spoken, and the one ahead of it
     QVERIFY(engine.isReady(tape[296]));
     QVERIFY(!engine.isReady(tape[4]));
+}
+
+void TestOpenJTalk::cutsLongPartsWhereTheyFit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    const QString a300 = u"あ"_qs.repeated(300);
+    QTest::newRow("kana: 300 to a line")
+        << u"あ"_qs.repeated(1000) << QStringList{a300, a300, a300, u"あ"_qs.repeated(100)};
+    QTest::newRow("ASCII: 900 to a line")
+        << u"a"_qs.repeated(1000) << QStringList{u"a"_qs.repeated(900), u"a"_qs.repeated(100)};
+    QTest::newRow("at the last 、 that fits")
+        << u"あ"_qs.repeated(100) + u"、"_qs + u"い"_qs.repeated(149) + u"、"_qs +
+               u"う"_qs.repeated(100) + u"。"_qs
+        << QStringList{u"あ"_qs.repeated(100) + u"、"_qs + u"い"_qs.repeated(149) + u"、"_qs,
+                       u"う"_qs.repeated(100) + u"。"_qs};
+    QTest::newRow("a pair of surrogates stays whole")
+        << u"あ"_qs.repeated(299) + u"𠮷"_qs.repeated(10)
+        << QStringList{u"あ"_qs.repeated(299), u"𠮷"_qs.repeated(10)};
+    QTest::newRow("leading pauses dropped, the rest cut")
+        << u"、 、"_qs + u"あ"_qs.repeated(301) << QStringList{a300, u"あ"_qs};
+}
+
+void TestOpenJTalk::cutsLongPartsWhereTheyFit() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(SpeechText::parts(text), lines);
+}
+
+void TestOpenJTalk::cutsAFiveMillionCharacterTextIntoItsLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line"); // each line but the last
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("lines");
+    const QString a300 = u"あ"_qs.repeated(300), a299 = u"あ"_qs.repeated(299) + u"、"_qs;
+    QTest::newRow("without a pause")
+        << u"あ"_qs.repeated(5000000) << a300 << u"あ"_qs.repeated(200) << 16667;
+    QTest::newRow("at its pauses") << a299.repeated(16667) << a299 << a299 << 16667;
+}
+
+// One sentence that is all one part: the cut must not go over the rest of it again each time.
+void TestOpenJTalk::cutsAFiveMillionCharacterTextIntoItsLines() {
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QFETCH(QString, last);
+    QFETCH(int, lines);
+    const QStringList cut = SpeechText::parts(text);
+    QCOMPARE(cut.size(), lines);
+    for (qsizetype i = 0; i + 1 < cut.size(); ++i)
+        QCOMPARE(cut[i], line);
+    QCOMPARE(cut.last(), last);
+}
+
+void TestOpenJTalk::keepsTheFirstCharactersOfALongText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    const QString full = u"あ"_qs.repeated(3000);
+    QTest::newRow("3000 characters") << full << full;
+    QTest::newRow("3001 characters") << full + u"い"_qs << full;
+    QTest::newRow("a million") << u"あ"_qs.repeated(1000000) << full;
+    QTest::newRow("a pair of surrogates is one character")
+        << u"𠮷"_qs.repeated(3001) << u"𠮷"_qs.repeated(3000);
+    QTest::newRow("short") << u"次は、本町です。"_qs << u"次は、本町です。"_qs;
+}
+
+void TestOpenJTalk::keepsTheFirstCharactersOfALongText() {
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QCOMPARE(SpeechText::withinLength(text), kept);
+}
+
+void TestOpenJTalk::speaksTheFirstCharactersOfALongEntryWithAWarning() {
+    StandIn standIn;
+    SoundEngine sound(capturing());
+    OpenJTalkEngine engine(sound, standIn.options);
+    const QString text = u"あ"_qs.repeated(10000);
+    QTest::ignoreMessage(QtWarningMsg,
+                         "放送文が3000文字を超えるため、初めの3000文字だけを読み上げます。");
+    engine.speak(text);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(text), 20000);
+    QCOMPARE(standIn.input(), QStringList(10, u"あ"_qs.repeated(300)));
+}
+
+void TestOpenJTalk::runsAtMostItsBoundOfProcessesForAHugeEntry() {
+    StandIn standIn;
+    QVERIFY(QDir(standIn.dir.path()).mkdir(QStringLiteral("running")));
+    SoundEngine sound(capturing());
+    OpenJTalkEngine engine(sound, standIn.options);
+    const QString sentence =
+        u"このバスは、駅前を経由して市役所前まで参ります。"_qs; // 24 characters
+    const QString entry = sentence.repeated(25000);
+    QTest::ignoreMessage(QtWarningMsg,
+                         "放送文が3000文字を超えるため、初めの3000文字だけを読み上げます。");
+    engine.speak(entry);
+    QCOMPARE(engine.runningProcesses(), standIn.options.processes);
+    // The program goes on while the lines are synthesised.
+    std::optional<bool> readyWhenTheTimerRan;
+    QTimer::singleShot(0, &engine, [&] { readyWhenTheTimerRan = engine.isReady(entry); });
+    QTRY_VERIFY_WITH_TIMEOUT(readyWhenTheTimerRan.has_value(), 20000);
+    QCOMPARE(*readyWhenTheTimerRan, false);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.isReady(entry), 60000);
+    QVERIFY(sound.isOpen(QStringLiteral("speech")));
+    QCOMPARE(standIn.input(), QStringList(125, sentence));
+    const QStringList counts = standIn.lines("concurrency.txt");
+    QCOMPARE(counts.size(), 125);
+    for (const QString& count : counts)
+        QVERIFY2(count.trimmed().toInt() <= standIn.options.processes, qPrintable(count));
+}
+
+void TestOpenJTalk::hangingSynthesisEndsWithItsWholeGroup_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("past its time limit") << u"limit"_qs;
+    QTest::newRow("its text stopped") << u"stop"_qs;
+    QTest::newRow("the engine destroyed") << u"destroy"_qs;
+}
+
+void TestOpenJTalk::hangingSynthesisEndsWithItsWholeGroup() {
+    QFETCH(QString, ending);
+    StandIn standIn;
+    if (ending == u"limit")
+        standIn.options.synthesisTimeLimitMs =
+            3000; // long enough for the script to start its child
+    SoundEngine sound(capturing());
+    auto engine = std::make_unique<OpenJTalkEngine>(sound, standIn.options);
+    const QString hanging = u"この放送は終わらない。"_qs;
+    engine->speak(hanging);
+    QTRY_VERIFY_WITH_TIMEOUT(standIn.pidIn("child.pid") > 0, 20000);
+    const qint64 script = standIn.pidIn("script.pid"), child = standIn.pidIn("child.pid");
+    QVERIFY(ProcessGroup::isRunning(script) && ProcessGroup::isRunning(child));
+    if (ending == u"stop")
+        engine->stop();
+    else if (ending == u"destroy")
+        engine.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!ProcessGroup::isRunning(child), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ProcessGroup::isRunning(script), 20000);
+    if (!engine)
+        return;
+    // Its place is free again: the next text is synthesised and spoken.
+    QTRY_COMPARE_WITH_TIMEOUT(engine->runningProcesses(), 0, 20000);
+    QCOMPARE(engine->isReady(hanging), ending == u"limit"); // failed, so with nothing to say
+    const QString next = u"次は、本町です。"_qs;
+    engine->speak(next);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->isReady(next) && sound.isOpen(QStringLiteral("speech")),
+                             20000);
+}
+
+void TestOpenJTalk::removesSpeechFoldersOfRunsThatAreGone_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("kept");
+    const QString program = QCoreApplication::applicationName();
+    const QString ended = QString::number(idOfAnEndedProcess());
+    const QString live = QString::number(QCoreApplication::applicationPid());
+    const QString own = program + u"-speech-"_qs;
+    QTest::newRow("owner gone") << own + ended + u"-aB3dE9"_qs << u"folder"_qs << false;
+    QTest::newRow("owner running") << own + live + u"-aB3dE9"_qs << u"folder"_qs << true;
+    QTest::newRow("owner gone, lock held") << own + ended + u"-aB3dE9"_qs << u"locked"_qs << true;
+    QTest::newRow("owner gone, no lock") << own + ended + u"-aB3dE9"_qs << u"unlocked"_qs << true;
+    QTest::newRow("another program's")
+        << u"other-speech-"_qs + ended + u"-aB3dE9"_qs << u"folder"_qs << true;
+    QTest::newRow("not of the pattern") << own + ended + u"-aB3dE9x"_qs << u"folder"_qs << true;
+    QTest::newRow("a file") << own + ended + u"-aB3dE9"_qs << u"file"_qs << true;
+    QTest::newRow("a link to a folder") << own + ended + u"-aB3dE9"_qs << u"link"_qs << true;
+}
+
+void TestOpenJTalk::removesSpeechFoldersOfRunsThatAreGone() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, kept);
+    QTemporaryDir temp, elsewhere;
+    const QString path = temp.filePath(name);
+    const QString inside = elsewhere.filePath(QStringLiteral("kept.wav"));
+    QFile(inside).open(QIODevice::WriteOnly);
+    if (kind == u"file") {
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    } else if (kind == u"link") {
+        QVERIFY(QFile::link(elsewhere.path(), path));
+        QVERIFY(QFile(elsewhere.filePath(QStringLiteral("owner.lock"))).open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(path + u"/more"_qs));
+        QVERIFY(QFile(path + u"/more/speech-1.wav"_qs).open(QIODevice::WriteOnly));
+        if (kind != u"unlocked")
+            QVERIFY(QFile(path + u"/owner.lock"_qs).open(QIODevice::WriteOnly));
+    }
+    QFile lock(path + u"/owner.lock"_qs);
+    if (kind == u"locked") {
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    }
+    StandIn standIn;
+    standIn.options.tempFolder = temp.path();
+    SoundEngine sound(capturing());
+    const OpenJTalkEngine engine(sound, standIn.options);
+    QCOMPARE(QFileInfo::exists(path), kept);
+    QVERIFY(QFileInfo::exists(inside));
+    // The engine's own folder beside it, locked.
+    QStringList own = QDir(temp.path())
+                          .entryList({QStringLiteral("%1-speech-%2-??????")
+                                          .arg(QCoreApplication::applicationName())
+                                          .arg(QCoreApplication::applicationPid())});
+    own.removeOne(name);
+    QCOMPARE(own.size(), 1);
+    QFile ownLock(temp.filePath(own.first() + u"/owner.lock"_qs));
+    QVERIFY(ownLock.open(QIODevice::ReadOnly));
+    QVERIFY(::flock(ownLock.handle(), LOCK_EX | LOCK_NB) != 0);
 }
 
 void TestOpenJTalk::realOpenJTalkSpeaksAShortSentence() {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Small INI files the program writes itself (through SafeSave) and reads back with QSettings.
+namespace IniText {
+
+// A text as QSettings reads it back whole: quoted, so that a comma or a semicolon in it stays
+// part of it, with what would end or break the quote escaped.
+QString quoted(const QString& text);
+
+} // namespace IniText
