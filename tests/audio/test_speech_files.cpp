@@ -44,10 +44,9 @@ void TestSpeechFiles::specialVoiceFilesAreNotHandedOn() {
     QFETCH(bool, chosen);
     QFETCH(SpecialPaths::Kind, kind);
     StandIn standIn;
-    const QString path =
-        SpecialPaths::make(kind, standIn.dir.filePath(chosen ? QStringLiteral("chosen.htsvoice")
-                                                             : QStringLiteral("voices/a.htsvoice")))
-            .name;
+    const QString name =
+        chosen ? QStringLiteral("chosen.htsvoice") : QStringLiteral("voices/a.htsvoice");
+    const QString path = SpecialPaths::make(kind, standIn.dir.filePath(name)).name;
     QVERIFY(!path.isEmpty());
     SoundEngine sound(capturing());
     SpeechVoice voice;

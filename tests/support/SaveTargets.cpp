@@ -60,19 +60,10 @@ bool FullDisk::fill(int freePages) {
 }
 
 QString refusalReason(SpecialPaths::Kind kind) {
-    switch (kind) {
-    case SpecialPaths::Kind::Folder:
+    if (kind == SpecialPaths::Kind::Folder)
         return QStringLiteral("フォルダーです");
-    case SpecialPaths::Kind::LinkLoop:
+    if (kind == SpecialPaths::Kind::LinkLoop)
         return QStringLiteral("シンボリックリンクが循環しています");
-    case SpecialPaths::Kind::Pipe:
-    case SpecialPaths::Kind::Zero:
-    case SpecialPaths::Kind::ZeroDevice:
-    case SpecialPaths::Kind::NullDevice:
-    case SpecialPaths::Kind::LinkToZero:
-    case SpecialPaths::Kind::LinkToNullDevice:
-        break;
-    }
     return QStringLiteral("通常のファイルではありません(パイプや装置など)");
 }
 

@@ -11,26 +11,17 @@
 // What the reader finds: a plug-in that is `kind`, or (asPicture) one whose picture "x.png" on
 // line 7 is; a link to a device leads out of the plug-in's folder.
 inline QString specialPluginFinding(bool asPicture, SpecialPaths::Kind kind) {
-    switch (kind) {
-    case SpecialPaths::Kind::Folder:
+    using SpecialPaths::Kind;
+    if (kind == Kind::Folder)
         return asPicture ? QStringLiteral("画像「x.png」はファイルではなくフォルダーです")
                          : QStringLiteral("ファイルではなくフォルダーです");
-    case SpecialPaths::Kind::LinkLoop:
+    if (kind == Kind::LinkLoop)
         return asPicture
                    ? QStringLiteral(
                          "画像「x.png」を読み込めません: シンボリックリンクが循環しています")
                    : QStringLiteral("ファイルを読み込めません: シンボリックリンクが循環しています");
-    case SpecialPaths::Kind::LinkToZero:
-        if (asPicture)
-            return QStringLiteral("画像「x.png」はプラグインのフォルダーの外にあります");
-        break;
-    case SpecialPaths::Kind::Pipe:
-    case SpecialPaths::Kind::Zero:
-    case SpecialPaths::Kind::ZeroDevice:
-    case SpecialPaths::Kind::NullDevice:
-    case SpecialPaths::Kind::LinkToNullDevice:
-        break;
-    }
+    if (kind == Kind::LinkToZero && asPicture)
+        return QStringLiteral("画像「x.png」はプラグインのフォルダーの外にあります");
     return asPicture
                ? QStringLiteral(
                      "画像「x.png」は通常のファイルではありません（パイプや装置は読みません）")
