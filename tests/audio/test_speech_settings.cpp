@@ -143,8 +143,7 @@ void TestSpeechSettings::aVoiceNameOfAnyCharactersComesBack() {
 }
 
 void TestSpeechSettings::aSettingsNameThatIsNoFileIsNeitherReadNorReplaced_data() {
-    QTest::addColumn<SpecialPaths::Kind>("kind");
-    SpecialPaths::addRows(false);
+    SpecialPaths::addRows(SpecialPaths::Use::Read, false);
 }
 
 // Read when the panel loads: a pipe would hold the program up before its first paint.
@@ -158,7 +157,7 @@ void TestSpeechSettings::aSettingsNameThatIsNoFileIsNeitherReadNorReplaced() {
     QCOMPARE(read.voiceFile, SpeechVoice().voiceFile);
     QCOMPARE(read.speed, SpeechVoice().speed);
     // A save that went wrong must never reach a device of the system's own.
-    if (kind == SpecialPaths::Kind::LinkToDevice)
+    if (kind == SpecialPaths::Kind::LinkToZero)
         return;
     const QFileInfo before(path);
     QVERIFY(!SpeechVoiceStore::save(path, SpeechVoice{u"y"_qs, 1.5, 0.0, 0.0}));
