@@ -29,6 +29,7 @@ struct StopTime {
     QString stopId;
     std::optional<double> distance;
     bool timepoint = false;
+    bool boards = true; // whether riders may board here (and so draw a ticket)
     int line = 0;
     int stopIdColumn = 0; // where stop_id stands in the file, for a finding
 };
@@ -459,25 +460,122 @@ private:
         return usable;
     }
 
-    // The boarding stop (0-based) whose fares cell `ticket` shows: cell 40 is shared by every
-    // later stop and shows the fares from the first of them.
-    static size_t boardingStop(int ticket) { return size_t(ticket - 1); }
+    // The fares from one stop to it and every later one (by offset), none where no rule applies.
+    using FareRow = std::vector<std::optional<Price>>;
+
+    const FareRow& faresFrom(size_t from) {
+        if (fareRows_.empty())
+            fareRows_.resize(stops_.size());
+        std::optional<FareRow>& row = fareRows_[from];
+        if (row)
+            return *row;
+        const std::vector<const FareCondition*> usable = usableConditions();
+        row.emplace();
+        QSet<QString> passed;
+        for (size_t to = from; to < stops_.size(); ++to) {
+            if (const QString& zone = stopOf(to).zone; !zone.isEmpty())
+                passed.insert(zone);
+            row->push_back(price(from, to, usable, passed));
+        }
+        return *row;
+    }
+
+    static bool samePrice(const std::optional<Price>& a, const std::optional<Price>& b) {
+        return a.has_value() == b.has_value() && (!a || a->yen == b->yen);
+    }
+
+    // Whether a rider boarding at `stop` pays to every later stop what one boarding at `first`
+    // does.
+    bool sameLaterFares(size_t first, size_t stop) {
+        const FareRow& shown = faresFrom(first);
+        const FareRow& own = faresFrom(stop);
+        for (size_t to = stop + 1; to < stops_.size(); ++to) {
+            if (!samePrice(shown[to - first], own[to - stop]))
+                return false;
+        }
+        return true;
+    }
+
+    size_t boardingStopCount() const {
+        return size_t(std::count_if(stops_.begin(), stops_.end(),
+                                    [](const StopTime& stop) { return stop.boards; }));
+    }
+
+    bool bySection() const {
+        switch (request_.tickets) {
+        case TicketRule::ByStop:
+            return false;
+        case TicketRule::BySection:
+            return true;
+        case TicketRule::Automatic:
+            break;
+        }
+        return boardingStopCount() > size_t(TicketCells);
+    }
+
+    // A new ticket at each boarding stop (by stop: up to the 40th), or at each one from which some
+    // later fare differs from the current ticket's (by section). A stop where nobody boards keeps
+    // the ticket issued before it.
+    void numberTickets(bool sections) {
+        int16_t current = 0;
+        for (size_t i = 0; i < stops_.size(); ++i) {
+            if (stops_[i].boards) {
+                const bool fresh =
+                    sections ? ticketStops_.empty() || !sameLaterFares(ticketStops_.back(), i)
+                             : ticketStops_.size() < size_t(TicketCells);
+                if (fresh)
+                    ticketStops_.push_back(i);
+                current = int16_t(ticketStops_.size());
+            }
+            ticketOfStop_.push_back(current);
+        }
+    }
+
+    QString routeOfTrip() const {
+        return QStringLiteral("便「%1」(系統「%2」)").arg(trip_->id, trip_->route);
+    }
+
+    // False, with a finding, when the fare sections need more tickets than the board has cells.
+    bool checkTicketCount(bool sections) {
+        const size_t boarding = boardingStopCount();
+        if (sections && ticketStops_.size() > size_t(TicketCells)) {
+            result_.findings.push_back(
+                {QStringLiteral("stop_times.txt"),
+                 {Diagnostic::Level::Error, stops_[ticketStops_[TicketCells]].line, 0,
+                  QStringLiteral("%1は運賃区間が%2あり、整理券40枚に収まりません(乗車できる停留所"
+                                 "%3件。--tickets stop なら41件目以降を整理券40にします)")
+                      .arg(routeOfTrip())
+                      .arg(ticketStops_.size())
+                      .arg(boarding)}});
+            return false;
+        }
+        if (!sections && boarding > size_t(TicketCells)) {
+            size_t fortyFirst = 0;
+            for (size_t seen = 0; seen <= size_t(TicketCells); ++fortyFirst)
+                seen += stops_[fortyFirst].boards;
+            result_.findings.push_back(
+                {QStringLiteral("stop_times.txt"),
+                 {Diagnostic::Level::Warning, stops_[fortyFirst - 1].line, 0,
+                  QStringLiteral("%1は乗車できる停留所が%2件あります: 41件目以降も整理券40とし、"
+                                 "その運賃は40件目の停留所からのものです(違う運賃があり得ます)")
+                      .arg(routeOfTrip())
+                      .arg(boarding)}});
+        }
+        return true;
+    }
 
     void fillFares(std::vector<DataRec>& records) {
-        const std::vector<const FareCondition*> usable = usableConditions();
-        const size_t count = records.size();
-        for (int ticket = 1; ticket <= TicketCells && boardingStop(ticket) < count; ++ticket) {
-            const size_t from = boardingStop(ticket);
-            QSet<QString> passed;
-            for (size_t to = from; to < count; ++to) {
-                if (const QString& zone = stopOf(to).zone; !zone.isEmpty())
-                    passed.insert(zone);
-                const std::optional<Price> found = price(from, to, usable, passed);
+        for (size_t ticket = 1; ticket <= ticketStops_.size() && ticket <= size_t(TicketCells);
+             ++ticket) {
+            const size_t from = ticketStops_[ticket - 1];
+            const FareRow& fares = faresFrom(from);
+            for (size_t to = from; to < records.size(); ++to) {
+                const std::optional<Price>& found = fares[to - from];
                 if (!found) {
                     ++pairsWithoutRule_;
                     continue;
                 }
-                records[to].Col[size_t(ticket - 1)] = int16_t(found->yen);
+                records[to].Col[ticket - 1] = int16_t(found->yen);
                 kindsUsed_.insert(int(found->kind));
             }
         }
@@ -544,11 +642,15 @@ private:
     }
 
     void build() {
+        const bool sections = bySection();
+        numberTickets(sections);
+        if (!checkTicketCount(sections))
+            return;
         std::vector<DataRec> records(stops_.size());
         int readings = 0;
         for (size_t i = 0; i < records.size(); ++i) {
             records[i].ChimeiBytes = nameBytes(i);
-            records[i].SeiriNum = int16_t(std::min<size_t>(i + 1, TicketCells));
+            records[i].SeiriNum = ticketOfStop_[i];
             records[i].Col[ChimeColumn - 1] = int16_t(chimeFlag(i));
             readings += stopReading(i).has_value();
         }
@@ -556,10 +658,22 @@ private:
         fillDistances(records);
         writeTape();
         result_.records = std::move(records);
-        writeReport(readings);
+        writeReport(readings, sections);
     }
 
-    void writeReport(int readings) {
+    QString ticketReport(bool sections) const {
+        const size_t boarding = boardingStopCount();
+        if (sections)
+            return QStringLiteral("整理券: 1～%1(運賃区間ごと、乗車できる停留所%2件)")
+                .arg(ticketStops_.size())
+                .arg(boarding);
+        if (boarding > size_t(TicketCells))
+            return QStringLiteral("整理券: 1～40(41番目以降の停留所も整理券40、整理券40の運賃は"
+                                  "40番目の停留所から)");
+        return QStringLiteral("整理券: 1～%1").arg(ticketStops_.size());
+    }
+
+    void writeReport(int readings, bool sections) {
         const Route route = routes_.value(trip_->route);
         const size_t count = stops_.size();
         QString& first = result_.report.emplace_back(
@@ -572,10 +686,7 @@ private:
         if (candidates_.size() > 1)
             first += QStringLiteral("。%1便のうち停留所のいちばん多い便").arg(candidates_.size());
         result_.routeShortName = route.shortName;
-        result_.report << (count > size_t(TicketCells)
-                               ? QStringLiteral("整理券: 1～40(41番目以降の停留所も整理券40、"
-                                                "整理券40の運賃は40番目の停留所から)")
-                               : QStringLiteral("整理券: 1～%1").arg(count));
+        result_.report << ticketReport(sections);
         QStringList kinds;
         for (RuleKind kind : {RuleKind::Zones, RuleKind::Contains, RuleKind::Route, RuleKind::Flat})
             if (kindsUsed_.contains(int(kind)))
@@ -606,6 +717,9 @@ private:
     std::vector<Fare> fares_;
     QHash<QString, int> fareIndex_;
     std::vector<FareCondition> conditions_;
+    std::vector<std::optional<std::vector<std::optional<Price>>>> fareRows_; // by boarding stop
+    std::vector<size_t> ticketStops_;   // per ticket 1..: the stop whose fares its cell shows
+    std::vector<int16_t> ticketOfStop_; // the ticket issued at each stop, or the one before
     QSet<int> kindsUsed_;
     QSet<QString> warnedNames_; // a stop served twice is warned about once
     int pairsWithoutRule_ = 0;

@@ -11,9 +11,18 @@
 // ticket numbers, fares by the feed's fare rules, distances) and the announcement list.
 namespace GtfsImport {
 
+// How boarding stops get their ticket numbers: one number a stop, or one a fare section (the
+// boarding stops from whose every one the fares to every later stop are the same).
+enum class TicketRule {
+    Automatic, // by stop up to 40 boarding stops, by fare section beyond
+    ByStop,    // from the 40th boarding stop on ticket 40, with a warning beyond 40
+    BySection,
+};
+
 struct Request {
     QString select; // a trip_id, or a route_id, route_short_name or jp_parent_route_id
     std::optional<int> direction; // direction_id of the trips to choose from, when a route is given
+    TicketRule tickets = TicketRule::Automatic;
 };
 
 struct Result {
@@ -25,7 +34,7 @@ struct Result {
     QString unreadable; // a file of the feed that could not be read, with the reason
 };
 
-// Tickets 1..40 are the board's cells; later stops issue ticket 40.
+// Tickets 1..40 are the board's cells.
 constexpr int TicketCells = 40;
 // Data columns the samples use as well: the stepping chime and the distance in units of 100 m.
 constexpr int ChimeColumn = 41;

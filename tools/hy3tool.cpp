@@ -39,6 +39,7 @@ int usage() {
                   "(CP932、CR LF)にします\n"
                   "  hy3tool gtfs FEED ROUTE_OR_TRIP [OUT_FOLDER] [--route-number N] "
                   "[--direction 0|1]\n"
+                  "                                        [--tickets stop|section]\n"
                   "                                        GTFS(-JP)のフィード(zipかフォルダー)"
                   "の便からN.hy3とNtp.csvを作ります"));
     return Trouble;
@@ -197,14 +198,24 @@ struct GtfsArguments {
     QString feed, select, outFolder = QStringLiteral(".");
     QString routeNumber;
     std::optional<int> direction;
+    GtfsImport::TicketRule tickets = GtfsImport::TicketRule::Automatic;
 };
+
+std::optional<GtfsImport::TicketRule> ticketRule(const QString& value) {
+    if (value == u"stop")
+        return GtfsImport::TicketRule::ByStop;
+    if (value == u"section")
+        return GtfsImport::TicketRule::BySection;
+    return std::nullopt;
+}
 
 std::optional<GtfsArguments> parseGtfsArguments(const QStringList& args) {
     GtfsArguments parsed;
     QStringList positional;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        const bool takesValue = arg == u"--route-number" || arg == u"--direction";
+        const bool takesValue =
+            arg == u"--route-number" || arg == u"--direction" || arg == u"--tickets";
         if (takesValue && i + 1 >= args.size())
             return std::nullopt;
         if (arg == u"--route-number") {
@@ -214,6 +225,11 @@ std::optional<GtfsArguments> parseGtfsArguments(const QStringList& args) {
             if (value != u"0" && value != u"1")
                 return std::nullopt;
             parsed.direction = value.toInt();
+        } else if (arg == u"--tickets") {
+            const std::optional<GtfsImport::TicketRule> rule = ticketRule(args[++i]);
+            if (!rule)
+                return std::nullopt;
+            parsed.tickets = *rule;
         } else {
             positional << arg;
         }
@@ -247,7 +263,8 @@ int gtfs(const GtfsArguments& args) {
         cannotRead(args.feed, problem);
         return Trouble;
     }
-    const GtfsImport::Result result = GtfsImport::import(*feed, {args.select, args.direction});
+    const GtfsImport::Result result =
+        GtfsImport::import(*feed, {args.select, args.direction, args.tickets});
     for (const FeedFinding& finding : result.findings)
         printLine(stderr, formatDiagnostic(args.feed + u'/' + finding.file, finding.diagnostic));
     if (!result.unreadable.isEmpty()) {

@@ -13,6 +13,8 @@
 
 #include <zip.h>
 
+Q_DECLARE_METATYPE(GtfsImport::TicketRule)
+
 namespace {
 
 using Files = QHash<QString, QByteArray>;
@@ -27,8 +29,9 @@ Files threeStops() {
     };
 }
 
-GtfsImport::Result import(const Files& files, const QString& select = QStringLiteral("T1")) {
-    return GtfsImport::import(*GtfsFeed::fromFiles(files), {select, std::nullopt});
+GtfsImport::Result import(const Files& files, const QString& select = QStringLiteral("T1"),
+                          GtfsImport::TicketRule tickets = GtfsImport::TicketRule::Automatic) {
+    return GtfsImport::import(*GtfsFeed::fromFiles(files), {select, std::nullopt, tickets});
 }
 
 QStringList findingTexts(const GtfsImport::Result& result) {
@@ -64,6 +67,41 @@ QByteArray stopsOf(int count, const std::function<QByteArray(int)>& zoneOf) {
         text += "S" + QByteArray::number(i) + ",停留所" + QByteArray::number(i) + ',' + zoneOf(i) +
                 '\n';
     return text;
+}
+
+QByteArray number(int n) {
+    return QByteArray::number(n);
+}
+
+// A trip of `count` stops, `perZone` stops to a zone, on route R1; a ride over d zones costs
+// 100 + 50 d yen (zonedFare).
+Files zonedLine(int count, int perZone) {
+    Files files = threeStops();
+    files.insert("stops.txt",
+                 stopsOf(count, [perZone](int i) { return "Z" + number((i - 1) / perZone); }));
+    files.insert("stop_times.txt", stopTimesOf(count));
+    const int zones = (count + perZone - 1) / perZone;
+    QByteArray attributes = "fare_id,price\n";
+    QByteArray rules = "fare_id,origin_id,destination_id\n";
+    for (int d = 0; d < zones; ++d)
+        attributes += "F" + number(d) + ',' + number(100 + 50 * d) + '\n';
+    for (int from = 0; from < zones; ++from)
+        for (int to = from; to < zones; ++to)
+            rules += "F" + number(to - from) + ",Z" + number(from) + ",Z" + number(to) + '\n';
+    files.insert("fare_attributes.txt", attributes);
+    files.insert("fare_rules.txt", rules);
+    return files;
+}
+
+int zonedFare(int from, int to, int perZone) {
+    return 100 + 50 * ((to - 1) / perZone - (from - 1) / perZone);
+}
+
+QList<int> stopRange(int first, int last, int step = 1) {
+    QList<int> stops;
+    for (int stop = first; stop <= last; stop += step)
+        stops << stop;
+    return stops;
 }
 
 bool writeZip(const QString& path, const QString& folder, zip_int32_t method = ZIP_CM_DEFAULT) {
@@ -112,6 +150,38 @@ bool misstate(QByteArray& zip, const QByteArray& name, qsizetype field, int delt
 }
 
 const QString SampleFeed = QStringLiteral(KNR_SOURCE_DIR "/samples/gtfs");
+const QString RealFeeds = QStringLiteral(KNR_REAL_FEEDS);
+
+struct RouteDirection {
+    QString route;
+    std::optional<int> direction;
+    bool operator==(const RouteDirection&) const = default;
+};
+
+// Every route of the feed in each direction its trips give, in the order of trips.txt.
+std::vector<RouteDirection> routeDirections(const GtfsFeed& feed) {
+    FeedFindings findings;
+    GtfsTable trips(QStringLiteral("trips.txt"), {{"route_id", true}, {"direction_id"}}, findings);
+    std::vector<RouteDirection> found;
+    trips.read(feed.read(QStringLiteral("trips.txt")).bytes, [&](const GtfsTable::Row& row) {
+        const QString direction = row.text(1).trimmed();
+        const RouteDirection pair{row.text(0), direction.isEmpty()
+                                                   ? std::nullopt
+                                                   : std::optional<int>(direction.toInt())};
+        if (std::find(found.begin(), found.end(), pair) == found.end())
+            found.push_back(pair);
+    });
+    return found;
+}
+
+// A real feed from beside the repository; the test skips without it.
+#define OPEN_REAL_FEED(variable, name)                                                             \
+    const QString variable##Path = RealFeeds + u'/' + (name) + QStringLiteral(".zip");             \
+    if (!QFileInfo::exists(variable##Path))                                                        \
+        QSKIP(qPrintable(QStringLiteral("実際のフィード%1がありません").arg(variable##Path)));     \
+    QString variable##Problem;                                                                     \
+    const std::unique_ptr<GtfsFeed> variable = GtfsFeed::open(variable##Path, variable##Problem);  \
+    QVERIFY2(variable, qPrintable(variable##Problem))
 
 } // namespace
 
@@ -126,7 +196,13 @@ private slots:
     void brokenFeeds();
     void tripOf302StopsIsRefused();
     void ticketsBeyond40ShareTheLastCell();
+    void ticketNumbering_data();
+    void ticketNumbering();
     void sampleFeedImports();
+    void realFeedsImportEveryRoute_data();
+    void realFeedsImportEveryRoute();
+    void realFeedCells_data();
+    void realFeedCells();
     void zipAndFolderGiveTheSameRoute();
     void brokenZipIsNotAFeed();
     void entryMisstatedInTheDirectoryIsDamaged_data();
@@ -323,8 +399,11 @@ void TestGtfs::ticketsBeyond40ShareTheLastCell() {
     files.insert("stop_times.txt", stopTimesOf(45));
     files.insert("fare_attributes.txt", "fare_id,price\nF1,500\nF2,300\nF3,100\n");
     files.insert("fare_rules.txt", "fare_id,origin_id\nF1,ZA\nF2,ZB\nF3,ZC\n");
-    const GtfsImport::Result result = import(files);
-    QCOMPARE(findingTexts(result), QStringList());
+    const GtfsImport::Result result = import(files, "T1", GtfsImport::TicketRule::ByStop);
+    QCOMPARE(findingTexts(result),
+             QStringList{"stop_times.txt:42: 警告: 便「T1」(系統「R1」)は乗車できる停留所が45件あり"
+                         "ます: 41件目以降も整理券40とし、その運賃は40件目の停留所からのものです"
+                         "(違う運賃があり得ます)"});
     QCOMPARE(result.records.size(), size_t(45));
     for (int stop = 39; stop <= 45; ++stop)
         QCOMPARE(int(result.records[size_t(stop - 1)].SeiriNum), std::min(stop, 40));
@@ -334,6 +413,70 @@ void TestGtfs::ticketsBeyond40ShareTheLastCell() {
     QCOMPARE(result.report.value(1),
              QStringLiteral("整理券: 1～40(41番目以降の停留所も整理券40、整理券40の運賃は40番目の"
                             "停留所から)"));
+}
+
+void TestGtfs::ticketNumbering_data() {
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<int>("perZone");
+    QTest::addColumn<GtfsImport::TicketRule>("rule");
+    QTest::addColumn<QList<int>>("ticketStarts"); // the stops where tickets 1, 2, ... are issued
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("findings");
+
+    using Rule = GtfsImport::TicketRule;
+    QTest::newRow("40 boarding stops: by stop")
+        << 40 << 5 << Rule::Automatic << stopRange(1, 40) << "整理券: 1～40" << QStringList();
+    // From the last stop no fare differs: it never starts a section.
+    QTest::newRow("41 boarding stops: by fare section")
+        << 41 << 5 << Rule::Automatic << stopRange(1, 36, 5)
+        << "整理券: 1～8(運賃区間ごと、乗車できる停留所41件)" << QStringList();
+    QTest::newRow("by fare section when asked, however short")
+        << 10 << 5 << Rule::BySection << QList<int>{1, 6}
+        << "整理券: 1～2(運賃区間ごと、乗車できる停留所10件)" << QStringList();
+    QTest::newRow("one stop a zone: every stop its own section")
+        << 50 << 1 << Rule::BySection << QList<int>() << QString()
+        << QStringList{"stop_times.txt:42: エラー: 便「T1」(系統「R1」)は運賃区間が49あり、整理券"
+                       "40枚に収まりません(乗車できる停留所50件。--tickets stop なら41件目以降を"
+                       "整理券40にします)"};
+    QTest::newRow("41 sections: a finding naming the route and the count")
+        << 82 << 2 << Rule::Automatic << QList<int>() << QString()
+        << QStringList{"stop_times.txt:82: エラー: 便「T1」(系統「R1」)は運賃区間が41あり、整理券"
+                       "40枚に収まりません(乗車できる停留所82件。--tickets stop なら41件目以降を"
+                       "整理券40にします)"};
+    QTest::newRow("41 sections by stop: ticket 40 from the 40th stop on, with a warning")
+        << 82 << 2 << Rule::ByStop << stopRange(1, 40)
+        << "整理券: 1～40(41番目以降の停留所も整理券40、整理券40の運賃は40番目の停留所から)"
+        << QStringList{"stop_times.txt:42: 警告: 便「T1」(系統「R1」)は乗車できる停留所が82件あり"
+                       "ます: 41件目以降も整理券40とし、その運賃は40件目の停留所からのものです"
+                       "(違う運賃があり得ます)"};
+}
+
+// Each ticket's cell holds, at every stop from the one issuing it on, the fare from that stop.
+void TestGtfs::ticketNumbering() {
+    QFETCH(int, stops);
+    QFETCH(int, perZone);
+    QFETCH(GtfsImport::TicketRule, rule);
+    QFETCH(QList<int>, ticketStarts);
+    QFETCH(QString, report);
+    QFETCH(QStringList, findings);
+    const GtfsImport::Result result = import(zonedLine(stops, perZone), "T1", rule);
+    QCOMPARE(findingTexts(result), findings);
+    if (report.isEmpty()) {
+        QVERIFY(result.records.empty());
+        return;
+    }
+    QCOMPARE(result.report.value(1), report);
+    QCOMPARE(result.records.size(), size_t(stops));
+    for (int to = 1; to <= stops; ++to) {
+        const DataRec& rec = result.records[size_t(to - 1)];
+        const auto issued = std::count_if(ticketStarts.begin(), ticketStarts.end(),
+                                          [to](int start) { return start <= to; });
+        QCOMPARE(int(rec.SeiriNum), int(issued));
+        for (int ticket = 1; ticket <= GtfsImport::TicketCells; ++ticket) {
+            const int from = ticketStarts.value(ticket - 1, stops + 1);
+            QCOMPARE(int(rec.col(ticket)), from <= to ? zonedFare(from, to, perZone) : 0);
+        }
+    }
 }
 
 void TestGtfs::sampleFeedImports() {
@@ -365,6 +508,87 @@ void TestGtfs::sampleFeedImports() {
     QCOMPARE(result.report.value(0),
              QStringLiteral("便「T11-0800」: 系統「R11」、方向0、停留所6件(港駅前～灯台公園)。3便の"
                             "うち停留所のいちばん多い便"));
+}
+
+void TestGtfs::realFeedsImportEveryRoute_data() {
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<int>("routes"); // route and direction pairs
+    QTest::addColumn<int>("fitting");
+    // Many routes of towada and gifu have more than 40 boarding stops (up to 79).
+    QTest::newRow("towada") << "towada" << 54 << 54;
+    QTest::newRow("chiibus") << "chiibus" << 8 << 8;
+    QTest::newRow("gifu") << "gifu" << 31 << 31;
+}
+
+// Every route in each direction: it fits the board, or says why not.
+void TestGtfs::realFeedsImportEveryRoute() {
+    QFETCH(QString, feed);
+    QFETCH(int, routes);
+    QFETCH(int, fitting);
+    OPEN_REAL_FEED(source, feed);
+    const std::vector<RouteDirection> pairs = routeDirections(*source);
+    int fit = 0;
+    for (const RouteDirection& pair : pairs) {
+        const GtfsImport::Result result = GtfsImport::import(*source, {pair.route, pair.direction});
+        QVERIFY2(result.unreadable.isEmpty(), qPrintable(result.unreadable));
+        fit += !result.records.empty();
+    }
+    QCOMPARE(int(pairs.size()), routes);
+    QCOMPARE(fit, fitting);
+}
+
+void TestGtfs::realFeedCells_data() {
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("direction"); // -1: none given
+    QTest::addColumn<int>("stop");      // 1-based; 0: the last
+    QTest::addColumn<int>("seiri");     // the ticket issued there (or before)
+    QTest::addColumn<int>("ticket");
+    QTest::addColumn<int>("yen");
+
+    // towada route 11, direction 0: its longest trip 2平日_14時15分_系統110103 serves 65 stops,
+    // 232_01 (東病院前), 233_01, 234_01, 235_01, ... 243_01 (北園, 20th) ... 291_01 (渓流館前).
+    // fare_rules.txt: 1310,11,232_01,291_01 and 1310,11,233_01,291_01 and 1310,11,234_01,291_01
+    // but 1260,11,235_01,291_01; fare 1310 costs 1310 yen. So stops 1-3 share ticket 1 and the
+    // 4th issues ticket 2; 東病院前 to 渓流館前 is 1310 yen, and by 380,11,232_01,243_01 to 北園
+    // 380 yen.
+    QTest::newRow("towada 11: ticket 1 to the terminus") << "towada"
+                                                         << "11" << 0 << 0 << 27 << 1 << 1310;
+    QTest::newRow("towada 11: ticket 1 to 北園") << "towada"
+                                                 << "11" << 0 << 20 << 9 << 1 << 380;
+    QTest::newRow("towada 11: the third stop keeps ticket 1") << "towada"
+                                                              << "11" << 0 << 3 << 1 << 1 << 150;
+    QTest::newRow("towada 11: the fourth issues ticket 2") << "towada"
+                                                           << "11" << 0 << 4 << 2 << 2 << 0;
+    // chiibus route 00008: fare 000100 (100 yen) by 000100,00008 and by a rule without a route;
+    // one fare everywhere, so its 50 boarding stops are one section.
+    QTest::newRow("chiibus 00008: one flat section") << "chiibus"
+                                                     << "00008" << -1 << 0 << 1 << 1 << 100;
+    QTest::newRow("chiibus 00008: no second ticket") << "chiibus"
+                                                     << "00008" << -1 << 0 << 1 << 2 << 0;
+    // gifu route 18, direction 0: fare 100 (100 yen) by 100,18; 56 boarding stops, one section.
+    QTest::newRow("gifu 18: one flat section") << "gifu"
+                                               << "18" << 0 << 0 << 1 << 1 << 100;
+    // gifu route 11, direction 0: 23 boarding stops, by stop, 100 yen from each.
+    QTest::newRow("gifu 11: by stop") << "gifu"
+                                      << "11" << 0 << 23 << 23 << 22 << 100;
+}
+
+void TestGtfs::realFeedCells() {
+    QFETCH(QString, feed);
+    QFETCH(QString, route);
+    QFETCH(int, direction);
+    QFETCH(int, stop);
+    QFETCH(int, seiri);
+    QFETCH(int, ticket);
+    QFETCH(int, yen);
+    OPEN_REAL_FEED(source, feed);
+    const GtfsImport::Result result = GtfsImport::import(
+        *source, {route, direction < 0 ? std::nullopt : std::optional<int>(direction)});
+    QVERIFY(!result.records.empty());
+    const DataRec& rec = stop == 0 ? result.records.back() : result.records[size_t(stop - 1)];
+    QCOMPARE(int(rec.SeiriNum), seiri);
+    QCOMPARE(int(rec.col(ticket)), yen);
 }
 
 void TestGtfs::zipAndFolderGiveTheSameRoute() {

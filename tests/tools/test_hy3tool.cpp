@@ -259,6 +259,13 @@ void TestHy3Tool::importsAGtfsFeed_data() {
            "数字ではありません\n";
     QTest::newRow("direction other than 0 or 1") << QStringList{"12", "--direction", "2"} << 2 << ""
                                                  << "";
+    QTest::newRow("tickets by fare section")
+        << QStringList{"12", "--tickets", "section"} << 0 << "12"
+        << "";
+    QTest::newRow("tickets by stop") << QStringList{"12", "--tickets", "stop"} << 0 << "12"
+                                     << "";
+    QTest::newRow("tickets by something else") << QStringList{"12", "--tickets", "zone"} << 2 << ""
+                                               << "";
 }
 
 // The sample feed, as a folder named FEED so that the findings read the same everywhere.
