@@ -227,7 +227,8 @@ private:
                          {"stop_id", true},
                          {"stop_sequence", true},
                          {"shape_dist_traveled"},
-                         {"timepoint"}},
+                         {"timepoint"},
+                         {"pickup_type"}},
                         result_.findings);
         return readTable(table, true, [this](const GtfsTable::Row& row) {
             const QByteArrayView tripBytes = row.bytes(0);
@@ -252,6 +253,8 @@ private:
                                        .arg(distance));
             }
             stop.timepoint = row.text(4).trimmed() == u'1';
+            stop.boards = row.text(5).trimmed() != u'1'; // 1: no pickup there
+
             stopTimes_[*candidate].push_back(std::move(stop));
         });
     }
@@ -670,7 +673,10 @@ private:
         if (boarding > size_t(TicketCells))
             return QStringLiteral("整理券: 1～40(41番目以降の停留所も整理券40、整理券40の運賃は"
                                   "40番目の停留所から)");
-        return QStringLiteral("整理券: 1～%1").arg(ticketStops_.size());
+        const size_t without = stops_.size() - boarding;
+        return QStringLiteral("整理券: 1～%1").arg(ticketStops_.size()) +
+               (without == 0 ? QString()
+                             : QStringLiteral("(乗車のない停留所%1件は整理券なし)").arg(without));
     }
 
     void writeReport(int readings, bool sections) {

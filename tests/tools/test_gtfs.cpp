@@ -198,6 +198,8 @@ private slots:
     void ticketsBeyond40ShareTheLastCell();
     void ticketNumbering_data();
     void ticketNumbering();
+    void stopsWithoutPickupIssueNoTicket_data();
+    void stopsWithoutPickupIssueNoTicket();
     void sampleFeedImports();
     void realFeedsImportEveryRoute_data();
     void realFeedsImportEveryRoute();
@@ -479,6 +481,50 @@ void TestGtfs::ticketNumbering() {
     }
 }
 
+void TestGtfs::stopsWithoutPickupIssueNoTicket_data() {
+    QTest::addColumn<QByteArray>("pickupTypes"); // of the three stops
+    QTest::addColumn<QList<int>>("tickets");     // issued at each stop, or the one before
+    QTest::addColumn<QString>("report");
+    QTest::newRow("every stop") << QByteArray("0,,2") << QList<int>{1, 2, 3} << "整理券: 1～3";
+    QTest::newRow("none at the terminus") << QByteArray("0,0,1") << QList<int>{1, 2, 2}
+                                          << "整理券: 1～2(乗車のない停留所1件は整理券なし)";
+    QTest::newRow("none midway") << QByteArray("0, 1 ,0") << QList<int>{1, 1, 2}
+                                 << "整理券: 1～2(乗車のない停留所1件は整理券なし)";
+    QTest::newRow("none at the first stop") << QByteArray("1,0,0") << QList<int>{0, 1, 2}
+                                            << "整理券: 1～2(乗車のない停留所1件は整理券なし)";
+}
+
+// Each ticket's cell shows the fares from the stop that issues it; a stop where nobody may board
+// uses no cell.
+void TestGtfs::stopsWithoutPickupIssueNoTicket() {
+    QFETCH(QByteArray, pickupTypes);
+    QFETCH(QList<int>, tickets);
+    QFETCH(QString, report);
+    Files files = zonedLine(3, 1);
+    const QList<QByteArray> types = pickupTypes.split(',');
+    QByteArray stopTimes = "trip_id,stop_id,stop_sequence,pickup_type\n";
+    for (int i = 1; i <= 3; ++i)
+        stopTimes += "T1,S" + number(i) + ',' + number(i) + ',' + types[i - 1] + '\n';
+    files.insert("stop_times.txt", stopTimes);
+    const GtfsImport::Result result = import(files);
+    QCOMPARE(findingTexts(result), QStringList());
+    QCOMPARE(result.report.value(1), report);
+    QList<int> issued;
+    for (const DataRec& rec : result.records)
+        issued << rec.SeiriNum;
+    QCOMPARE(issued, tickets);
+    QList<int> firstStops; // of each ticket
+    for (int stop = 1; stop <= 3; ++stop)
+        if (tickets[stop - 1] > (stop == 1 ? 0 : tickets[stop - 2]))
+            firstStops << stop;
+    for (int to = 1; to <= 3; ++to)
+        for (int ticket = 1; ticket <= 4; ++ticket) {
+            const int from = firstStops.value(ticket - 1, 4);
+            QCOMPARE(int(result.records[size_t(to - 1)].col(ticket)),
+                     from <= to ? zonedFare(from, to, 1) : 0);
+        }
+}
+
 void TestGtfs::sampleFeedImports() {
     QString problem;
     const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(SampleFeed, problem);
@@ -569,9 +615,10 @@ void TestGtfs::realFeedCells_data() {
     // gifu route 18, direction 0: fare 100 (100 yen) by 100,18; 56 boarding stops, one section.
     QTest::newRow("gifu 18: one flat section") << "gifu"
                                                << "18" << 0 << 0 << 1 << 1 << 100;
-    // gifu route 11, direction 0: 23 boarding stops, by stop, 100 yen from each.
+    // gifu route 11, direction 0: 23 stops, by stop, 100 yen from each; nobody boards at the
+    // terminus (pickup_type 1), which keeps ticket 22.
     QTest::newRow("gifu 11: by stop") << "gifu"
-                                      << "11" << 0 << 23 << 23 << 22 << 100;
+                                      << "11" << 0 << 23 << 22 << 22 << 100;
 }
 
 void TestGtfs::realFeedCells() {
