@@ -135,6 +135,8 @@ private:
     bool readTable(GtfsTable& table, bool required,
                    const std::function<void(const GtfsTable::Row&)>& each) {
         const GtfsFeed::File file = feed_.read(table.fileName());
+        if (file.present)
+            presentFiles_.insert(table.fileName());
         if (!file.present) {
             if (required)
                 fileError(table.fileName(), QStringLiteral("必須のファイルがありません"));
@@ -584,6 +586,20 @@ private:
         }
     }
 
+    // A route that no fare reaches still makes a usable file, but every cell of it shows 0.
+    void warnWithoutFares() {
+        if (!kindsUsed_.isEmpty())
+            return;
+        const QString attributes = QStringLiteral("fare_attributes.txt");
+        const QString rules = QStringLiteral("fare_rules.txt");
+        const bool noFares = !presentFiles_.contains(attributes);
+        const QString text =
+            noFares ? QStringLiteral("ファイルがありません: %1の運賃はすべて0円になります")
+                    : QStringLiteral("%1にはどの運賃も当てはまりません: 運賃はすべて0円になります");
+        result_.findings.push_back({noFares || !presentFiles_.contains(rules) ? attributes : rules,
+                                    {Diagnostic::Level::Warning, 0, 0, text.arg(routeOfTrip())}});
+    }
+
     int chimeFlag(size_t index) const {
         if (index + 1 == stops_.size())
             return 3;
@@ -658,6 +674,7 @@ private:
             readings += stopReading(i).has_value();
         }
         fillFares(records);
+        warnWithoutFares();
         fillDistances(records);
         writeTape();
         result_.records = std::move(records);
@@ -727,6 +744,7 @@ private:
     std::vector<size_t> ticketStops_;   // per ticket 1..: the stop whose fares its cell shows
     std::vector<int16_t> ticketOfStop_; // the ticket issued at each stop, or the one before
     QSet<int> kindsUsed_;
+    QSet<QString> presentFiles_;
     QSet<QString> warnedNames_; // a stop served twice is warned about once
     int pairsWithoutRule_ = 0;
     bool hasDistances_ = false;

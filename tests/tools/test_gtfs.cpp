@@ -19,9 +19,10 @@ namespace {
 
 using Files = QHash<QString, QByteArray>;
 
-// Three stops in three zones on route R1 of agency A1; the tests add the fares.
+// Three stops in three zones on route R1 of agency A1, at one fare; the tests change the fares.
 Files threeStops() {
     return {
+        {"fare_attributes.txt", "fare_id,price\nF0,150\n"},
         {"routes.txt", "route_id,agency_id,route_short_name\nR1,A1,5\nR2,A1,6\n"},
         {"trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,終点\n"},
         {"stops.txt", "stop_id,stop_name,zone_id\nS1,一丁目,Z1\nS2,二丁目,Z2\nS3,三丁目,Z3\n"},
@@ -190,6 +191,8 @@ class TestGtfs : public QObject {
 private slots:
     void faresByRuleKind_data();
     void faresByRuleKind();
+    void routeWithoutFaresIsWarned_data();
+    void routeWithoutFaresIsWarned();
     void readings_data();
     void readings();
     void brokenFeeds_data();
@@ -260,18 +263,63 @@ void TestGtfs::faresByRuleKind_data() {
         << "運賃: なし、規則のない組6件(0円)";
 }
 
+void TestGtfs::routeWithoutFaresIsWarned_data() {
+    QTest::addColumn<QByteArray>("attributes"); // empty: no fare_attributes.txt
+    QTest::addColumn<QByteArray>("rules");      // empty: no fare_rules.txt
+    QTest::addColumn<QStringList>("findings");
+
+    QTest::newRow("no fare files")
+        << QByteArray() << QByteArray()
+        << QStringList{"fare_attributes.txt: 警告: ファイルがありません: 便「T1」(系統「R1」)の"
+                       "運賃はすべて0円になります"};
+    QTest::newRow("rules for other routes only")
+        << QByteArray("fare_id,price\nF1,300\n") << QByteArray("fare_id,route_id\nF1,R2\n")
+        << QStringList{"fare_rules.txt: 警告: 便「T1」(系統「R1」)にはどの運賃も当てはまりません: "
+                       "運賃はすべて0円になります"};
+    QTest::newRow("a fare of another agency, no rules")
+        << QByteArray("fare_id,price,agency_id\nF1,220,A2\n") << QByteArray()
+        << QStringList{"fare_attributes.txt: 警告: 便「T1」(系統「R1」)にはどの運賃も当てはまり"
+                       "ません: 運賃はすべて0円になります"};
+    QTest::newRow("some pairs without a rule: no warning")
+        << QByteArray("fare_id,price\nF1,150\n")
+        << QByteArray("fare_id,origin_id,destination_id\nF1,Z1,Z2\n") << QStringList();
+    QTest::newRow("a free ride is a fare")
+        << QByteArray("fare_id,price\nF1,0\n") << QByteArray() << QStringList();
+}
+
+// The file is still made (every cell 0), with a warning saying so.
+void TestGtfs::routeWithoutFaresIsWarned() {
+    QFETCH(QByteArray, attributes);
+    QFETCH(QByteArray, rules);
+    QFETCH(QStringList, findings);
+    Files files = threeStops();
+    files.remove("fare_attributes.txt");
+    if (!attributes.isEmpty())
+        files.insert("fare_attributes.txt", attributes);
+    if (!rules.isEmpty())
+        files.insert("fare_rules.txt", rules);
+    const GtfsImport::Result result = import(files);
+    QCOMPARE(findingTexts(result), findings);
+    QCOMPARE(result.records.size(), size_t(3));
+}
+
 void TestGtfs::faresByRuleKind() {
     QFETCH(QByteArray, attributes);
     QFETCH(QByteArray, rules);
     QFETCH(QList<int>, fares);
     QFETCH(QString, report);
     Files files = threeStops();
+    files.remove("fare_attributes.txt");
     if (!attributes.isEmpty())
         files.insert("fare_attributes.txt", attributes);
     if (!rules.isEmpty())
         files.insert("fare_rules.txt", rules);
     const GtfsImport::Result result = import(files);
-    QCOMPARE(findingTexts(result), QStringList());
+    QStringList findings = findingTexts(result);
+    findings.removeAll(
+        u"fare_attributes.txt: 警告: ファイルがありません: 便「T1」(系統「R1」)の運賃"
+        "はすべて0円になります"_qs); // as routeWithoutFaresIsWarned shows
+    QCOMPARE(findings, QStringList());
     QCOMPARE(pairFares(result.records), fares);
     // Tickets not issued yet stay 0.
     QCOMPARE(result.records[0].col(2), int16_t(0));
