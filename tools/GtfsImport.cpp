@@ -628,15 +628,24 @@ private:
         return text;
     }
 
+    // Where the bus goes, as the greeting reads it before its own 行き: a headsign that already
+    // ends in 行 or 行き drops it, and its reading the ゆき or いき (in either kana); the terminus
+    // where there is no headsign or nothing else in it.
+    QString destination() const {
+        static const QRegularExpression going(QStringLiteral("(行き?|[ゆい]き|[ユイ]キ)\\s*$"));
+        const QString headsign = trip_->headsign.trimmed();
+        QString text = headsign.isEmpty() ? QString() : headsignReading(trip_->headsign);
+        if (headsign.endsWith(u'行') || headsign.endsWith(QStringLiteral("行き")))
+            text.remove(going);
+        if (!text.trimmed().isEmpty())
+            return text;
+        return stopReading(stops_.size() - 1).value_or(stopName(stops_.size() - 1));
+    }
+
     void writeTape() {
-        QString headsign = trip_->headsign;
-        QString destination =
-            headsign.isEmpty()
-                ? stopReading(stops_.size() - 1).value_or(stopName(stops_.size() - 1))
-                : headsignReading(headsign);
         result_.tape += TapeCsv::entryLine(
             spoken(QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。")
-                       .arg(destination)),
+                       .arg(destination())),
             0, chimeFlag(0));
         for (size_t i = 1; i < stops_.size(); ++i)
             result_.tape += TapeCsv::entryLine(

@@ -193,6 +193,8 @@ private slots:
     void faresByRuleKind();
     void routeWithoutFaresIsWarned_data();
     void routeWithoutFaresIsWarned();
+    void headsignEndingInGoing_data();
+    void headsignEndingInGoing();
     void readings_data();
     void readings();
     void brokenFeeds_data();
@@ -325,6 +327,45 @@ void TestGtfs::faresByRuleKind() {
     QCOMPARE(result.records[0].col(2), int16_t(0));
     QCOMPARE(result.records[1].col(3), int16_t(0));
     QCOMPARE(result.report.value(2), report);
+}
+
+void TestGtfs::headsignEndingInGoing_data() {
+    QTest::addColumn<QByteArray>("headsign");
+    QTest::addColumn<QByteArray>("reading"); // in ja-Hrkt; empty: none
+    QTest::addColumn<QString>("destination");
+
+    QTest::newRow("行") << QByteArray("芝浦車庫行") << QByteArray() << "芝浦車庫";
+    QTest::newRow("行き") << QByteArray("芝浦車庫行き") << QByteArray() << "芝浦車庫";
+    QTest::newRow("行 and a space") << QByteArray(" 芝浦車庫行 ") << QByteArray() << " 芝浦車庫";
+    QTest::newRow("reading in ゆき")
+        << QByteArray("芝浦車庫行") << QByteArray("しばうらしゃこゆき") << "しばうらしゃこ";
+    QTest::newRow("reading in いき")
+        << QByteArray("芝浦車庫行き") << QByteArray("しばうらしゃこいき") << "しばうらしゃこ";
+    QTest::newRow("reading in katakana")
+        << QByteArray("芝浦車庫行") << QByteArray("シバウラシャコユキ") << "シバウラシャコ";
+    QTest::newRow("reading without it")
+        << QByteArray("芝浦車庫行") << QByteArray("しばうらしゃこ") << "しばうらしゃこ";
+    // Only a headsign that says 行 loses it: a place may be read ending in ゆき.
+    QTest::newRow("a name read みゆき") << QByteArray("深雪") << QByteArray("みゆき") << "みゆき";
+    QTest::newRow("行 in the middle") << QByteArray("行徳駅") << QByteArray() << "行徳駅";
+    QTest::newRow("nothing but 行: the terminus") << QByteArray("行") << QByteArray() << "三丁目";
+}
+
+void TestGtfs::headsignEndingInGoing() {
+    QFETCH(QByteArray, headsign);
+    QFETCH(QByteArray, reading);
+    QFETCH(QString, destination);
+    Files files = threeStops();
+    files.insert("trips.txt", "route_id,trip_id,trip_headsign\nR1,T1," + headsign + '\n');
+    if (!reading.isEmpty())
+        files.insert("translations.txt", "table_name,field_name,language,translation,record_id\n"
+                                         "trips,trip_headsign,ja-Hrkt," +
+                                             reading + ",T1\n");
+    const GtfsImport::Result result = import(files);
+    QCOMPARE(findingTexts(result), QStringList());
+    QCOMPARE(tapeLines(result).value(0),
+             QStringLiteral("\"ご乗車ありがとうございます。このバスは、%1行きです。\",0,1")
+                 .arg(destination));
 }
 
 void TestGtfs::readings_data() {
@@ -626,6 +667,9 @@ void TestGtfs::realFeedsImportEveryRoute() {
         const GtfsImport::Result result = GtfsImport::import(*source, {pair.route, pair.direction});
         QVERIFY2(result.unreadable.isEmpty(), qPrintable(result.unreadable));
         fit += !result.records.empty();
+        // chiibus's headsigns end in 行 already.
+        const QString greeting = tapeLines(result).value(0);
+        QVERIFY2(!greeting.contains(u"行行き"_qs), qPrintable(greeting));
     }
     QCOMPARE(int(pairs.size()), routes);
     QCOMPARE(fit, fitting);
