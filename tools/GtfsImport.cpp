@@ -84,7 +84,10 @@ struct Price {
 };
 
 constexpr int MaxStops = Hy3File::MaxTableRecords;
-const QString Hiragana = QStringLiteral("ja-Hrkt"); // GTFS-JP's reading in kana
+// GTFS-JP's reading in kana. Language tags are case-insensitive: ja-hrkt and JA-HRKT are one.
+bool isKanaReading(const QString& languageTag) {
+    return languageTag.trimmed().compare(u"ja-Hrkt", Qt::CaseInsensitive) == 0;
+}
 
 std::optional<int> wholeNumber(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
@@ -331,13 +334,13 @@ private:
         return readTable(table, false, [this, &table](const GtfsTable::Row& row) {
             const QString reading = row.text(2);
             if (table.has(0)) {
-                if (row.text(1).trimmed() == Hiragana) {
+                if (isKanaReading(row.text(1))) {
                     stopReadingByText_.insert(row.text(0), reading);
                     headsignReadingByText_.insert(row.text(0), reading);
                 }
                 return;
             }
-            if (row.text(5).trimmed() != Hiragana)
+            if (!isKanaReading(row.text(5)))
                 return;
             const QString tableName = row.text(3).trimmed();
             const QString field = row.text(4).trimmed();

@@ -392,6 +392,18 @@ void TestGtfs::readings_data() {
                       "ja-Hrkt,二丁目,にちょうめ,,stops,stop_name\n"
                       "ja-Hrkt,二丁目,ふたちょうめ,,trips,trip_headsign\n")
         << unread << QStringLiteral("\"次は、にちょうめです。\",1,1");
+    // Language tags are case-insensitive.
+    QTest::newRow("first layout, tag in lower case")
+        << QByteArray("trans_id,lang,translation\n二丁目,ja-hrkt,にちょうめ\n") << unread
+        << QStringLiteral("\"次は、にちょうめです。\",1,1");
+    QTest::newRow("current layout, tag in upper case")
+        << QByteArray("table_name,field_name,language,translation,record_id\n"
+                      "stops,stop_name,JA-HRKT,にちょうめ,S2\n")
+        << unread << QStringLiteral("\"次は、にちょうめです。\",1,1");
+    QTest::newRow("another language is no reading")
+        << QByteArray("table_name,field_name,language,translation,record_id\n"
+                      "stops,stop_name,ja-Latn,nichome,S2\n")
+        << unread << QStringLiteral("\"次は、二丁目です。\",1,1");
     QTest::newRow("no reading: the name")
         << QByteArray("trans_id,lang,translation\n二丁目,en,Nichome\n") << unread
         << QStringLiteral("\"次は、二丁目です。\",1,1");
