@@ -334,10 +334,9 @@ private:
         return readTable(table, false, [this, &table](const GtfsTable::Row& row) {
             const QString reading = row.text(2);
             if (table.has(0)) {
-                if (isKanaReading(row.text(1))) {
-                    stopReadingByText_.insert(row.text(0), reading);
+                if (isKanaReading(row.text(1)) &&
+                    addReading(stopReadingByText_, row.text(0), reading, row))
                     headsignReadingByText_.insert(row.text(0), reading);
-                }
                 return;
             }
             if (!isKanaReading(row.text(5)))
@@ -349,10 +348,28 @@ private:
             if (!stopName && !headsign)
                 return;
             if (const QString record = row.text(6); !record.isEmpty())
-                (stopName ? stopReadingById_ : headsignReadingById_).insert(record, reading);
+                addReading(stopName ? stopReadingById_ : headsignReadingById_, record, reading,
+                           row);
             else if (const QString value = row.text(7); !value.isEmpty())
-                (stopName ? stopReadingByText_ : headsignReadingByText_).insert(value, reading);
+                addReading(stopName ? stopReadingByText_ : headsignReadingByText_, value, reading,
+                           row);
         });
+    }
+
+    // The first reading of a key is kept; a different one after it is warned about and left.
+    // True when this one was taken.
+    static bool addReading(QHash<QString, QString>& readings, const QString& key,
+                           const QString& reading, const GtfsTable::Row& row) {
+        const auto found = readings.constFind(key);
+        if (found == readings.cend()) {
+            readings.insert(key, reading);
+            return true;
+        }
+        if (*found != reading)
+            row.warning(2, QStringLiteral("「%1」に二つの読み「%2」と「%3」があります(初めの「%2」"
+                                          "を使います)")
+                               .arg(key, *found, reading));
+        return false;
     }
 
     bool readFares() {

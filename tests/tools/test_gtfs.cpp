@@ -197,6 +197,8 @@ private slots:
     void headsignEndingInGoing();
     void readings_data();
     void readings();
+    void twoReadingsKeepTheFirst_data();
+    void twoReadingsKeepTheFirst();
     void brokenFeeds_data();
     void brokenFeeds();
     void tripOf302StopsIsRefused();
@@ -422,6 +424,48 @@ void TestGtfs::readings() {
     QCOMPARE(lines[0], greeting);
     QCOMPARE(lines[1], second);
     QCOMPARE(result.records[1].Chimei(), QStringLiteral("二丁目"));
+}
+
+void TestGtfs::twoReadingsKeepTheFirst_data() {
+    QTest::addColumn<QByteArray>("translations");
+    QTest::addColumn<QStringList>("findings");
+
+    const QByteArray current = "table_name,field_name,language,translation,record_id,field_value\n";
+    QTest::newRow("first layout")
+        << QByteArray("trans_id,lang,translation\n二丁目,ja-Hrkt,にちょうめ\n二丁目,en,Nichome\n"
+                      "二丁目,ja-Hrkt,ふたちょうめ\n")
+        << QStringList{
+               "translations.txt:4:3: 警告: 「二丁目」に二つの読み「にちょうめ」と「ふたちょう"
+               "め」があります(初めの「にちょうめ」を使います)"};
+    QTest::newRow("by record")
+        << current +
+               "stops,stop_name,ja-Hrkt,にちょうめ,S2,\nstops,stop_name,ja-hrkt,ふたちょうめ,S2,\n"
+        << QStringList{
+               "translations.txt:3:4: 警告: 「S2」に二つの読み「にちょうめ」と「ふたちょうめ」"
+               "があります(初めの「にちょうめ」を使います)"};
+    QTest::newRow("by value")
+        << current + "stops,stop_name,ja-Hrkt,にちょうめ,,二丁目\n"
+                     "stops,stop_name,ja-Hrkt,ふたちょうめ,,二丁目\n"
+        << QStringList{
+               "translations.txt:3:4: 警告: 「二丁目」に二つの読み「にちょうめ」と「ふたちょう"
+               "め」があります(初めの「にちょうめ」を使います)"};
+    QTest::newRow("the same reading twice") << current + "stops,stop_name,ja-Hrkt,にちょうめ,S2,\n"
+                                                         "stops,stop_name,ja-Hrkt,にちょうめ,S2,\n"
+                                            << QStringList();
+    QTest::newRow("one key in two tables")
+        << current + "stops,stop_name,ja-Hrkt,にちょうめ,,二丁目\n"
+                     "trips,trip_headsign,ja-Hrkt,ふたちょうめ,,二丁目\n"
+        << QStringList();
+}
+
+void TestGtfs::twoReadingsKeepTheFirst() {
+    QFETCH(QByteArray, translations);
+    QFETCH(QStringList, findings);
+    Files files = threeStops();
+    files.insert("translations.txt", translations);
+    const GtfsImport::Result result = import(files);
+    QCOMPARE(findingTexts(result), findings);
+    QCOMPARE(tapeLines(result).value(1), QStringLiteral("\"次は、にちょうめです。\",1,1"));
 }
 
 void TestGtfs::brokenFeeds_data() {
