@@ -22,6 +22,7 @@ struct Route {
 struct Trip {
     QString id, route, headsign;
     int direction = -1; // -1: not given
+    int routeIndex = 0; // in routeIds_
 };
 
 struct StopTime {
@@ -110,8 +111,8 @@ public:
     Importer(const GtfsFeed& feed, const Request& request) : feed_(feed), request_(request) {}
 
     Result run() {
-        if (readRoutes() && readTrips() && chooseCandidates() && readStopTimes() && pickTrip() &&
-            readStops() && readTranslations() && readFares() && !failed())
+        if (readRoutes() && readTrips() && chooseCandidates() && readStops() && readStopTimes() &&
+            pickTrip() && checkStopsKnown() && readTranslations() && readFares() && !failed())
             build();
         if (failed()) {
             result_.records.clear();
@@ -179,7 +180,12 @@ private:
             else if (!direction.isEmpty())
                 row.warning(
                     3, QStringLiteral("direction_id「%1」は0でも1でもありません").arg(direction));
+            const auto known = routeIndexOf_.constFind(trip.route);
+            trip.routeIndex = known != routeIndexOf_.cend()
+                                  ? *known
+                                  : *routeIndexOf_.insert(trip.route, int(routeIndexOf_.size()));
             tripIndex_.insert(trip.id, int(trips_.size()));
+            tripByBytes_.insert(row.bytes(1).toByteArray(), int(trips_.size()));
             trips_.push_back(std::move(trip));
         });
     }
@@ -225,6 +231,28 @@ private:
         return true;
     }
 
+    // Which routes stop at each stop of the feed, to find the interchanges.
+    // Only stations make interchanges; a trip's stop times mostly follow each other.
+    void noteService(QByteArrayView tripBytes, QByteArrayView stopBytes) {
+        if (!hasStations_)
+            return;
+        if (tripBytes != lastTrip_.bytes) {
+            const auto trip =
+                tripByBytes_.constFind(QByteArray::fromRawData(tripBytes.data(), tripBytes.size()));
+            lastTrip_ = {tripBytes.toByteArray(),
+                         trip == tripByBytes_.cend() ? -1 : trips_[size_t(*trip)].routeIndex};
+        }
+        const int route = lastTrip_.route;
+        if (route < 0)
+            return;
+        auto served =
+            routesAtStop_.find(QByteArray::fromRawData(stopBytes.data(), stopBytes.size()));
+        if (served == routesAtStop_.end())
+            served = routesAtStop_.insert(stopBytes.toByteArray(), {});
+        if (std::find(served->begin(), served->end(), route) == served->end())
+            served->push_back(route);
+    }
+
     // Keeps only the stop times of the candidate trips: the file holds every trip of the feed.
     bool readStopTimes() {
         GtfsTable table(QStringLiteral("stop_times.txt"),
@@ -237,6 +265,7 @@ private:
                         result_.findings);
         return readTable(table, true, [this](const GtfsTable::Row& row) {
             const QByteArrayView tripBytes = row.bytes(0);
+            noteService(tripBytes, row.bytes(1));
             const auto candidate =
                 candidates_.constFind(QByteArray::fromRawData(tripBytes.data(), tripBytes.size()));
             if (candidate == candidates_.cend())
@@ -304,9 +333,12 @@ private:
         const bool read = readTable(table, true, [this](const GtfsTable::Row& row) {
             const Stop stop{row.text(1), row.text(2), row.text(3), row.line(), row.fieldNumber(1)};
             stopsById_.insert(row.text(0), stop);
+            hasStations_ = hasStations_ || !stop.parent.isEmpty();
         });
-        if (!read)
-            return false;
+        return read;
+    }
+
+    bool checkStopsKnown() {
         for (size_t i = 0; i < stops_.size(); ++i) {
             if (!stopsById_.contains(stops_[i].stopId))
                 result_.findings.push_back(
@@ -623,7 +655,40 @@ private:
     int chimeFlag(size_t index) const {
         if (index + 1 == stops_.size())
             return 3;
-        return stops_[index].timepoint || !stopOf(index).parent.isEmpty() ? 2 : 1;
+        return stops_[index].timepoint || interchanges_.contains(stopOf(index).parent) ? 2 : 1;
+    }
+
+    // A route other than the trip's own, nor one of the same parent route.
+    bool otherRoute(int routeIndex) const {
+        const QString& id = routeIds_[size_t(routeIndex)];
+        if (id == trip_->route)
+            return false;
+        const QString& parent = routes_.value(trip_->route).parent;
+        return parent.isEmpty() || routes_.value(id).parent != parent;
+    }
+
+    // The stations of the trip's stops where another route stops too, at any of their poles.
+    void findInterchanges() {
+        routeIds_.resize(size_t(routeIndexOf_.size()));
+        for (auto it = routeIndexOf_.cbegin(); it != routeIndexOf_.cend(); ++it)
+            routeIds_[size_t(it.value())] = it.key();
+        QSet<QString> stations;
+        for (size_t i = 0; i < stops_.size(); ++i) {
+            if (const QString& parent = stopOf(i).parent;
+                !parent.isEmpty() && stopsById_.contains(parent))
+                stations.insert(parent);
+        }
+        if (stations.isEmpty())
+            return;
+        for (auto it = routesAtStop_.cbegin(); it != routesAtStop_.cend(); ++it) {
+            const QString id = QString::fromUtf8(it.key());
+            const auto stop = stopsById_.constFind(id);
+            const QString station =
+                stop == stopsById_.cend() || stop->parent.isEmpty() ? id : stop->parent;
+            if (stations.contains(station) &&
+                std::any_of(it->begin(), it->end(), [this](int r) { return otherRoute(r); }))
+                interchanges_.insert(station);
+        }
     }
 
     void fillDistances(std::vector<DataRec>& records) {
@@ -690,6 +755,7 @@ private:
     }
 
     void build() {
+        findInterchanges();
         const bool sections = bySection();
         numberTickets(sections);
         if (!checkTicketCount(sections))
@@ -759,6 +825,16 @@ private:
     QHash<QString, Route> routes_;
     std::vector<Trip> trips_;
     QHash<QString, int> tripIndex_;
+    QHash<QByteArray, int> tripByBytes_;
+    QHash<QString, int> routeIndexOf_;                 // every route_id of trips.txt, numbered
+    std::vector<QString> routeIds_;                    // by that number
+    QHash<QByteArray, std::vector<int>> routesAtStop_; // stop_id -> the routes stopping there
+    QSet<QString> interchanges_; // stations of the trip where other routes stop
+    bool hasStations_ = false;   // whether any stop of the feed has a parent station
+    struct {
+        QByteArray bytes;
+        int route = -1;
+    } lastTrip_;                        // of the stop time read last
     QHash<QByteArray, int> candidates_; // trip_id -> index in trips_
     QHash<int, std::vector<StopTime>> stopTimes_;
     const Trip* trip_ = nullptr;

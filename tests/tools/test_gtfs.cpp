@@ -199,6 +199,8 @@ private slots:
     void readings();
     void twoReadingsKeepTheFirst_data();
     void twoReadingsKeepTheFirst();
+    void chime2AtInterchanges_data();
+    void chime2AtInterchanges();
     void brokenFeeds_data();
     void brokenFeeds();
     void tripOf302StopsIsRefused();
@@ -466,6 +468,49 @@ void TestGtfs::twoReadingsKeepTheFirst() {
     const GtfsImport::Result result = import(files);
     QCOMPARE(findingTexts(result), findings);
     QCOMPARE(tapeLines(result).value(1), QStringLiteral("\"次は、にちょうめです。\",1,1"));
+}
+
+void TestGtfs::chime2AtInterchanges_data() {
+    QTest::addColumn<QByteArray>("middle");     // the middle stop of T1 (route R1)
+    QTest::addColumn<QByteArray>("otherRoute"); // of trip T2
+    QTest::addColumn<QByteArray>("otherStop");  // where T2 stops
+    QTest::addColumn<int>("chime");             // of T1's middle stop
+
+    QTest::newRow("a pole of a station only its own route serves")
+        << QByteArray("ST_1") << QByteArray("R1") << QByteArray("ST_2") << 1;
+    QTest::newRow("another route at another pole of the station")
+        << QByteArray("ST_1") << QByteArray("R2") << QByteArray("ST_2") << 2;
+    QTest::newRow("another route at the same pole")
+        << QByteArray("ST_1") << QByteArray("R2") << QByteArray("ST_1") << 2;
+    QTest::newRow("another route at the station itself")
+        << QByteArray("ST_1") << QByteArray("R2") << QByteArray("ST") << 2;
+    QTest::newRow("a route of the same parent route")
+        << QByteArray("ST_1") << QByteArray("R3") << QByteArray("ST_2") << 1;
+    QTest::newRow("another route at a stop without a station")
+        << QByteArray("S2") << QByteArray("R2") << QByteArray("S2") << 1;
+}
+
+void TestGtfs::chime2AtInterchanges() {
+    QFETCH(QByteArray, middle);
+    QFETCH(QByteArray, otherRoute);
+    QFETCH(QByteArray, otherStop);
+    QFETCH(int, chime);
+    Files files = threeStops();
+    files.insert("routes.txt", "route_id,agency_id,route_short_name,jp_parent_route_id\n"
+                               "R1,A1,5,LINE\nR2,A1,6,\nR3,A1,7,LINE\n");
+    files.insert("trips.txt", "route_id,trip_id\nR1,T1\n" + otherRoute + ",T2\n");
+    files.insert("stops.txt", "stop_id,stop_name,zone_id,parent_station\nS1,一丁目,Z1,\n"
+                              "ST,駅前,,\nST_1,駅前,Z2,ST\nST_2,駅前,Z2,ST\nS2,二丁目,Z2,\n"
+                              "S3,三丁目,Z3,\n");
+    files.insert("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\nT1," + middle +
+                                       ",2\nT1,S3,3\nT2," + otherStop + ",1\nT2,S3,2\n");
+    const GtfsImport::Result result = import(files);
+    QCOMPARE(findingTexts(result), QStringList());
+    QList<int> chimes;
+    for (const DataRec& rec : result.records)
+        chimes << rec.col(GtfsImport::ChimeColumn);
+    QCOMPARE(chimes, (QList<int>{1, chime, 3}));
+    QCOMPARE(tapeLines(result).value(1).right(1), QString::number(chime));
 }
 
 void TestGtfs::brokenFeeds_data() {
