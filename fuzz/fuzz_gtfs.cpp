@@ -31,9 +31,7 @@ std::unique_ptr<GtfsFeed> feedOf(const QByteArray& bytes) {
     return GtfsFeed::fromFiles(std::move(files));
 }
 
-void checkImport(const GtfsFeed& feed, const QString& select, std::optional<int> direction,
-                 GtfsImport::TicketRule tickets) {
-    const GtfsImport::Result result = GtfsImport::import(feed, {select, direction, tickets});
+void checkResult(const GtfsImport::Result& result) {
     require(!result.unreadable.contains(QLatin1String("No error")));
     if (result.records.empty()) {
         require(result.tape.isEmpty());
@@ -51,6 +49,11 @@ void checkImport(const GtfsFeed& feed, const QString& select, std::optional<int>
     }
 }
 
+void checkImport(const GtfsFeed& feed, const QString& select, std::optional<int> direction,
+                 GtfsImport::TicketRule tickets) {
+    checkResult(GtfsImport::import(feed, {select, direction, tickets}));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,5 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkImport(*feed, QStringLiteral("T1"), std::nullopt, GtfsImport::TicketRule::Automatic);
     checkImport(*feed, QStringLiteral("11"), std::nullopt, GtfsImport::TicketRule::BySection);
     checkImport(*feed, QStringLiteral("R1"), 1, GtfsImport::TicketRule::ByStop);
+    // The listing makes every route of the feed the same way.
+    const GtfsImport::Listing listing = GtfsImport::list(*feed);
+    for (const GtfsImport::ListedRoute& route : listing.routes) {
+        checkResult(route.result);
+        require(!GtfsImport::listLine(route).isEmpty());
+    }
     return 0;
 }

@@ -122,7 +122,93 @@ public:
         return std::move(result_);
     }
 
+    Listing runList() {
+        Listing listing;
+        const bool read = readRoutes() && readTrips() && chooseEveryTrip() && readStops() &&
+                          readStopTimes() && readTranslations() && readFares() && !failed();
+        listing.findings = std::move(result_.findings);
+        listing.unreadable = result_.unreadable;
+        if (!read)
+            return listing;
+        for (const Group& group : groups())
+            listing.routes.push_back(listGroup(group, listing.findings));
+        return listing;
+    }
+
 private:
+    // The trips of one route in one direction.
+    struct Group {
+        int routeIndex = 0;
+        int direction = -1;
+        std::vector<int> trips; // in the order of trips.txt
+    };
+
+    bool chooseEveryTrip() {
+        candidates_ = tripByBytes_;
+        return true;
+    }
+
+    // By route as routes.txt orders them (those it lacks after them), then by direction.
+    std::vector<Group> groups() const {
+        std::vector<Group> found;
+        QHash<QPair<int, int>, size_t> at;
+        for (size_t t = 0; t < trips_.size(); ++t) {
+            const QPair<int, int> key{trips_[t].routeIndex, trips_[t].direction};
+            auto known = at.constFind(key);
+            if (known == at.cend()) {
+                known = at.insert(key, found.size());
+                found.push_back({key.first, key.second, {}});
+            }
+            found[*known].trips.push_back(int(t));
+        }
+        const auto rank = [this](const Group& group) {
+            const auto place = std::find(routeOrder_.begin(), routeOrder_.end(),
+                                         routeIds_[size_t(group.routeIndex)]);
+            return std::make_pair(place - routeOrder_.begin(), group.direction);
+        };
+        std::stable_sort(found.begin(), found.end(),
+                         [&](const Group& a, const Group& b) { return rank(a) < rank(b); });
+        return found;
+    }
+
+    ListedRoute listGroup(const Group& group, FeedFindings& all) {
+        const QString& id = routeIds_[size_t(group.routeIndex)];
+        const Route route = routes_.value(id);
+        ListedRoute entry{id, route.shortName, route.longName};
+        if (group.direction >= 0)
+            entry.direction = group.direction;
+        entry.trips = int(group.trips.size());
+        result_ = Result();
+        making_ = Making();
+        const int best = bestTrip([&group](int trip) {
+            return std::binary_search(group.trips.begin(), group.trips.end(), trip);
+        });
+        entry.headsign = trips_[size_t(best < 0 ? group.trips.front() : best)].headsign;
+        if (best >= 0) {
+            entry.stops = int(stopTimes_[best].size());
+            candidateCount_ = qsizetype(group.trips.size());
+            if (takeTrip(best) && checkStopsKnown())
+                build();
+        }
+        if (failed() || best < 0) {
+            result_.records.clear();
+            result_.tape.clear();
+            result_.report.clear();
+        }
+        entry.fares = making_.kindsUsed.isEmpty()    ? ListedRoute::Fares::None
+                      : making_.ridesWithoutRule > 0 ? ListedRoute::Fares::Some
+                                                     : ListedRoute::Fares::All;
+        entry.ridesWithoutFare = making_.ridesWithoutRule;
+        for (const FeedFinding& finding : result_.findings) {
+            if (std::none_of(all.begin(), all.end(), [&finding](const FeedFinding& known) {
+                    return known.file == finding.file && known.diagnostic == finding.diagnostic;
+                }))
+                all.push_back(finding);
+        }
+        entry.result = std::move(result_);
+        return entry;
+    }
+
     bool failed() const {
         if (!result_.unreadable.isEmpty())
             return true;
@@ -163,6 +249,8 @@ private:
                         result_.findings);
         return readTable(table, true, [this](const GtfsTable::Row& row) {
             Route route{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)};
+            if (!routes_.contains(route.id))
+                routeOrder_.push_back(route.id);
             routes_.insert(route.id, route);
         });
     }
@@ -181,9 +269,11 @@ private:
                 row.warning(
                     3, QStringLiteral("direction_id「%1」は0でも1でもありません").arg(direction));
             const auto known = routeIndexOf_.constFind(trip.route);
-            trip.routeIndex = known != routeIndexOf_.cend()
-                                  ? *known
-                                  : *routeIndexOf_.insert(trip.route, int(routeIndexOf_.size()));
+            trip.routeIndex = known != routeIndexOf_.cend() ? *known : int(routeIds_.size());
+            if (known == routeIndexOf_.cend()) {
+                routeIndexOf_.insert(trip.route, trip.routeIndex);
+                routeIds_.push_back(trip.route);
+            }
             tripIndex_.insert(trip.id, int(trips_.size()));
             tripByBytes_.insert(row.bytes(1).toByteArray(), int(trips_.size()));
             trips_.push_back(std::move(trip));
@@ -294,14 +384,22 @@ private:
     }
 
     // The candidate with the most stops (the first of them in trips.txt), its stops in order.
-    bool pickTrip() {
+    // Of the trips (indices in trips_) that `among` takes, the one with the most stop times and
+    // the first of them; -1 when none has any.
+    int bestTrip(const std::function<bool(int)>& among) const {
         int best = -1;
         for (auto it = stopTimes_.cbegin(); it != stopTimes_.cend(); ++it) {
             const size_t count = it.value().size();
-            if (best < 0 || count > stopTimes_[best].size() ||
-                (count == stopTimes_[best].size() && it.key() < best))
+            if (among(it.key()) && (best < 0 || count > stopTimes_[best].size() ||
+                                    (count == stopTimes_[best].size() && it.key() < best)))
                 best = it.key();
         }
+        return best;
+    }
+
+    bool pickTrip() {
+        const int best = bestTrip([](int) { return true; });
+        candidateCount_ = candidates_.size();
         if (best < 0) {
             fileError(QStringLiteral("stop_times.txt"),
                       QStringLiteral("便「%1」の停留所がありません")
@@ -309,8 +407,13 @@ private:
                                                        : request_.select));
             return false;
         }
+        return takeTrip(best);
+    }
+
+    // The trip's stops in order, when the fare table holds them.
+    bool takeTrip(int best) {
         trip_ = &trips_[size_t(best)];
-        stops_ = std::move(stopTimes_[best]);
+        stops_ = stopTimes_[best];
         std::stable_sort(stops_.begin(), stops_.end(), [](const StopTime& a, const StopTime& b) {
             return a.sequence < b.sequence;
         });
@@ -521,12 +624,20 @@ private:
     using FareRow = std::vector<std::optional<Price>>;
 
     const FareRow& faresFrom(size_t from) {
-        if (fareRows_.empty())
-            fareRows_.resize(stops_.size());
-        std::optional<FareRow>& row = fareRows_[from];
+        if (making_.fareRows.empty())
+            making_.fareRows.resize(stops_.size());
+        std::optional<FareRow>& row = making_.fareRows[from];
         if (row)
             return *row;
-        const std::vector<const FareCondition*> usable = usableConditions();
+        if (!making_.usable)
+            making_.usable = usableConditions();
+        // Only the conditions this stop's zone can meet as an origin, in their order.
+        const QString& origin = stopOf(from).zone;
+        std::vector<const FareCondition*> usable;
+        for (const FareCondition* condition : *making_.usable) {
+            if (condition->origin.isEmpty() || condition->origin == origin)
+                usable.push_back(condition);
+        }
         row.emplace();
         QSet<QString> passed;
         for (size_t to = from; to < stops_.size(); ++to) {
@@ -577,14 +688,14 @@ private:
         int16_t current = 0;
         for (size_t i = 0; i < stops_.size(); ++i) {
             if (stops_[i].boards) {
-                const bool fresh =
-                    sections ? ticketStops_.empty() || !sameLaterFares(ticketStops_.back(), i)
-                             : ticketStops_.size() < size_t(TicketCells);
+                const bool fresh = sections ? making_.ticketStops.empty() ||
+                                                  !sameLaterFares(making_.ticketStops.back(), i)
+                                            : making_.ticketStops.size() < size_t(TicketCells);
                 if (fresh)
-                    ticketStops_.push_back(i);
-                current = int16_t(ticketStops_.size());
+                    making_.ticketStops.push_back(i);
+                current = int16_t(making_.ticketStops.size());
             }
-            ticketOfStop_.push_back(current);
+            making_.ticketOfStop.push_back(current);
         }
     }
 
@@ -595,14 +706,14 @@ private:
     // False, with a finding, when the fare sections need more tickets than the board has cells.
     bool checkTicketCount(bool sections) {
         const size_t boarding = boardingStopCount();
-        if (sections && ticketStops_.size() > size_t(TicketCells)) {
+        if (sections && making_.ticketStops.size() > size_t(TicketCells)) {
             result_.findings.push_back(
                 {QStringLiteral("stop_times.txt"),
-                 {Diagnostic::Level::Error, stops_[ticketStops_[TicketCells]].line, 0,
+                 {Diagnostic::Level::Error, stops_[making_.ticketStops[TicketCells]].line, 0,
                   QStringLiteral("%1は運賃区間が%2あり、整理券40枚に収まりません(乗車できる停留所"
                                  "%3件。--tickets stop なら41件目以降を整理券40にします)")
                       .arg(routeOfTrip())
-                      .arg(ticketStops_.size())
+                      .arg(making_.ticketStops.size())
                       .arg(boarding)}});
             return false;
         }
@@ -622,25 +733,26 @@ private:
     }
 
     void fillFares(std::vector<DataRec>& records) {
-        for (size_t ticket = 1; ticket <= ticketStops_.size() && ticket <= size_t(TicketCells);
-             ++ticket) {
-            const size_t from = ticketStops_[ticket - 1];
+        for (size_t ticket = 1;
+             ticket <= making_.ticketStops.size() && ticket <= size_t(TicketCells); ++ticket) {
+            const size_t from = making_.ticketStops[ticket - 1];
             const FareRow& fares = faresFrom(from);
             for (size_t to = from; to < records.size(); ++to) {
                 const std::optional<Price>& found = fares[to - from];
                 if (!found) {
-                    ++pairsWithoutRule_;
+                    ++making_.pairsWithoutRule;
+                    making_.ridesWithoutRule += to > from;
                     continue;
                 }
                 records[to].Col[ticket - 1] = int16_t(found->yen);
-                kindsUsed_.insert(int(found->kind));
+                making_.kindsUsed.insert(int(found->kind));
             }
         }
     }
 
     // A route that no fare reaches still makes a usable file, but every cell of it shows 0.
     void warnWithoutFares() {
-        if (!kindsUsed_.isEmpty())
+        if (!making_.kindsUsed.isEmpty())
             return;
         const QString attributes = QStringLiteral("fare_attributes.txt");
         const QString rules = QStringLiteral("fare_rules.txt");
@@ -655,7 +767,8 @@ private:
     int chimeFlag(size_t index) const {
         if (index + 1 == stops_.size())
             return 3;
-        return stops_[index].timepoint || interchanges_.contains(stopOf(index).parent) ? 2 : 1;
+        return stops_[index].timepoint || making_.interchanges.contains(stopOf(index).parent) ? 2
+                                                                                              : 1;
     }
 
     // A route other than the trip's own, nor one of the same parent route.
@@ -669,9 +782,6 @@ private:
 
     // The stations of the trip's stops where another route stops too, at any of their poles.
     void findInterchanges() {
-        routeIds_.resize(size_t(routeIndexOf_.size()));
-        for (auto it = routeIndexOf_.cbegin(); it != routeIndexOf_.cend(); ++it)
-            routeIds_[size_t(it.value())] = it.key();
         QSet<QString> stations;
         for (size_t i = 0; i < stops_.size(); ++i) {
             if (const QString& parent = stopOf(i).parent;
@@ -687,7 +797,7 @@ private:
                 stop == stopsById_.cend() || stop->parent.isEmpty() ? id : stop->parent;
             if (stations.contains(station) &&
                 std::any_of(it->begin(), it->end(), [this](int r) { return otherRoute(r); }))
-                interchanges_.insert(station);
+                making_.interchanges.insert(station);
         }
     }
 
@@ -701,7 +811,7 @@ private:
             if (units >= std::numeric_limits<int16_t>::min() &&
                 units <= std::numeric_limits<int16_t>::max())
                 records[i].Col[DistanceColumn - 1] = int16_t(units);
-            hasDistances_ = true;
+            making_.hasDistances = true;
         }
     }
 
@@ -742,8 +852,8 @@ private:
     QByteArray nameBytes(size_t index) {
         const QString id = namedStopId(index);
         const Stop& named = stopsById_.find(id).value();
-        if (!Cp932::canEncode(named.name) && !warnedNames_.contains(id)) {
-            warnedNames_.insert(id);
+        if (!Cp932::canEncode(named.name) && !making_.warnedNames.contains(id)) {
+            making_.warnedNames.insert(id);
             result_.findings.push_back(
                 {QStringLiteral("stops.txt"),
                  {Diagnostic::Level::Warning, named.line, named.nameColumn,
@@ -764,7 +874,7 @@ private:
         int readings = 0;
         for (size_t i = 0; i < records.size(); ++i) {
             records[i].ChimeiBytes = nameBytes(i);
-            records[i].SeiriNum = ticketOfStop_[i];
+            records[i].SeiriNum = making_.ticketOfStop[i];
             records[i].Col[ChimeColumn - 1] = int16_t(chimeFlag(i));
             readings += stopReading(i).has_value();
         }
@@ -780,13 +890,13 @@ private:
         const size_t boarding = boardingStopCount();
         if (sections)
             return QStringLiteral("整理券: 1～%1(運賃区間ごと、乗車できる停留所%2件)")
-                .arg(ticketStops_.size())
+                .arg(making_.ticketStops.size())
                 .arg(boarding);
         if (boarding > size_t(TicketCells))
             return QStringLiteral("整理券: 1～40(41番目以降の停留所も整理券40、整理券40の運賃は"
                                   "40番目の停留所から)");
         const size_t without = stops_.size() - boarding;
-        return QStringLiteral("整理券: 1～%1").arg(ticketStops_.size()) +
+        return QStringLiteral("整理券: 1～%1").arg(making_.ticketStops.size()) +
                (without == 0 ? QString()
                              : QStringLiteral("(乗車のない停留所%1件は整理券なし)").arg(without));
     }
@@ -801,41 +911,42 @@ private:
                                           : QStringLiteral("、方向%1").arg(trip_->direction))
                 .arg(count)
                 .arg(stopName(0), stopName(count - 1)));
-        if (candidates_.size() > 1)
-            first += QStringLiteral("。%1便のうち停留所のいちばん多い便").arg(candidates_.size());
+        if (candidateCount_ > 1)
+            first += QStringLiteral("。%1便のうち停留所のいちばん多い便").arg(candidateCount_);
         result_.routeShortName = route.shortName;
         result_.report << ticketReport(sections);
         QStringList kinds;
         for (RuleKind kind : {RuleKind::Zones, RuleKind::Contains, RuleKind::Route, RuleKind::Flat})
-            if (kindsUsed_.contains(int(kind)))
+            if (making_.kindsUsed.contains(int(kind)))
                 kinds << kindName(kind);
         result_.report << QStringLiteral("運賃: %1、規則のない組%2件(0円)")
                               .arg(kinds.isEmpty() ? QStringLiteral("なし") : kinds.join(u'・'))
-                              .arg(pairsWithoutRule_);
+                              .arg(making_.pairsWithoutRule);
         result_.report << QStringLiteral("読み: %1/%2停留所、距離: %3")
                               .arg(readings)
                               .arg(count)
-                              .arg(hasDistances_ ? QStringLiteral("列42(100m単位)")
-                                                 : QStringLiteral("なし"));
+                              .arg(making_.hasDistances ? QStringLiteral("列42(100m単位)")
+                                                        : QStringLiteral("なし"));
     }
 
     const GtfsFeed& feed_;
     const Request& request_;
     Result result_;
     QHash<QString, Route> routes_;
+    std::vector<QString> routeOrder_; // as routes.txt has them
     std::vector<Trip> trips_;
     QHash<QString, int> tripIndex_;
     QHash<QByteArray, int> tripByBytes_;
     QHash<QString, int> routeIndexOf_;                 // every route_id of trips.txt, numbered
     std::vector<QString> routeIds_;                    // by that number
     QHash<QByteArray, std::vector<int>> routesAtStop_; // stop_id -> the routes stopping there
-    QSet<QString> interchanges_; // stations of the trip where other routes stop
-    bool hasStations_ = false;   // whether any stop of the feed has a parent station
+    bool hasStations_ = false; // whether any stop of the feed has a parent station
     struct {
         QByteArray bytes;
         int route = -1;
     } lastTrip_;                        // of the stop time read last
     QHash<QByteArray, int> candidates_; // trip_id -> index in trips_
+    qsizetype candidateCount_ = 0;      // of the trip taken: how many it was chosen from
     QHash<int, std::vector<StopTime>> stopTimes_;
     const Trip* trip_ = nullptr;
     std::vector<StopTime> stops_;
@@ -845,20 +956,77 @@ private:
     std::vector<Fare> fares_;
     QHash<QString, int> fareIndex_;
     std::vector<FareCondition> conditions_;
-    std::vector<std::optional<std::vector<std::optional<Price>>>> fareRows_; // by boarding stop
-    std::vector<size_t> ticketStops_;   // per ticket 1..: the stop whose fares its cell shows
-    std::vector<int16_t> ticketOfStop_; // the ticket issued at each stop, or the one before
-    QSet<int> kindsUsed_;
     QSet<QString> presentFiles_;
-    QSet<QString> warnedNames_; // a stop served twice is warned about once
-    int pairsWithoutRule_ = 0;
-    bool hasDistances_ = false;
+    // What one route's making finds out; a listing makes every route in turn.
+    struct Making {
+        std::vector<std::optional<std::vector<std::optional<Price>>>> fareRows; // by stop
+        std::vector<size_t> ticketStops;   // per ticket 1..: the stop whose fares its cell shows
+        std::vector<int16_t> ticketOfStop; // the ticket issued at each stop, or the one before
+        QSet<int> kindsUsed;
+        QSet<QString> warnedNames;  // a stop served twice is warned about once
+        QSet<QString> interchanges; // stations of the trip where other routes stop
+        std::optional<std::vector<const FareCondition*>> usable; // by the trip's route
+        int pairsWithoutRule = 0;
+        int ridesWithoutRule = 0; // of those, from one stop to a later one
+        bool hasDistances = false;
+    } making_;
 };
 
 } // namespace
 
 Result import(const GtfsFeed& feed, const Request& request) {
     return Importer(feed, request).run();
+}
+
+Listing list(const GtfsFeed& feed, TicketRule tickets) {
+    const Request request{{}, std::nullopt, tickets};
+    return Importer(feed, request).runList();
+}
+
+std::optional<QString> routeNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    return QString::number(text.toInt());
+}
+
+namespace {
+
+QString faresText(const ListedRoute& route) {
+    switch (route.fares) {
+    case ListedRoute::Fares::All:
+        return QStringLiteral("運賃あり");
+    case ListedRoute::Fares::Some:
+        return QStringLiteral("運賃は一部だけ(運賃のない乗車%1組)").arg(route.ridesWithoutFare);
+    case ListedRoute::Fares::None:
+        break;
+    }
+    return QStringLiteral("運賃なし(すべて0円)");
+}
+
+} // namespace
+
+QString listLine(const ListedRoute& route) {
+    QStringList names;
+    for (const QString& name : {route.shortName, route.longName})
+        if (!name.isEmpty())
+            names << name;
+    QStringList parts{QStringLiteral("系統「%1」").arg(route.routeId) +
+                      (names.isEmpty() ? QString() : u'(' + names.join(u'、') + u')')};
+    if (route.direction)
+        parts << QStringLiteral("方向%1").arg(*route.direction);
+    parts << (route.headsign.isEmpty() ? QStringLiteral("行先なし")
+                                       : QStringLiteral("行先「%1」").arg(route.headsign));
+    parts << QStringLiteral("停留所%1件").arg(route.stops)
+          << QStringLiteral("便%1本").arg(route.trips);
+    const std::vector<DataRec>& records = route.result.records;
+    if (records.empty()) {
+        parts << QStringLiteral("取り込めません");
+    } else {
+        parts << QStringLiteral("整理券1～%1").arg(records.back().SeiriNum) << faresText(route);
+    }
+    return routeNumber(route.shortName).value_or(QStringLiteral("番号なし")) +
+           QStringLiteral(": ") + parts.join(u'、');
 }
 
 } // namespace GtfsImport

@@ -42,4 +42,33 @@ constexpr int DistanceColumn = 42;
 
 Result import(const GtfsFeed& feed, const Request& request);
 
+// One route of a feed in one direction, and its trip with the most stops made into a route.
+struct ListedRoute {
+    QString routeId, shortName, longName;
+    std::optional<int> direction;
+    QString headsign; // of the trip taken
+    int stops = 0;    // of the trip taken
+    int trips = 0;    // of the route in this direction
+    enum class Fares { All, Some, None } fares = Fares::None;
+    int ridesWithoutFare = 0; // from a stop to a later one, where no fare applies
+    Result result;            // as `import` gives it for this route and direction
+};
+
+struct Listing {
+    std::vector<ListedRoute> routes; // in the order of routes.txt, then by direction
+    FeedFindings findings;           // about the feed and its routes, each once
+    QString unreadable;
+};
+
+// Every route of the feed in each direction its trips give, each made as `import` makes it.
+Listing list(const GtfsFeed& feed, TicketRule tickets = TicketRule::Automatic);
+
+// One line about a listed route: its route number as the files would be named, its names,
+// direction, headsign, stops and trips, tickets and how far the fares cover it.
+QString listLine(const ListedRoute& route);
+
+// The number the driver keys in (up to five digits, leading zeros dropped), as the files of the
+// route are named; none when the text is not such a number.
+std::optional<QString> routeNumber(const QString& text);
+
 } // namespace GtfsImport

@@ -14,9 +14,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -41,7 +41,10 @@ int usage() {
                   "[--direction 0|1]\n"
                   "                                        [--tickets stop|section]\n"
                   "                                        GTFS(-JP)のフィード(zipかフォルダー)"
-                  "の便からN.hy3とNtp.csvを作ります"));
+                  "の便からN.hy3とNtp.csvを作ります\n"
+                  "  hy3tool gtfs FEED --list [--tickets stop|section]\n"
+                  "                                        フィードの系統を方向ごとに一行ずつ示し"
+                  "ます"));
     return Trouble;
 }
 
@@ -199,6 +202,7 @@ struct GtfsArguments {
     QString routeNumber;
     std::optional<int> direction;
     GtfsImport::TicketRule tickets = GtfsImport::TicketRule::Automatic;
+    bool list = false; // only list the feed's routes
 };
 
 std::optional<GtfsImport::TicketRule> ticketRule(const QString& value) {
@@ -230,25 +234,50 @@ std::optional<GtfsArguments> parseGtfsArguments(const QStringList& args) {
             if (!rule)
                 return std::nullopt;
             parsed.tickets = *rule;
+        } else if (arg == u"--list") {
+            parsed.list = true;
         } else {
             positional << arg;
         }
     }
-    if (positional.size() < 2 || positional.size() > 3)
+    if (parsed.list ? positional.size() != 1 : positional.size() < 2 || positional.size() > 3)
         return std::nullopt;
     parsed.feed = positional[0];
-    parsed.select = positional[1];
+    parsed.select = positional.value(1);
     if (positional.size() == 3)
         parsed.outFolder = positional[2];
     return parsed;
 }
 
-// The number the driver keys in (up to five digits), as the file names hold it.
-std::optional<QString> routeNumber(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    return QString::number(text.toInt());
+using GtfsImport::routeNumber;
+
+void printFindings(const QString& feed, const FeedFindings& findings) {
+    for (const FeedFinding& finding : findings)
+        printLine(stderr, formatDiagnostic(feed + u'/' + finding.file, finding.diagnostic));
+}
+
+// One line a route and direction on standard output, the findings on standard error.
+int gtfsList(const GtfsArguments& args) {
+    QString problem;
+    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(args.feed, problem);
+    if (!feed) {
+        cannotRead(args.feed, problem);
+        return Trouble;
+    }
+    const GtfsImport::Listing listing = GtfsImport::list(*feed, args.tickets);
+    printFindings(args.feed, listing.findings);
+    if (!listing.unreadable.isEmpty()) {
+        cannotRead(args.feed, listing.unreadable);
+        return Trouble;
+    }
+    for (const GtfsImport::ListedRoute& route : listing.routes)
+        printLine(stdout, GtfsImport::listLine(route));
+    // A route that cannot be made is listed as such; only a feed that cannot be read is a finding.
+    const bool feedErrors =
+        std::any_of(listing.findings.begin(), listing.findings.end(), [](const FeedFinding& f) {
+            return f.diagnostic.level == Diagnostic::Level::Error;
+        });
+    return listing.routes.empty() && feedErrors ? Findings : Success;
 }
 
 int gtfs(const GtfsArguments& args) {
@@ -265,8 +294,7 @@ int gtfs(const GtfsArguments& args) {
     }
     const GtfsImport::Result result =
         GtfsImport::import(*feed, {args.select, args.direction, args.tickets});
-    for (const FeedFinding& finding : result.findings)
-        printLine(stderr, formatDiagnostic(args.feed + u'/' + finding.file, finding.diagnostic));
+    printFindings(args.feed, result.findings);
     if (!result.unreadable.isEmpty()) {
         cannotRead(args.feed, result.unreadable);
         return Trouble;
@@ -303,7 +331,7 @@ int run(const QStringList& args) {
         return tape(args[1], args[2]);
     if (command == QLatin1String("gtfs")) {
         if (const std::optional<GtfsArguments> parsed = parseGtfsArguments(args))
-            return gtfs(*parsed);
+            return parsed->list ? gtfsList(*parsed) : gtfs(*parsed);
     }
     return usage();
 }

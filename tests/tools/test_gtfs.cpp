@@ -201,6 +201,7 @@ private slots:
     void twoReadingsKeepTheFirst();
     void chime2AtInterchanges_data();
     void chime2AtInterchanges();
+    void listsEveryRouteAndDirection();
     void brokenFeeds_data();
     void brokenFeeds();
     void tripOf302StopsIsRefused();
@@ -513,6 +514,50 @@ void TestGtfs::chime2AtInterchanges() {
     QCOMPARE(tapeLines(result).value(1).right(1), QString::number(chime));
 }
 
+void TestGtfs::listsEveryRouteAndDirection() {
+    Files files = threeStops();
+    files.insert("routes.txt", "route_id,route_short_name,route_long_name\nR1,5,本線\nR2,急行,\n"
+                               "R3,,\n");
+    files.insert("trips.txt", "route_id,trip_id,trip_headsign,direction_id\nR9,T5,,\n"
+                              "R1,T1,終点,0\nR1,T2,二丁目,0\nR1,T3,一丁目行,1\nR2,T4,,\nR3,T6,,\n");
+    files.insert("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\nT1,S2,2\nT1,S3,3\n"
+                                   "T2,S1,1\nT2,S2,2\nT3,S3,1\nT3,S2,2\nT3,S1,3\nT4,S1,1\n"
+                                   "T4,S2,2\nT4,S3,3\nT5,S1,1\nT5,S2,2\nT5,S3,3\nT6,S1,1\n"
+                                   "T6,S9,2\n");
+    // R1 at one fare, R2 at none, R9 (not in routes.txt) from zone Z1 only.
+    files.insert("fare_attributes.txt", "fare_id,price\nF1,150\nF2,200\n");
+    files.insert("fare_rules.txt", "fare_id,route_id,origin_id\nF1,R1,\nF2,R9,Z1\n");
+    const GtfsImport::Listing listing = GtfsImport::list(*GtfsFeed::fromFiles(files));
+    QCOMPARE(listing.unreadable, QString());
+    QStringList findings;
+    for (const FeedFinding& finding : listing.findings)
+        findings << formatDiagnostic(finding.file, finding.diagnostic);
+    QCOMPARE(
+        findings,
+        (QStringList{"fare_rules.txt: 警告: 便「T4」(系統「R2」)にはどの運賃も当てはまりません: "
+                     "運賃はすべて0円になります",
+                     "stop_times.txt:17:2: エラー: 停留所「S9」はstops.txtにありません"}));
+    QStringList lines;
+    for (const GtfsImport::ListedRoute& route : listing.routes)
+        lines << GtfsImport::listLine(route);
+    QCOMPARE(
+        lines,
+        (QStringList{
+            "5: 系統「R1」(5、本線)、方向0、行先「終点」、停留所3件、便2本、整理券1～3、運賃あり",
+            "5: 系統「R1」(5、本線)、方向1、行先「一丁目行」、停留所3件、便1本、整理券1～3、"
+            "運賃あり",
+            "番号なし: 系統「R2」(急行)、行先なし、停留所3件、便1本、整理券1～3、運賃なし(すべて"
+            "0円)",
+            "番号なし: 系統「R3」、行先なし、停留所2件、便1本、取り込めません",
+            "番号なし: 系統「R9」、行先なし、停留所3件、便1本、整理券1～3、運賃は一部だけ(運賃"
+            "のない乗車1組)"}));
+    // Each route is made as importing it alone makes it.
+    const GtfsImport::Result alone = GtfsImport::import(*GtfsFeed::fromFiles(files), {"R1", 1});
+    QVERIFY(listing.routes[1].result.records == alone.records);
+    QCOMPARE(listing.routes[1].result.tape, alone.tape);
+    QCOMPARE(listing.routes[1].result.report, alone.report);
+}
+
 void TestGtfs::brokenFeeds_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content"); // empty: the file is left out
@@ -763,9 +808,20 @@ void TestGtfs::realFeedsImportEveryRoute() {
     QFETCH(int, fitting);
     OPEN_REAL_FEED(source, feed);
     const std::vector<RouteDirection> pairs = routeDirections(*source);
+    const GtfsImport::Listing listing = GtfsImport::list(*source);
+    QCOMPARE(listing.routes.size(), pairs.size());
     int fit = 0;
     for (const RouteDirection& pair : pairs) {
         const GtfsImport::Result result = GtfsImport::import(*source, {pair.route, pair.direction});
+        // The listing makes each route as importing it alone does.
+        const auto listed =
+            std::find_if(listing.routes.begin(), listing.routes.end(),
+                         [&pair](const GtfsImport::ListedRoute& r) {
+                             return r.routeId == pair.route && r.direction == pair.direction;
+                         });
+        QVERIFY(listed != listing.routes.end());
+        QVERIFY(listed->result.records == result.records);
+        QCOMPARE(listed->result.tape, result.tape);
         QVERIFY2(result.unreadable.isEmpty(), qPrintable(result.unreadable));
         fit += !result.records.empty();
         // chiibus's headsigns end in 行 already.
