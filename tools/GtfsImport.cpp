@@ -106,6 +106,55 @@ std::optional<double> decimalNumber(const QString& text) {
     return trimmed.toDouble();
 }
 
+// A reading in kana from translations.txt, and where it stands there.
+struct Reading {
+    QString text;
+    int line = 0;
+    int column = 0;
+};
+using Readings = QHash<QString, Reading>;
+
+// The letters of a text (kanji, kana, Latin, the long vowel mark), those inside brackets
+// included or not.
+int letterCount(const QString& text, bool inBrackets) {
+    int count = 0;
+    int depth = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Punctuation_Open)
+            ++depth;
+        else if (category == QChar::Punctuation_Close)
+            depth = std::max(0, depth - 1);
+        else if (QChar::isLetter(c) && (inBrackets || depth == 0))
+            ++count;
+    }
+    return count;
+}
+
+// Why a reading will sound wrong: brackets read out as they stand, kanji or Latin letters that
+// the speech reads its own way, or a reading cut short (under half the letters of its name
+// outside brackets, as a qualifier in brackets may rightly go unread).
+QStringList readingProblems(const QString& name, const QString& reading) {
+    bool bracket = false, kanji = false, latin = false;
+    for (const char32_t c : reading.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        bracket =
+            bracket || category == QChar::Punctuation_Open || category == QChar::Punctuation_Close;
+        kanji = kanji || QChar::script(c) == QChar::Script_Han;
+        latin = latin || QChar::script(c) == QChar::Script_Latin;
+    }
+    QStringList problems;
+    if (bracket)
+        problems << QStringLiteral("に括弧があります");
+    if (kanji)
+        problems << QStringLiteral("に漢字があります");
+    if (latin)
+        problems << QStringLiteral("にラテン文字があります");
+    if (2 * letterCount(reading, true) < letterCount(name, false))
+        problems << QStringLiteral("は名前に比べてずっと短く、途中で切れているようです");
+    return problems;
+}
+
 class Importer {
 public:
     Importer(const GtfsFeed& feed, const Request& request) : feed_(feed), request_(request) {}
@@ -471,7 +520,7 @@ private:
             if (table.has(0)) {
                 if (isKanaReading(row.text(1)) &&
                     addReading(stopReadingByText_, row.text(0), reading, row))
-                    headsignReadingByText_.insert(row.text(0), reading);
+                    headsignReadingByText_.insert(row.text(0), stopReadingByText_[row.text(0)]);
                 return;
             }
             if (!isKanaReading(row.text(5)))
@@ -493,17 +542,17 @@ private:
 
     // The first reading of a key is kept; a different one after it is warned about and left.
     // True when this one was taken.
-    static bool addReading(QHash<QString, QString>& readings, const QString& key,
-                           const QString& reading, const GtfsTable::Row& row) {
+    static bool addReading(Readings& readings, const QString& key, const QString& reading,
+                           const GtfsTable::Row& row) {
         const auto found = readings.constFind(key);
         if (found == readings.cend()) {
-            readings.insert(key, reading);
+            readings.insert(key, {reading, row.line(), row.fieldNumber(2)});
             return true;
         }
-        if (*found != reading)
+        if (found->text != reading)
             row.warning(2, QStringLiteral("「%1」に二つの読み「%2」と「%3」があります(初めの「%2」"
                                           "を使います)")
-                               .arg(key, *found, reading));
+                               .arg(key, found->text, reading));
         return false;
     }
 
@@ -571,21 +620,52 @@ private:
 
     QString stopName(size_t index) const { return stopsById_.find(namedStopId(index))->name; }
 
-    std::optional<QString> stopReading(size_t index) const {
+    const Reading* stopReadingOf(size_t index) const {
         if (const auto byId = stopReadingById_.constFind(namedStopId(index));
             byId != stopReadingById_.cend())
-            return *byId;
+            return &*byId;
         if (const auto byText = stopReadingByText_.constFind(stopName(index));
             byText != stopReadingByText_.cend())
-            return *byText;
-        return std::nullopt;
+            return &*byText;
+        return nullptr;
+    }
+
+    std::optional<QString> stopReading(size_t index) const {
+        const Reading* reading = stopReadingOf(index);
+        return reading ? std::optional<QString>(reading->text) : std::nullopt;
+    }
+
+    const Reading* headsignReadingOf(const QString& headsign) const {
+        if (const auto byId = headsignReadingById_.constFind(trip_->id);
+            byId != headsignReadingById_.cend())
+            return &*byId;
+        const auto byText = headsignReadingByText_.constFind(headsign);
+        return byText != headsignReadingByText_.cend() ? &*byText : nullptr;
     }
 
     QString headsignReading(const QString& headsign) const {
-        if (const auto byId = headsignReadingById_.constFind(trip_->id);
-            byId != headsignReadingById_.cend())
-            return *byId;
-        return headsignReadingByText_.value(headsign, headsign);
+        const Reading* reading = headsignReadingOf(headsign);
+        return reading ? reading->text : headsign;
+    }
+
+    // A reading is passed on as it stands; one that will sound wrong is warned about, once.
+    void checkReading(const QString& name, const Reading* reading) {
+        if (!reading || making_.checkedReadings.contains(reading->line))
+            return;
+        making_.checkedReadings.insert(reading->line);
+        for (const QString& problem : readingProblems(name, reading->text))
+            result_.findings.push_back(
+                {QStringLiteral("translations.txt"),
+                 {Diagnostic::Level::Warning, reading->line, reading->column,
+                  QStringLiteral("「%1」の読み「%2」%3(そのまま読み上げます)")
+                      .arg(name, reading->text, problem)}});
+    }
+
+    void checkReadings() {
+        for (size_t i = 0; i < stops_.size(); ++i)
+            checkReading(stopName(i), stopReadingOf(i));
+        if (!trip_->headsign.isEmpty())
+            checkReading(trip_->headsign, headsignReadingOf(trip_->headsign));
     }
 
     // The lowest price of the conditions that a ride from stop `from` to stop `to` meets.
@@ -878,6 +958,7 @@ private:
             records[i].Col[ChimeColumn - 1] = int16_t(chimeFlag(i));
             readings += stopReading(i).has_value();
         }
+        checkReadings();
         fillFares(records);
         warnWithoutFares();
         fillDistances(records);
@@ -951,8 +1032,8 @@ private:
     const Trip* trip_ = nullptr;
     std::vector<StopTime> stops_;
     QHash<QString, Stop> stopsById_;
-    QHash<QString, QString> stopReadingById_, stopReadingByText_;
-    QHash<QString, QString> headsignReadingById_, headsignReadingByText_;
+    Readings stopReadingById_, stopReadingByText_;
+    Readings headsignReadingById_, headsignReadingByText_;
     std::vector<Fare> fares_;
     QHash<QString, int> fareIndex_;
     std::vector<FareCondition> conditions_;
@@ -964,6 +1045,7 @@ private:
         std::vector<int16_t> ticketOfStop; // the ticket issued at each stop, or the one before
         QSet<int> kindsUsed;
         QSet<QString> warnedNames;  // a stop served twice is warned about once
+        QSet<int> checkedReadings;  // by their line in translations.txt
         QSet<QString> interchanges; // stations of the trip where other routes stop
         std::optional<std::vector<const FareCondition*>> usable; // by the trip's route
         int pairsWithoutRule = 0;

@@ -199,6 +199,8 @@ private slots:
     void readings();
     void twoReadingsKeepTheFirst_data();
     void twoReadingsKeepTheFirst();
+    void readingsThatWillSoundWrong_data();
+    void readingsThatWillSoundWrong();
     void chime2AtInterchanges_data();
     void chime2AtInterchanges();
     void listsEveryRouteAndDirection();
@@ -469,6 +471,73 @@ void TestGtfs::twoReadingsKeepTheFirst() {
     const GtfsImport::Result result = import(files);
     QCOMPARE(findingTexts(result), findings);
     QCOMPARE(tapeLines(result).value(1), QStringLiteral("\"次は、にちょうめです。\",1,1"));
+}
+
+void TestGtfs::readingsThatWillSoundWrong_data() {
+    QTest::addColumn<QString>("name"); // of stop S2, or the headsign with "trips"
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QStringList>("problems"); // of the warnings, after the reading
+
+    QTest::newRow("brackets") << "了義寺（半僧坊）前"
+                              << "stops"
+                              << "りょうぎじ（はんそうぼう）まえ"
+                              << QStringList{"に括弧があります"};
+    QTest::newRow("kanji") << "米田"
+                           << "stops"
+                           << "米田" << QStringList{"に漢字があります"};
+    QTest::newRow("full-width Latin") << "Ｂバリ通り"
+                                      << "stops"
+                                      << "Ｂばりとおり" << QStringList{"にラテン文字があります"};
+    QTest::newRow("brackets and kanji")
+        << "米田（東）"
+        << "stops"
+        << "米田（ひがし）" << QStringList{"に括弧があります", "に漢字があります"};
+    QTest::newRow("cut short") << "カフェすえひろ・西本整形外科・リハビリクリニック"
+                               << "stops"
+                               << "かふぇすえひろ・"
+                               << QStringList{"は名前に比べてずっと短く、途中で切れているようです"};
+    QTest::newRow("a headsign in Latin letters")
+        << "JR岐阜駅"
+        << "trips"
+        << "JRぎふえき" << QStringList{"にラテン文字があります"};
+    QTest::newRow("a qualifier in brackets left unread") << "三川目（みーばす専用）"
+                                                         << "stops"
+                                                         << "みかわめ" << QStringList();
+    QTest::newRow("digits in the name") << "3丁目"
+                                        << "stops"
+                                        << "さんちょうめ" << QStringList();
+    QTest::newRow("katakana and the long vowel mark") << "スーパー三心"
+                                                      << "stops"
+                                                      << "スーパーサンシン" << QStringList();
+}
+
+// Passed on as they stand, with a warning each at the reading's place in translations.txt.
+void TestGtfs::readingsThatWillSoundWrong() {
+    QFETCH(QString, name);
+    QFETCH(QString, table);
+    QFETCH(QString, reading);
+    QFETCH(QStringList, problems);
+    Files files = threeStops();
+    const bool headsign = table == u"trips";
+    if (headsign)
+        files.insert("trips.txt", "route_id,trip_id,trip_headsign\nR1,T1," + name.toUtf8() + '\n');
+    else
+        files.insert("stops.txt",
+                     "stop_id,stop_name\nS1,一丁目\nS2," + name.toUtf8() + "\nS3,三丁目\n");
+    files.insert("translations.txt", "table_name,field_name,language,translation,record_id\n" +
+                                         QStringLiteral("%1,%2,ja-Hrkt,%3,%4\n")
+                                             .arg(table, headsign ? "trip_headsign" : "stop_name",
+                                                  reading, headsign ? "T1" : "S2")
+                                             .toUtf8());
+    const GtfsImport::Result result = import(files);
+    QStringList findings;
+    for (const QString& problem : problems)
+        findings << QStringLiteral("translations.txt:2:4: 警告: 「%1」の読み「%2」%3(そのまま読み"
+                                   "上げます)")
+                        .arg(name, reading, problem);
+    QCOMPARE(findingTexts(result), findings);
+    QVERIFY(tapeLines(result).value(headsign ? 0 : 1).contains(reading));
 }
 
 void TestGtfs::chime2AtInterchanges_data() {
