@@ -12,7 +12,6 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -112,11 +111,7 @@ void importRoute(benchmark::State& state, const QString& feedPath, const QString
         QString problem;
         const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(feedPath, problem);
         const GtfsImport::Result result = GtfsImport::import(*feed, {route, std::nullopt});
-        const bool errors =
-            std::any_of(result.findings.begin(), result.findings.end(), [](const FeedFinding& f) {
-                return f.diagnostic.level == Diagnostic::Level::Error;
-            });
-        if (result.records.size() != stops || errors)
+        if (result.records.size() != stops || hasErrors(result.findings))
             std::abort(); // a failed import would measure the wrong thing
         benchmark::DoNotOptimize(result.tape.data());
     }

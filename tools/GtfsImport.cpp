@@ -261,9 +261,7 @@ private:
     bool failed() const {
         if (!result_.unreadable.isEmpty())
             return true;
-        return std::any_of(
-            result_.findings.begin(), result_.findings.end(),
-            [](const FeedFinding& f) { return f.diagnostic.level == Diagnostic::Level::Error; });
+        return hasErrors(result_.findings);
     }
 
     void fileError(const QString& file, const QString& text) {

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -251,6 +250,14 @@ std::optional<GtfsArguments> parseGtfsArguments(const QStringList& args) {
 
 using GtfsImport::routeNumber;
 
+std::unique_ptr<GtfsFeed> openFeed(const QString& path) {
+    QString problem;
+    std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(path, problem);
+    if (!feed)
+        cannotRead(path, problem);
+    return feed;
+}
+
 void printFindings(const QString& feed, const FeedFindings& findings) {
     for (const FeedFinding& finding : findings)
         printLine(stderr, formatDiagnostic(feed + u'/' + finding.file, finding.diagnostic));
@@ -258,12 +265,9 @@ void printFindings(const QString& feed, const FeedFindings& findings) {
 
 // One line a route and direction on standard output, the findings on standard error.
 int gtfsList(const GtfsArguments& args) {
-    QString problem;
-    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(args.feed, problem);
-    if (!feed) {
-        cannotRead(args.feed, problem);
+    const std::unique_ptr<GtfsFeed> feed = openFeed(args.feed);
+    if (!feed)
         return Trouble;
-    }
     const GtfsImport::Listing listing = GtfsImport::list(*feed, args.tickets);
     printFindings(args.feed, listing.findings);
     if (!listing.unreadable.isEmpty()) {
@@ -273,11 +277,7 @@ int gtfsList(const GtfsArguments& args) {
     for (const GtfsImport::ListedRoute& route : listing.routes)
         printLine(stdout, GtfsImport::listLine(route));
     // A route that cannot be made is listed as such; only a feed that cannot be read is a finding.
-    const bool feedErrors =
-        std::any_of(listing.findings.begin(), listing.findings.end(), [](const FeedFinding& f) {
-            return f.diagnostic.level == Diagnostic::Level::Error;
-        });
-    return listing.routes.empty() && feedErrors ? Findings : Success;
+    return listing.routes.empty() && hasErrors(listing.findings) ? Findings : Success;
 }
 
 int gtfs(const GtfsArguments& args) {
@@ -286,12 +286,9 @@ int gtfs(const GtfsArguments& args) {
                               .arg(args.routeNumber));
         return Trouble;
     }
-    QString problem;
-    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(args.feed, problem);
-    if (!feed) {
-        cannotRead(args.feed, problem);
+    const std::unique_ptr<GtfsFeed> feed = openFeed(args.feed);
+    if (!feed)
         return Trouble;
-    }
     const GtfsImport::Result result =
         GtfsImport::import(*feed, {args.select, args.direction, args.tickets});
     printFindings(args.feed, result.findings);
