@@ -163,11 +163,6 @@ public:
         if (readRoutes() && readTrips() && chooseCandidates() && readStops() && readStopTimes() &&
             pickTrip() && checkStopsKnown() && readTranslations() && readFares() && !failed())
             build();
-        if (failed()) {
-            result_.records.clear();
-            result_.tape.clear();
-            result_.report.clear();
-        }
         return std::move(result_);
     }
 
@@ -179,8 +174,9 @@ public:
         listing.unreadable = result_.unreadable;
         if (!read)
             return listing;
+        QSet<QString> seen;
         for (const Group& group : groups())
-            listing.routes.push_back(listGroup(group, listing.findings));
+            listing.routes.push_back(listGroup(group, listing.findings, seen));
         return listing;
     }
 
@@ -220,7 +216,8 @@ private:
         return found;
     }
 
-    ListedRoute listGroup(const Group& group, FeedFindings& all) {
+    // The route of one group; its findings join `all` unless `seen` holds them already.
+    ListedRoute listGroup(const Group& group, FeedFindings& all, QSet<QString>& seen) {
         const QString& id = routeIds_[size_t(group.routeIndex)];
         const Route route = routes_.value(id);
         ListedRoute entry{id, route.shortName, route.longName};
@@ -239,20 +236,17 @@ private:
             if (takeTrip(best) && checkStopsKnown())
                 build();
         }
-        if (failed() || best < 0) {
-            result_.records.clear();
-            result_.tape.clear();
-            result_.report.clear();
-        }
+        if (best < 0)
+            dropRoute();
         entry.fares = making_.kindsUsed.isEmpty()    ? ListedRoute::Fares::None
                       : making_.ridesWithoutRule > 0 ? ListedRoute::Fares::Some
                                                      : ListedRoute::Fares::All;
         entry.ridesWithoutFare = making_.ridesWithoutRule;
         for (const FeedFinding& finding : result_.findings) {
-            if (std::none_of(all.begin(), all.end(), [&finding](const FeedFinding& known) {
-                    return known.file == finding.file && known.diagnostic == finding.diagnostic;
-                }))
+            if (!seen.contains(formatDiagnostic(finding.file, finding.diagnostic))) {
+                seen.insert(formatDiagnostic(finding.file, finding.diagnostic));
                 all.push_back(finding);
+            }
         }
         entry.result = std::move(result_);
         return entry;
@@ -942,7 +936,20 @@ private:
         return Cp932::fromUnicode(named.name);
     }
 
+    // A route with an error among its findings is not made at all.
+    void dropRoute() {
+        result_.records.clear();
+        result_.tape.clear();
+        result_.report.clear();
+    }
+
     void build() {
+        makeRoute();
+        if (failed())
+            dropRoute();
+    }
+
+    void makeRoute() {
         findInterchanges();
         const bool sections = bySection();
         numberTickets(sections);
