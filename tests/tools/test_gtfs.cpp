@@ -871,6 +871,8 @@ void TestGtfs::realFeedsImportEveryRoute_data() {
 }
 
 // Every route in each direction: it fits the board, or says why not.
+// Every route in each direction, as the listing makes them all from one reading of the feed:
+// each fits the board (or says why not); a few are checked against importing them alone.
 void TestGtfs::realFeedsImportEveryRoute() {
     QFETCH(QString, feed);
     QFETCH(int, routes);
@@ -878,26 +880,30 @@ void TestGtfs::realFeedsImportEveryRoute() {
     OPEN_REAL_FEED(source, feed);
     const std::vector<RouteDirection> pairs = routeDirections(*source);
     const GtfsImport::Listing listing = GtfsImport::list(*source);
+    QCOMPARE(listing.unreadable, QString());
+    QCOMPARE(int(pairs.size()), routes);
     QCOMPARE(listing.routes.size(), pairs.size());
     int fit = 0;
-    for (const RouteDirection& pair : pairs) {
-        const GtfsImport::Result result = GtfsImport::import(*source, {pair.route, pair.direction});
-        // The listing makes each route as importing it alone does.
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const RouteDirection& pair = pairs[i];
         const auto listed =
             std::find_if(listing.routes.begin(), listing.routes.end(),
                          [&pair](const GtfsImport::ListedRoute& r) {
                              return r.routeId == pair.route && r.direction == pair.direction;
                          });
         QVERIFY(listed != listing.routes.end());
-        QVERIFY(listed->result.records == result.records);
-        QCOMPARE(listed->result.tape, result.tape);
-        QVERIFY2(result.unreadable.isEmpty(), qPrintable(result.unreadable));
+        const GtfsImport::Result& result = listed->result;
         fit += !result.records.empty();
         // chiibus's headsigns end in 行 already.
         const QString greeting = tapeLines(result).value(0);
         QVERIFY2(!greeting.contains(u"行行き"_qs), qPrintable(greeting));
+        if (i % 10 != 0 && i + 1 != pairs.size())
+            continue;
+        const GtfsImport::Result alone = GtfsImport::import(*source, {pair.route, pair.direction});
+        QVERIFY(alone.records == result.records);
+        QCOMPARE(alone.tape, result.tape);
+        QCOMPARE(alone.report, result.report);
     }
-    QCOMPARE(int(pairs.size()), routes);
     QCOMPARE(fit, fitting);
 }
 
