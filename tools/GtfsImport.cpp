@@ -315,7 +315,6 @@ private:
                 routeIndexOf_.insert(trip.route, trip.routeIndex);
                 routeIds_.push_back(trip.route);
             }
-            tripIndex_.insert(trip.id, int(trips_.size()));
             tripByBytes_.insert(row.bytes(1).toByteArray(), int(trips_.size()));
             trips_.push_back(std::move(trip));
         });
@@ -328,7 +327,8 @@ private:
 
     // The trips to choose from: the one named, or the route's in the direction asked for.
     bool chooseCandidates() {
-        if (const auto found = tripIndex_.constFind(request_.select); found != tripIndex_.cend()) {
+        if (const auto found = tripByBytes_.constFind(request_.select.toUtf8());
+            found != tripByBytes_.cend()) {
             candidates_.insert(trips_[size_t(*found)].id.toUtf8(), *found);
             return true;
         }
@@ -365,8 +365,6 @@ private:
     // Which routes stop at each stop of the feed, to find the interchanges.
     // Only stations make interchanges; a trip's stop times mostly follow each other.
     void noteService(QByteArrayView tripBytes, QByteArrayView stopBytes) {
-        if (!hasStations_)
-            return;
         if (tripBytes != lastTrip_.bytes) {
             const auto trip =
                 tripByBytes_.constFind(QByteArray::fromRawData(tripBytes.data(), tripBytes.size()));
@@ -396,7 +394,8 @@ private:
                         result_.findings);
         return readTable(table, true, [this](const GtfsTable::Row& row) {
             const QByteArrayView tripBytes = row.bytes(0);
-            noteService(tripBytes, row.bytes(1));
+            if (hasStations_)
+                noteService(tripBytes, row.bytes(1));
             const auto candidate =
                 candidates_.constFind(QByteArray::fromRawData(tripBytes.data(), tripBytes.size()));
             if (candidate == candidates_.cend())
@@ -1021,7 +1020,6 @@ private:
     QHash<QString, Route> routes_;
     std::vector<QString> routeOrder_; // as routes.txt has them
     std::vector<Trip> trips_;
-    QHash<QString, int> tripIndex_;
     QHash<QByteArray, int> tripByBytes_;
     QHash<QString, int> routeIndexOf_;                 // every route_id of trips.txt, numbered
     std::vector<QString> routeIds_;                    // by that number
