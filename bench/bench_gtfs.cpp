@@ -111,7 +111,7 @@ void importRoute(benchmark::State& state, const QString& feedPath, const QString
         QString problem;
         const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(feedPath, problem);
         const GtfsImport::Result result = GtfsImport::import(*feed, {route, std::nullopt});
-        if (result.records.size() != stops || !result.findings.empty())
+        if (result.records.size() != stops || hasErrors(result.findings))
             std::abort(); // a failed import would measure the wrong thing
         benchmark::DoNotOptimize(result.tape.data());
     }
@@ -130,6 +130,39 @@ void BM_LargeFeedRoute(benchmark::State& state) {
     importRoute(state, feed.path(), QStringLiteral("R7"), StopsPerTrip);
 }
 BENCHMARK(BM_LargeFeedRoute)->Unit(benchmark::kMillisecond);
+
+// The largest of the real feeds kept beside the repository (towada.zip: 1 MB of fare rules by
+// stop zone, routes of up to 79 stops), straight from its zip: its longest route, and the
+// listing of all its routes.
+const QString LargestRealFeed = QStringLiteral(KNR_REAL_FEEDS "/towada.zip");
+
+std::unique_ptr<GtfsFeed> openRealFeed(benchmark::State& state) {
+    QString problem;
+    std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(LargestRealFeed, problem);
+    if (!feed)
+        state.SkipWithError(qPrintable(LargestRealFeed + QStringLiteral(": ") + problem));
+    return feed;
+}
+
+void BM_RealFeedLongestRoute(benchmark::State& state) {
+    if (!openRealFeed(state))
+        return;
+    importRoute(state, LargestRealFeed, QStringLiteral("90"), 79);
+}
+BENCHMARK(BM_RealFeedLongestRoute)->Unit(benchmark::kMillisecond);
+
+void BM_RealFeedListing(benchmark::State& state) {
+    const std::unique_ptr<GtfsFeed> feed = openRealFeed(state);
+    if (!feed)
+        return;
+    for (auto _ : state) {
+        const GtfsImport::Listing listing = GtfsImport::list(*feed);
+        if (listing.routes.size() != 54)
+            std::abort(); // a failed listing would measure the wrong thing
+        benchmark::DoNotOptimize(listing.routes.data());
+    }
+}
+BENCHMARK(BM_RealFeedListing)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -31,8 +31,7 @@ std::unique_ptr<GtfsFeed> feedOf(const QByteArray& bytes) {
     return GtfsFeed::fromFiles(std::move(files));
 }
 
-void checkImport(const GtfsFeed& feed, const QString& select, std::optional<int> direction) {
-    const GtfsImport::Result result = GtfsImport::import(feed, {select, direction});
+void checkResult(const GtfsImport::Result& result) {
     require(!result.unreadable.contains(QLatin1String("No error")));
     if (result.records.empty()) {
         require(result.tape.isEmpty());
@@ -42,8 +41,17 @@ void checkImport(const GtfsFeed& feed, const QString& select, std::optional<int>
     require(result.tape.count("\r\n") == qsizetype(result.records.size()));
     const QByteArray hy3 = Hy3File::write(result.records);
     require(Hy3File::parse(hy3).records == result.records);
-    for (size_t i = 0; i < result.records.size(); ++i)
-        require(result.records[i].SeiriNum == int16_t(std::min<size_t>(i + 1, 40)));
+    // Tickets go up one at a time, from 0 (nobody has boarded yet) or 1, to at most 40.
+    int16_t previous = 0;
+    for (const DataRec& rec : result.records) {
+        require(rec.SeiriNum >= previous && rec.SeiriNum <= previous + 1 && rec.SeiriNum <= 40);
+        previous = rec.SeiriNum;
+    }
+}
+
+void checkImport(const GtfsFeed& feed, const QString& select, std::optional<int> direction,
+                 GtfsImport::TicketRule tickets) {
+    checkResult(GtfsImport::import(feed, {select, direction, tickets}));
 }
 
 } // namespace
@@ -54,8 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!feed)
         return 0;
     // A trip, a route and a route in one direction, as the sample feed and the seeds name them.
-    checkImport(*feed, QStringLiteral("T1"), std::nullopt);
-    checkImport(*feed, QStringLiteral("11"), std::nullopt);
-    checkImport(*feed, QStringLiteral("R1"), 1);
+    checkImport(*feed, QStringLiteral("T1"), std::nullopt, GtfsImport::TicketRule::Automatic);
+    checkImport(*feed, QStringLiteral("11"), std::nullopt, GtfsImport::TicketRule::BySection);
+    checkImport(*feed, QStringLiteral("R1"), 1, GtfsImport::TicketRule::ByStop);
+    // The listing makes every route of the feed the same way.
+    const GtfsImport::Listing listing = GtfsImport::list(*feed);
+    for (const GtfsImport::ListedRoute& route : listing.routes) {
+        checkResult(route.result);
+        require(!GtfsImport::listLine(route).isEmpty());
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -38,6 +39,12 @@ struct FeedFinding {
     Diagnostic diagnostic;
 };
 using FeedFindings = std::vector<FeedFinding>;
+
+inline bool hasErrors(const FeedFindings& findings) {
+    return std::any_of(findings.begin(), findings.end(), [](const FeedFinding& f) {
+        return f.diagnostic.level == Diagnostic::Level::Error;
+    });
+}
 
 // One table of the feed (a CSV file with a header line). The caller names the columns it wants;
 // columns may come in any order and unknown ones are ignored, as GTFS has it.

@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
@@ -39,8 +38,12 @@ int usage() {
                   "(CP932、CR LF)にします\n"
                   "  hy3tool gtfs FEED ROUTE_OR_TRIP [OUT_FOLDER] [--route-number N] "
                   "[--direction 0|1]\n"
+                  "                                        [--tickets stop|section]\n"
                   "                                        GTFS(-JP)のフィード(zipかフォルダー)"
-                  "の便からN.hy3とNtp.csvを作ります"));
+                  "の便からN.hy3とNtp.csvを作ります\n"
+                  "  hy3tool gtfs FEED --list [--tickets stop|section]\n"
+                  "                                        フィードの系統を方向ごとに一行ずつ示し"
+                  "ます"));
     return Trouble;
 }
 
@@ -197,14 +200,25 @@ struct GtfsArguments {
     QString feed, select, outFolder = QStringLiteral(".");
     QString routeNumber;
     std::optional<int> direction;
+    GtfsImport::TicketRule tickets = GtfsImport::TicketRule::Automatic;
+    bool list = false; // only list the feed's routes
 };
+
+std::optional<GtfsImport::TicketRule> ticketRule(const QString& value) {
+    if (value == u"stop")
+        return GtfsImport::TicketRule::ByStop;
+    if (value == u"section")
+        return GtfsImport::TicketRule::BySection;
+    return std::nullopt;
+}
 
 std::optional<GtfsArguments> parseGtfsArguments(const QStringList& args) {
     GtfsArguments parsed;
     QStringList positional;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        const bool takesValue = arg == u"--route-number" || arg == u"--direction";
+        const bool takesValue =
+            arg == u"--route-number" || arg == u"--direction" || arg == u"--tickets";
         if (takesValue && i + 1 >= args.size())
             return std::nullopt;
         if (arg == u"--route-number") {
@@ -214,25 +228,56 @@ std::optional<GtfsArguments> parseGtfsArguments(const QStringList& args) {
             if (value != u"0" && value != u"1")
                 return std::nullopt;
             parsed.direction = value.toInt();
+        } else if (arg == u"--tickets") {
+            const std::optional<GtfsImport::TicketRule> rule = ticketRule(args[++i]);
+            if (!rule)
+                return std::nullopt;
+            parsed.tickets = *rule;
+        } else if (arg == u"--list") {
+            parsed.list = true;
         } else {
             positional << arg;
         }
     }
-    if (positional.size() < 2 || positional.size() > 3)
+    if (parsed.list ? positional.size() != 1 : positional.size() < 2 || positional.size() > 3)
         return std::nullopt;
     parsed.feed = positional[0];
-    parsed.select = positional[1];
+    parsed.select = positional.value(1);
     if (positional.size() == 3)
         parsed.outFolder = positional[2];
     return parsed;
 }
 
-// The number the driver keys in (up to five digits), as the file names hold it.
-std::optional<QString> routeNumber(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    return QString::number(text.toInt());
+using GtfsImport::routeNumber;
+
+std::unique_ptr<GtfsFeed> openFeed(const QString& path) {
+    QString problem;
+    std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(path, problem);
+    if (!feed)
+        cannotRead(path, problem);
+    return feed;
+}
+
+void printFindings(const QString& feed, const FeedFindings& findings) {
+    for (const FeedFinding& finding : findings)
+        printLine(stderr, formatDiagnostic(feed + u'/' + finding.file, finding.diagnostic));
+}
+
+// One line a route and direction on standard output, the findings on standard error.
+int gtfsList(const GtfsArguments& args) {
+    const std::unique_ptr<GtfsFeed> feed = openFeed(args.feed);
+    if (!feed)
+        return Trouble;
+    const GtfsImport::Listing listing = GtfsImport::list(*feed, args.tickets);
+    printFindings(args.feed, listing.findings);
+    if (!listing.unreadable.isEmpty()) {
+        cannotRead(args.feed, listing.unreadable);
+        return Trouble;
+    }
+    for (const GtfsImport::ListedRoute& route : listing.routes)
+        printLine(stdout, GtfsImport::listLine(route));
+    // A route that cannot be made is listed as such; only a feed that cannot be read is a finding.
+    return listing.routes.empty() && hasErrors(listing.findings) ? Findings : Success;
 }
 
 int gtfs(const GtfsArguments& args) {
@@ -241,15 +286,12 @@ int gtfs(const GtfsArguments& args) {
                               .arg(args.routeNumber));
         return Trouble;
     }
-    QString problem;
-    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(args.feed, problem);
-    if (!feed) {
-        cannotRead(args.feed, problem);
+    const std::unique_ptr<GtfsFeed> feed = openFeed(args.feed);
+    if (!feed)
         return Trouble;
-    }
-    const GtfsImport::Result result = GtfsImport::import(*feed, {args.select, args.direction});
-    for (const FeedFinding& finding : result.findings)
-        printLine(stderr, formatDiagnostic(args.feed + u'/' + finding.file, finding.diagnostic));
+    const GtfsImport::Result result =
+        GtfsImport::import(*feed, {args.select, args.direction, args.tickets});
+    printFindings(args.feed, result.findings);
     if (!result.unreadable.isEmpty()) {
         cannotRead(args.feed, result.unreadable);
         return Trouble;
@@ -286,7 +328,7 @@ int run(const QStringList& args) {
         return tape(args[1], args[2]);
     if (command == QLatin1String("gtfs")) {
         if (const std::optional<GtfsArguments> parsed = parseGtfsArguments(args))
-            return gtfs(*parsed);
+            return parsed->list ? gtfsList(*parsed) : gtfs(*parsed);
     }
     return usage();
 }

@@ -69,6 +69,7 @@ private slots:
     void readsOnlyTheRecordsOfAHugeFareFile();
     void importsAGtfsFeed_data();
     void importsAGtfsFeed();
+    void listsAGtfsFeed();
     void neverLosesOrReplacesWhatItCannotWrite_data();
     void neverLosesOrReplacesWhatItCannotWrite();
 
@@ -260,6 +261,13 @@ void TestHy3Tool::importsAGtfsFeed_data() {
            "数字ではありません\n";
     QTest::newRow("direction other than 0 or 1") << QStringList{"12", "--direction", "2"} << 2 << ""
                                                  << "";
+    QTest::newRow("tickets by fare section")
+        << QStringList{"12", "--tickets", "section"} << 0 << "12"
+        << "";
+    QTest::newRow("tickets by stop") << QStringList{"12", "--tickets", "stop"} << 0 << "12"
+                                     << "";
+    QTest::newRow("tickets by something else") << QStringList{"12", "--tickets", "zone"} << 2 << ""
+                                               << "";
 }
 
 // The sample feed, as a folder named FEED so that the findings read the same everywhere.
@@ -290,6 +298,28 @@ void TestHy3Tool::importsAGtfsFeed() {
     QVERIFY(out.endsWith(QStringLiteral("出力: %1、%2\n")
                              .arg(path(written + ".hy3"), path(written + "tp.csv"))
                              .toUtf8()));
+}
+
+void TestHy3Tool::listsAGtfsFeed() {
+    copySampleFeed();
+    const Run run = runTool(QStringLiteral(KNR_HY3TOOL), {"gtfs", "FEED", "--list"},
+                            {.workingDirectory = path({})});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral(
+                 "11: 系統「R11」(11、港駅前～灯台公園)、方向0、行先「灯台公園」、停留所6件、便"
+                 "2本、整理券1～6、運賃あり\n"
+                 "11: 系統「R11」(11、港駅前～灯台公園)、方向1、行先「港駅前」、停留所6件、便1"
+                 "本、整理券1～6、運賃あり\n"
+                 "12: 系統「R12」(12、港駅前～山手台)、方向0、行先「山手台」、停留所5件、便1本、"
+                 "整理券1～5、運賃あり\n"));
+    QCOMPARE(QDir(path({})).entryList(QDir::Files), QStringList());
+    // A listing takes no route.
+    QCOMPARE(runTool(QStringLiteral(KNR_HY3TOOL), {"gtfs", "FEED", "12", "--list"},
+                     {.workingDirectory = path({})})
+                 .exitCode,
+             2);
 }
 
 void TestHy3Tool::copySampleFeed() {
