@@ -8,6 +8,7 @@
 #include "ColorRef.h"
 #include "Companion.h"
 #include "DataIo.h"
+#include "DigitList.h"
 #include "DriverActions.h"
 #include "DriverKeys.h"
 #include "EntryFrame.h"
@@ -429,6 +430,8 @@ void frmCtl::connectHandlers() {
     connect(Check4, &QAbstractButton::toggled, this, &frmCtl::Check4_Click);
     connect(picSeirikenPrev, &PicturePreview::MouseDown, this, &frmCtl::picSeirikenPrev_MouseDown);
     connect(MnuHideCopy, &QAction::triggered, this, &frmCtl::MnuHideCopy_Click);
+    // The shown ticket carries the chosen company at once, not from the next stop on.
+    connect(Combo1, &QComboBox::currentIndexChanged, &control_, &RunControl::redrawTicket);
     connect(Command4, &QAbstractButton::clicked, this, &frmCtl::Command4_Click);
     connect(Command8, &QAbstractButton::clicked, this, &frmCtl::Command8_Click);
     connectRouteHandlers();
