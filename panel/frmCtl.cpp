@@ -134,9 +134,7 @@ QGroupBox* makeFrame(QGroupBox* frame, const QString& name, const QString& title
 // black it would vanish.
 QListWidget* makeDigitList(QWidget* parent, const QString& name, const QRect& rect,
                            Qt::ScrollBarPolicy scrollBar) {
-    auto* list = place(new QListWidget(parent), name, rect);
-    for (int digit = 0; digit <= 9; ++digit)
-        list->addItem(QString::number(digit));
+    auto* list = place(new DigitList(parent), name, rect);
     list->setFont(uiFont(Gothic, 12.75));
     list->setVerticalScrollBarPolicy(scrollBar);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -231,6 +229,9 @@ void frmCtl::createSideControls() {
     Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
 
     Combo1 = place(new QComboBox(this), QStringLiteral("Combo1"), twipsRect(5430, 2160, 3000, 300));
+    // With a placeholder the filled list chooses nothing by itself: the ticket carries no company
+    // (-1) until the driver picks one.
+    Combo1->setPlaceholderText(QStringLiteral("社名：未選択"));
 
     Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."),
                           twipsRect(3450, 2250, 840, 300));

@@ -162,6 +162,10 @@ void TestTicketPluginChoice::choosingLoadsThePlugin() {
     QCOMPARE(f.panel.picSeirikenPrev->size(), QSize(200, 80));
     QCOMPARE(f.panel.picSeirikenPrev->image().size(), QSize(200, 80));
     QCOMPARE(f.messages.shown().size(), 0);
+    // Filled, the list chooses no company: the ticket carries -1 until the driver picks one.
+    QCOMPARE(f.panel.Combo1->currentIndex(), -1);
+    QCOMPARE(f.panel.Combo1->currentText(), QString());
+    QCOMPARE(f.panel.Combo1->placeholderText(), QStringLiteral("社名：未選択"));
 
     // Choosing it again does not list the companies twice.
     f.choose(cityBus);
