@@ -18,11 +18,6 @@ QListWidgetItem* DigitList::selectedDigit() const {
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
-QString DigitList::shownDigit() const {
-    const QListWidgetItem* selected = selectedDigit();
-    return selected ? selected->text() : QString();
-}
-
 void DigitList::selectScrolledTo() {
     // The slider is at its new place, its value not yet: scrolled per item, that place is the
     // top row.

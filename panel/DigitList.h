@@ -11,9 +11,6 @@ class DigitList final : public QListWidget {
 public:
     explicit DigitList(QWidget* parent = nullptr);
 
-    // The digit shown: the selected one, empty without a selection.
-    QString shownDigit() const;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -25,6 +25,7 @@
 #include "ScreenFit.h"
 #include "TapeGroup.h"
 #include "TaskbarHint.h"
+#include "TicketWindow.h"
 #include "WindowShape.h"
 #include "frmOption.h"
 #include "mdlSndAPI.h"
@@ -420,6 +421,7 @@ void frmCtl::createPreview() {
     MnuHide->setObjectName(QStringLiteral("MnuHide"));
     MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
     MnuHideCopy->setObjectName(QStringLiteral("MnuHideCopy"));
+    ticketWindow_ = new TicketWindow(this);
 }
 
 void frmCtl::connectHandlers() {
@@ -430,6 +432,7 @@ void frmCtl::connectHandlers() {
     }
     connect(Check4, &QAbstractButton::toggled, this, &frmCtl::Check4_Click);
     connect(picSeirikenPrev, &PicturePreview::MouseDown, this, &frmCtl::picSeirikenPrev_MouseDown);
+    connect(picSeirikenPrev, &PicturePreview::DblClick, this, &frmCtl::picSeirikenPrev_DblClick);
     connect(MnuHideCopy, &QAction::triggered, this, &frmCtl::MnuHideCopy_Click);
     // The shown ticket carries the chosen company at once, not from the next stop on.
     connect(Combo1, &QComboBox::currentIndexChanged, &control_, &RunControl::redrawTicket);
@@ -611,6 +614,12 @@ void frmCtl::picSeirikenPrev_MouseDown(Qt::MouseButton button, QPoint position) 
         MnuHide->popup(picSeirikenPrev->mapToGlobal(position));
 }
 
+void frmCtl::picSeirikenPrev_DblClick() {
+    ticketWindow_->showPicture(picSeirikenPrev->image());
+    ticketWindow_->show();
+    ticketWindow_->raise();
+}
+
 void frmCtl::MnuHideCopy_Click() {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
@@ -723,6 +732,9 @@ void frmCtl::drawTicketPreview(int16_t row, const DataRec& stop, const StopOptio
                                           stop.SeiriNum, row, int16_t(Combo1->currentIndex()));
     }
     preview.update();
+    // An open full-size ticket follows the preview.
+    if (ticketWindow_->isVisible())
+        ticketWindow_->showPicture(preview.image());
 }
 
 // The entry frames (their lists too) and the scroll group lock under display clear; the
