@@ -1,6 +1,5 @@
 #include "BoardFit.h"
 
-
 #include <algorithm>
 
 namespace BoardFit {
@@ -30,6 +29,11 @@ std::optional<qreal> nextStep(qreal scale, int direction) {
 
 QSize scaledBoardSize(qreal scale) {
     return {qRound(scale * BoardWidth), qRound(scale * BoardHeight)};
+}
+
+bool fitsIn(qreal scale, QSize area) {
+    const QSize board = scaledBoardSize(scale);
+    return board.width() <= area.width() && board.height() <= area.height();
 }
 
 qreal fitScale(QSize screen) {

@@ -17,6 +17,9 @@ inline constexpr int BoardHeight = 248;
 // scale x 577 by scale x 248, rounded.
 QSize scaledBoardSize(qreal scale);
 
+// Whether the board at this scale lies whole within an area of this size.
+bool fitsIn(qreal scale, QSize area);
+
 // The scales of the windowed board, smallest first.
 const QList<qreal>& steps();
 bool isStep(qreal scale);

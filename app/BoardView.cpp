@@ -49,6 +49,15 @@ BoardViewChoice BoardView::choice() const {
     return {windowedScale_, fullScreen_, screen ? screen->name() : QString(), roundDots()};
 }
 
+QSize BoardView::workArea() const {
+    const QScreen* screen = monitor();
+    return screen ? screen->availableGeometry().size() : QSize();
+}
+
+bool BoardView::scaleFits(qreal scale) const {
+    return BoardFit::fitsIn(scale, workArea());
+}
+
 bool BoardView::roundDots() const {
     return board_.ChimeiCtl->roundDots();
 }
@@ -68,7 +77,9 @@ void BoardView::chooseScale(qreal scale) {
 void BoardView::stepScale(int direction) {
     if (fullScreen_)
         return;
-    if (const std::optional<qreal> next = BoardFit::nextStep(windowedScale_, direction))
+    // Up only to a scale the menu offers: one past the work area would hide part of the board.
+    const std::optional<qreal> next = BoardFit::nextStep(windowedScale_, direction);
+    if (next && (direction < 0 || scaleFits(*next)))
         chooseScale(*next);
 }
 

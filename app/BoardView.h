@@ -31,9 +31,14 @@ public:
     // centre.
     QScreen* monitor() const;
     BoardViewChoice choice() const;
+    // The work area of the board's monitor (the screen less its panels), and whether the
+    // windowed board at `scale` lies whole within it.
+    QSize workArea() const;
+    bool scaleFits(qreal scale) const;
 
     // The user's choices. A scale shows the board windowed at that scale (leaving full screen);
-    // a step past either end does nothing, nor does a step while full screen.
+    // a step past either end, or to a scale that does not fit the work area, does nothing, nor
+    // does a step while full screen.
     void chooseScale(qreal scale);
     void stepScale(int direction);
     void chooseFullScreen(QScreen* screen);

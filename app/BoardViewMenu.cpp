@@ -20,7 +20,8 @@ BoardViewMenu::BoardViewMenu(BoardView& view, QWidget* parent) : QMenu(parent), 
     QAction* roundDots = addAction(QStringLiteral("丸ドット"));
     roundDots->setCheckable(true);
     roundDots->setChecked(view_.roundDots());
-    connect(roundDots, &QAction::toggled, this, [this](bool round) { view_.chooseRoundDots(round); });
+    connect(roundDots, &QAction::toggled, this,
+            [this](bool round) { view_.chooseRoundDots(round); });
 }
 
 QString BoardViewMenu::scaleCaption(qreal scale) {
@@ -32,10 +33,27 @@ QString BoardViewMenu::monitorCaption(const QScreen* screen) {
     return QStringLiteral("%1 (%2×%3)").arg(screen->name()).arg(size.width()).arg(size.height());
 }
 
+QString BoardViewMenu::tooLargeTip(qreal scale, QSize workArea) {
+    const QSize board = BoardFit::scaledBoardSize(scale);
+    return QStringLiteral("%1の表示器（%2×%3）はこのモニターの作業領域（%4×%5）に収まりません")
+        .arg(scaleCaption(scale))
+        .arg(board.width())
+        .arg(board.height())
+        .arg(workArea.width())
+        .arg(workArea.height());
+}
+
 void BoardViewMenu::addScales(QMenu* size) {
+    // A disabled scale says why in its tooltip.
+    size->setToolTipsVisible(true);
     for (qreal scale : BoardFit::steps()) {
         QAction* entry = size->addAction(scaleCaption(scale));
         entry->setCheckable(true);
+        // Only the scales whose board lies whole on its monitor's work area are offered.
+        if (!view_.scaleFits(scale)) {
+            entry->setEnabled(false);
+            entry->setToolTip(tooLargeTip(scale, view_.workArea()));
+        }
         // Full screen has a scale of its own: none of the steps is current then.
         entry->setChecked(!view_.isFullScreen() && qFuzzyCompare(view_.windowedScale(), scale));
         connect(entry, &QAction::triggered, this, [this, scale] { view_.chooseScale(scale); });

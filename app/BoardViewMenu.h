@@ -15,6 +15,8 @@ public:
     static QString scaleCaption(qreal scale);
     // "name (width×height)"
     static QString monitorCaption(const QScreen* screen);
+    // Why a scale's entry is disabled: the board at that scale and the work area it exceeds.
+    static QString tooLargeTip(qreal scale, QSize workArea);
 
 private:
     void addScales(QMenu* size);

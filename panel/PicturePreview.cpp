@@ -3,6 +3,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
+namespace {
+
+// The scale at which `picture` shows whole within `area`, never enlarged.
+qreal shownScale(QSize picture, QSize area) {
+    return std::min(
+        {qreal(1), qreal(area.width()) / picture.width(), qreal(area.height()) / picture.height()});
+}
+
+} // namespace
+
 PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     image_ = QImage(QSize(1, 1), QImage::Format_RGB32);
@@ -14,10 +26,12 @@ void PicturePreview::setPictureSize(QSize size) {
     image_ = QImage(pictureSize_, QImage::Format_RGB32);
     image_.fill(Qt::white);
     const QSize area = maximumSize();
-    const bool fits =
-        pictureSize_.width() <= area.width() && pictureSize_.height() <= area.height();
-    resize(fits ? pictureSize_
-                : pictureSize_.scaled(area, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const qreal upright = shownScale(pictureSize_, area);
+    const qreal quarterTurned = shownScale(pictureSize_.transposed(), area);
+    turned_ = quarterTurned > upright;
+    const QSize shown = turned_ ? pictureSize_.transposed() : pictureSize_;
+    const qreal scale = std::max(upright, quarterTurned);
+    resize(scale < 1 ? shown.scaled(area, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : shown);
     update();
 }
 
@@ -29,13 +43,17 @@ void PicturePreview::Cls() {
 void PicturePreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (image_.size() == size()) {
+    if (!turned_ && image_.size() == size()) {
         painter.drawImage(QPoint(0, 0), image_);
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(0, 0), image_.size().scaled(size(), Qt::KeepAspectRatio)),
-                      image_);
+    const QSize shown = turned_ ? image_.size().transposed() : image_.size();
+    const QSize onBox = shown.scaled(size(), Qt::KeepAspectRatio);
+    // Scaled down as a whole picture (each pixel from the area it covers), then turned: thin
+    // print stays readable where a sampled scaling would drop it.
+    const QImage scaled = image_.scaled(turned_ ? onBox.transposed() : onBox, Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation);
+    painter.drawImage(QPoint(0, 0), turned_ ? scaled.transformed(QTransform().rotate(90)) : scaled);
 }
 
 void PicturePreview::resizeEvent(QResizeEvent*) {
@@ -57,5 +75,11 @@ void PicturePreview::fitImage() {
 
 void PicturePreview::mousePressEvent(QMouseEvent* event) {
     emit MouseDown(event->button(), event->position().toPoint());
+    event->accept();
+}
+
+void PicturePreview::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
     event->accept();
 }

@@ -6,7 +6,9 @@
 
 // A white picture box that keeps what is drawn into it: the drawing lives in a retained image,
 // repainted from there and copied from there. The image has the box's size, or the picture size
-// given to it; a picture larger than the box's maximum size is shown scaled down whole.
+// given to it. A picture larger than the box's maximum size is shown whole at the largest scale
+// that fits: turned a quarter clockwise when that shows it larger (a tall ticket in the wide
+// place), so that its print stays legible.
 class PicturePreview final : public QWidget {
     Q_OBJECT
 public:
@@ -19,9 +21,10 @@ public:
     }
     const QImage& image() const { return image_; }
 
-    // The drawing becomes `size` (white), and the box takes that size, scaled down to fit its
-    // maximum size with the same proportions when it is larger.
+    // The drawing becomes `size` (white), and the box takes the size it is shown at.
     void setPictureSize(QSize size);
+    // Whether the picture is shown turned a quarter clockwise.
+    bool turned() const { return turned_; }
 
     // Blanks the drawing to white.
     void Cls();
@@ -29,11 +32,14 @@ public:
 signals:
     // Any mouse button pressed on the box, with the position in the box's coordinates.
     void MouseDown(Qt::MouseButton button, QPoint position);
+    // The left button double-clicked on the box.
+    void DblClick();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // The size the drawing should have: the picture size once given, else the box's size (a
@@ -42,4 +48,5 @@ private:
 
     QImage image_;
     QSize pictureSize_; // invalid until a picture size is given
+    bool turned_ = false;
 };

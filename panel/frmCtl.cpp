@@ -8,6 +8,7 @@
 #include "ColorRef.h"
 #include "Companion.h"
 #include "DataIo.h"
+#include "DigitList.h"
 #include "DriverActions.h"
 #include "DriverKeys.h"
 #include "EntryFrame.h"
@@ -24,6 +25,7 @@
 #include "ScreenFit.h"
 #include "TapeGroup.h"
 #include "TaskbarHint.h"
+#include "TicketWindow.h"
 #include "WindowShape.h"
 #include "frmOption.h"
 #include "mdlSndAPI.h"
@@ -133,9 +135,7 @@ QGroupBox* makeFrame(QGroupBox* frame, const QString& name, const QString& title
 // black it would vanish.
 QListWidget* makeDigitList(QWidget* parent, const QString& name, const QRect& rect,
                            Qt::ScrollBarPolicy scrollBar) {
-    auto* list = place(new QListWidget(parent), name, rect);
-    for (int digit = 0; digit <= 9; ++digit)
-        list->addItem(QString::number(digit));
+    auto* list = place(new DigitList(parent), name, rect);
     list->setFont(uiFont(Gothic, 12.75));
     list->setVerticalScrollBarPolicy(scrollBar);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -230,6 +230,9 @@ void frmCtl::createSideControls() {
     Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
 
     Combo1 = place(new QComboBox(this), QStringLiteral("Combo1"), twipsRect(5430, 2160, 3000, 300));
+    // With a placeholder the filled list chooses nothing by itself: the ticket carries no company
+    // (-1) until the driver picks one.
+    Combo1->setPlaceholderText(QStringLiteral("社名：未選択"));
 
     Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."),
                           twipsRect(3450, 2250, 840, 300));
@@ -418,6 +421,7 @@ void frmCtl::createPreview() {
     MnuHide->setObjectName(QStringLiteral("MnuHide"));
     MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
     MnuHideCopy->setObjectName(QStringLiteral("MnuHideCopy"));
+    ticketWindow_ = new TicketWindow(this);
 }
 
 void frmCtl::connectHandlers() {
@@ -428,7 +432,10 @@ void frmCtl::connectHandlers() {
     }
     connect(Check4, &QAbstractButton::toggled, this, &frmCtl::Check4_Click);
     connect(picSeirikenPrev, &PicturePreview::MouseDown, this, &frmCtl::picSeirikenPrev_MouseDown);
+    connect(picSeirikenPrev, &PicturePreview::DblClick, this, &frmCtl::picSeirikenPrev_DblClick);
     connect(MnuHideCopy, &QAction::triggered, this, &frmCtl::MnuHideCopy_Click);
+    // The shown ticket carries the chosen company at once, not from the next stop on.
+    connect(Combo1, &QComboBox::currentIndexChanged, &control_, &RunControl::redrawTicket);
     connect(Command4, &QAbstractButton::clicked, this, &frmCtl::Command4_Click);
     connect(Command8, &QAbstractButton::clicked, this, &frmCtl::Command8_Click);
     connectRouteHandlers();
@@ -607,6 +614,12 @@ void frmCtl::picSeirikenPrev_MouseDown(Qt::MouseButton button, QPoint position) 
         MnuHide->popup(picSeirikenPrev->mapToGlobal(position));
 }
 
+void frmCtl::picSeirikenPrev_DblClick() {
+    ticketWindow_->showPicture(picSeirikenPrev->image());
+    ticketWindow_->show();
+    ticketWindow_->raise();
+}
+
 void frmCtl::MnuHideCopy_Click() {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
@@ -719,6 +732,9 @@ void frmCtl::drawTicketPreview(int16_t row, const DataRec& stop, const StopOptio
                                           stop.SeiriNum, row, int16_t(Combo1->currentIndex()));
     }
     preview.update();
+    // An open full-size ticket follows the preview.
+    if (ticketWindow_->isVisible())
+        ticketWindow_->showPicture(preview.image());
 }
 
 // The entry frames (their lists too) and the scroll group lock under display clear; the

@@ -28,6 +28,7 @@ class RunControl;
 struct DataRec;
 struct StopOptions;
 class TapeGroup;
+class TicketWindow;
 
 // The control panel "集中操作盤": the driver's console that runs the fare board. Route entry
 // (keypad or lists), data forward and back, display clear, backlight, the strip's scroll pace,
@@ -117,6 +118,8 @@ public:
     void Check4_Click();
     // Pops up the copy menu on a right-button press.
     void picSeirikenPrev_MouseDown(Qt::MouseButton button, QPoint position);
+    // Shows the preview's ticket at its own size in a window of its own.
+    void picSeirikenPrev_DblClick();
     // Puts the preview's picture on the clipboard.
     void MnuHideCopy_Click();
     // Options dialog, with the board and the panel locked meanwhile.
@@ -157,4 +160,5 @@ private:
     RunControl& control_;
     QButtonGroup* backlightGroup_ = nullptr;
     TapeGroup* tapeGroup_ = nullptr;
+    TicketWindow* ticketWindow_ = nullptr;
 };

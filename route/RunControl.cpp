@@ -109,6 +109,12 @@ void RunControl::DispData(int16_t row) {
     stopDisplay_.DispData(row);
 }
 
+void RunControl::redrawTicket() {
+    // Before the first route set no ticket is shown.
+    if (services_.run.routeSet())
+        stopDisplay_.drawTicket(services_.run.currentRow());
+}
+
 void RunControl::setDisplayClear(bool on) {
     RunModel& run = services_.run;
     if (run.displayClear() == on)

@@ -37,6 +37,8 @@ public:
     void step(int index);
     // Shows table row `row` on the board.
     void DispData(int16_t row);
+    // The current stop's ticket drawn again (a new company chosen); the board stays as it is.
+    void redrawTicket();
     // Display clear on: board blank; off: the stop again.
     void setDisplayClear(bool on);
     // Late-night fare: the current stop's fares follow at once, without a chime.

@@ -26,6 +26,11 @@ void StopDisplay::showCellsAgain(int16_t row) {
         showCells(row, services_.run.data().row(row), services_.stopOptions());
 }
 
+void StopDisplay::drawTicket(int16_t row) {
+    if (isTableRow(row) && ticketPainter_)
+        ticketPainter_(row, services_.run.data().row(row), services_.stopOptions());
+}
+
 bool StopDisplay::isTableRow(int16_t row) {
     return row >= 1 && row <= DataIo::RowCount;
 }

@@ -23,6 +23,8 @@ public:
     // Shows the fares and information cells of row `row` again, as after the late-night switch;
     // the ticket preview and the stop name stay as they are, so a scrolling name runs on.
     void showCellsAgain(int16_t row);
+    // Draws the ticket of row `row` again; the board stays as it is.
+    void drawTicket(int16_t row);
 
     // The fare a cell shows: doubled for the late-night fare, except the marker -1. Kept in 32
     // bits, so that a doubled fare beyond 32767 is not wrapped round to a negative number; the

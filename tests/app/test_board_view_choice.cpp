@@ -110,6 +110,8 @@ private slots:
     void onlyTheWindowedBoardIsDragged();
     void menuEntriesAndChecks();
     void menuEntriesChooseTheView();
+    void menuOffersOnlyTheScalesThatFit_data();
+    void menuOffersOnlyTheScalesThatFit();
     void monitorEntryMovesWindowedBoardInside();
     void rightClickOpensTheMenu();
     void keys_data();
@@ -311,6 +313,45 @@ void TestBoardViewChoice::menuEntriesChooseTheView() {
     QCOMPARE(f.board.size(), QSize(1154, 496));
 }
 
+void TestBoardViewChoice::menuOffersOnlyTheScalesThatFit_data() {
+    QTest::addColumn<QString>("monitor");
+    QTest::addColumn<bool>("fullScreen");
+    // "caption: tooltip" of each scale entry, the tooltip of a disabled one only.
+    QTest::addColumn<QStringList>("scales");
+    const QString left4 =
+        "4倍: 4倍の表示器（2308×992）はこのモニターの作業領域（1920×1080）に収まりません";
+    QTest::newRow("LEFT-1 windowed")
+        << "LEFT-1" << false << QStringList{"1倍: ", "1.5倍: ", "2倍: ", "3倍: ", left4};
+    QTest::newRow("LEFT-1 full screen")
+        << "LEFT-1" << true << QStringList{"1倍: ", "1.5倍: ", "2倍: ", "3倍: ", left4};
+    const QStringList right{
+        "1倍: ", "1.5倍: ", "2倍: ",
+        "3倍: 3倍の表示器（1731×744）はこのモニターの作業領域（1280×1024）に収まりません",
+        "4倍: 4倍の表示器（2308×992）はこのモニターの作業領域（1280×1024）に収まりません"};
+    QTest::newRow("RIGHT-2 windowed") << "RIGHT-2" << false << right;
+    QTest::newRow("RIGHT-2 full screen") << "RIGHT-2" << true << right;
+}
+
+void TestBoardViewChoice::menuOffersOnlyTheScalesThatFit() {
+    QFETCH(QString, monitor);
+    QFETCH(bool, fullScreen);
+    QFETCH(QStringList, scales);
+    Fixture f;
+    if (fullScreen)
+        f.view.chooseFullScreen(screenNamed(monitor));
+    else
+        f.view.chooseMonitor(screenNamed(monitor));
+    BoardViewMenu menu(f.view, &f.board);
+    const QMenu* size = submenu(&menu, "サイズ");
+    QStringList shown;
+    for (qreal scale : BoardFit::steps()) {
+        const QAction* action = entry(size, BoardViewMenu::scaleCaption(scale));
+        shown << action->text() + ": " + (action->isEnabled() ? QString() : action->toolTip());
+    }
+    QCOMPARE(shown, scales);
+    QVERIFY(size->toolTipsVisible());
+}
+
 void TestBoardViewChoice::monitorEntryMovesWindowedBoardInside() {
     Fixture f;
     f.board.move(1500, 900);
@@ -357,6 +398,8 @@ void TestBoardViewChoice::keys_data() {
     QTest::newRow("Ctrl+minus") << 2.0 << false << int(Qt::Key_Minus) << ctrl << 1.5 << false;
     QTest::newRow("keypad -") << 4.0 << false << int(Qt::Key_Minus) << keypad << 3.0 << false;
     QTest::newRow("Ctrl+plus at 4x") << 4.0 << false << int(Qt::Key_Plus) << ctrl << 4.0 << false;
+    // 4x is wider than LEFT-1's 1920: not offered, not stepped to.
+    QTest::newRow("Ctrl+plus at 3x") << 3.0 << false << int(Qt::Key_Plus) << ctrl << 3.0 << false;
     QTest::newRow("Ctrl+minus at 1x") << 1.0 << false << int(Qt::Key_Minus) << ctrl << 1.0 << false;
     QTest::newRow("= alone") << 1.0 << false << int(Qt::Key_Equal) << 0 << 1.0 << false;
     QTest::newRow("- alone") << 2.0 << false << int(Qt::Key_Minus) << 0 << 2.0 << false;

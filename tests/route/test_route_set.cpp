@@ -4,6 +4,8 @@
 #include "RouteFixture.h"
 
 #include <QListWidget>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -52,6 +54,12 @@ private:
     M_Degit& cell_;
 };
 
+QImage solidImage(QSize size, const QColor& color) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
 Message dataMessage(const QString& text) {
     return {AppIdentity::executableBaseName(), text, MsgIcon::None, MsgButtons::Ok};
 }
@@ -84,6 +92,8 @@ private slots:
     void sectionIsClamped();
     void routeTextKeepsLeadingZerosAndNamesTheFile();
     void listFrameJoinsSelectedDigits();
+    void aDigitListShowsWhatTheRouteSetReads_data();
+    void aDigitListShowsWhatTheRouteSetReads();
     void ticketDateIsFixedAtRouteSet_data();
     void ticketDateIsFixedAtRouteSet();
     void refusedLoadLeavesBoardAndRouteUnchanged_data();
@@ -264,6 +274,59 @@ void TestRouteSet::listFrameJoinsSelectedDigits() {
     QCOMPARE(f.data.Kukan, int16_t(3));
     QCOMPARE(f.stripName(), stopName(3));
     QCOMPARE(f.sounds, routeSetChime(f));
+}
+
+void TestRouteSet::aDigitListShowsWhatTheRouteSetReads_data() {
+    QTest::addColumn<QString>("how");
+    // Steps down (positive) or up, one after another.
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("wheel three notches down") << "wheel" << QList<int>{1, 1, 1} << "3";
+    QTest::newRow("wheel down and back up") << "wheel" << QList<int>{1, 1, 1, 1, 1, -1, -1} << "3";
+    QTest::newRow("wheel up at the top") << "wheel" << QList<int>{-1} << "0";
+    QTest::newRow("scroll bar three steps") << "bar" << QList<int>{1, 1, 1} << "3";
+    QTest::newRow("arrow key") << "key" << QList<int>{1, 1, 1, 1} << "3";
+}
+
+// The rightmost route list is turned to a digit; the others stay untouched and show nothing.
+void TestRouteSet::aDigitListShowsWhatTheRouteSetReads() {
+    QFETCH(QString, how);
+    QFETCH(QList<int>, steps);
+    QFETCH(QString, shown);
+    RouteFixture f;
+    f.writeRoute(shown, makeRoute(3));
+    f.panel.Frame1_DblClick(1);
+    f.panel.show();
+    QListWidget& list = *f.panel.List2[4];
+    QCOMPARE(list.selectedItems().size(), 0);
+    const QImage blank = list.viewport()->grab().toImage();
+    QCOMPARE(blank.convertToFormat(QImage::Format_RGB32),
+             solidImage(blank.size(), list.palette().color(QPalette::Base)));
+    if (how == "key")
+        list.setFocus();
+    for (int step : steps) {
+        if (how == "wheel") {
+            const QPointF inside(2, 2);
+            QWheelEvent turn(inside, list.viewport()->mapToGlobal(inside), QPoint(),
+                             QPoint(0, -120 * step), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list.viewport(), &turn);
+        } else if (how == "bar") {
+            list.verticalScrollBar()->triggerAction(step > 0
+                                                        ? QAbstractSlider::SliderSingleStepAdd
+                                                        : QAbstractSlider::SliderSingleStepSub);
+        } else {
+            QTest::keyClick(&list, step > 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
+    }
+    QCOMPARE(list.selectedItems().size(), 1);
+    QCOMPARE(list.selectedItems().first()->text(), shown);
+    const QModelIndex top = list.indexAt(QPoint(2, 2));
+    QCOMPARE(top.data().toString(), shown);
+    QVERIFY(list.viewport()->grab().toImage() != blank);
+    f.panel.Command1[0]->click();
+    QCOMPARE(f.messages.shown().size(), 0);
+    QCOMPARE(f.data.KeitoStr, shown);
 }
 
 void TestRouteSet::ticketDateIsFixedAtRouteSet_data() {

@@ -67,6 +67,7 @@ private slots:
     void ticketPreviewGetsItsNineArguments_data();
     void ticketPreviewGetsItsNineArguments();
     void ticketPreviewOffOnlyClearsThePreview();
+    void choosingACompanyRedrawsTheTicketAtOnce();
     void displayClearRoundTrip();
     void displayClearOffStartsTheClockWhenItShows();
 };
@@ -440,6 +441,30 @@ void TestStepping::ticketPreviewOffOnlyClearsThePreview() {
     QCOMPARE(f.companion.ticketDrawCalls.size(), 0);
     QCOMPARE(preview.image().pixelColor(0, 0), QColor(Qt::white));
     QCOMPARE(preview.image().pixelColor(preview.image().width() - 1, 0), QColor(Qt::white));
+}
+
+void TestStepping::choosingACompanyRedrawsTheTicketAtOnce() {
+    RouteFixture f;
+    std::vector<DataRec> route = makeRoute(3);
+    route[1].ChimeiBytes = Cp932::fromUnicode(QStringLiteral("市役所前"));
+    f.writeRoute(QStringLiteral("5"), route);
+    f.options.setUseTicketPreview(true);
+    f.options.setTicketPluginFile(QStringLiteral("/plug-ins/市営.4SP"));
+    f.panel.Combo1->addItems({QStringLiteral("市営バス"), QStringLiteral("県交通")});
+    // Before a route is set there is no ticket to redraw.
+    f.panel.Combo1->setCurrentIndex(0);
+    QCOMPARE(f.companion.ticketDrawCalls.size(), 0);
+    f.setRoute(QStringLiteral("5"), QString());
+    f.forward();
+    f.companion.ticketDrawCalls.clear();
+    const QVariantList cells = f.cells();
+    f.panel.Combo1->setCurrentIndex(1);
+    QCOMPARE(f.companion.ticketDrawCalls.size(), 1);
+    const ScriptedCompanion::TicketDrawCall& call = f.companion.ticketDrawCalls.first();
+    QCOMPARE(call.companyIndex, int16_t(1));
+    QCOMPARE(call.row, int16_t(2));
+    QCOMPARE(call.stopName, QStringLiteral("市役所前"));
+    QCOMPARE(f.cells(), cells);
 }
 
 void TestStepping::displayClearRoundTrip() {

@@ -13,6 +13,7 @@
 #include "ScriptedCompanion.h"
 #include "TicketDrawing.h"
 #include "TicketPreviewPage.h"
+#include "TicketWindow.h"
 #include "frmCtl.h"
 #include "frmOption.h"
 
@@ -72,6 +73,37 @@ ScriptedCompanion::ScriptedPlugin cityBusPlugin() {
             {QStringLiteral("市営バス"), QStringLiteral("県交通"), QStringLiteral("臨港バス")}};
 }
 
+// The sample plug-in nw7.4SP drawing a three-stop route 42 with the real companion, on
+// 12-31-2025 at 08:15:30.
+struct RealPluginRun {
+    RealPluginRun() {
+        app.setClock([] { return QDateTime(QDate(2025, 12, 31), QTime(8, 15, 30)); });
+        QCOMPARE(app.options().SetPlgin(plugin), int16_t(2));
+        app.options().setUseTicketPreview(true);
+        app.options().setTicketPluginFile(plugin);
+        std::vector<DataRec> stops(3);
+        stops[1].ChimeiBytes = Cp932::fromUnicode(QStringLiteral("市立病院前"));
+        stops[1].SeiriNum = 17;
+        stops[2].ChimeiBytes = Cp932::fromUnicode(QStringLiteral("終点"));
+        stops[2].SeiriNum = 18;
+        DataIo& data = app.data();
+        QVERIFY(data.loadHy3Contents(Hy3File::write(stops), 1, messages, nullptr));
+        data.KeitoStr = QStringLiteral("0042");
+    }
+    // The ticket of a stop as the plug-in draws it on its own.
+    QImage ticket(const QString& stopName, int16_t ticketNumber, int16_t row) const {
+        const PluginReadResult read = TicketPluginReader::read(plugin);
+        return TicketDrawing::renderTicket(std::get<TicketPlugin>(read),
+                                           {stopName, QStringLiteral("12-31-2025"),
+                                            QStringLiteral("08:15:30"), 42, ticketNumber, row, -1});
+    }
+
+    const QString plugin = QStringLiteral(KNR_SAMPLE_DATA_DIR "/nw7.4SP");
+    RecordingMessageService messages;
+    QtCompanion companion;
+    FareDisplayApp app{messages, companion, quietSound()};
+};
+
 } // namespace
 
 class TestTicketPluginChoice : public QObject {
@@ -87,6 +119,7 @@ private slots:
     void clearingForgetsPathListAndNotesOnly();
     void aLargeTicketShowsScaledDownWhole();
     void aRealPluginIsDrawnAtEveryStop();
+    void doubleClickShowsTheTicketAtItsOwnSize();
 };
 
 void TestTicketPluginChoice::listLines_data() {
@@ -162,6 +195,10 @@ void TestTicketPluginChoice::choosingLoadsThePlugin() {
     QCOMPARE(f.panel.picSeirikenPrev->size(), QSize(200, 80));
     QCOMPARE(f.panel.picSeirikenPrev->image().size(), QSize(200, 80));
     QCOMPARE(f.messages.shown().size(), 0);
+    // Filled, the list chooses no company: the ticket carries -1 until the driver picks one.
+    QCOMPARE(f.panel.Combo1->currentIndex(), -1);
+    QCOMPARE(f.panel.Combo1->currentText(), QString());
+    QCOMPARE(f.panel.Combo1->placeholderText(), QStringLiteral("社名：未選択"));
 
     // Choosing it again does not list the companies twice.
     f.choose(cityBus);
@@ -247,10 +284,12 @@ void TestTicketPluginChoice::aLargeTicketShowsScaledDownWhole() {
     f.companion.plugins[cityBus].info.height = 330;
     f.choose(cityBus);
     PicturePreview& preview = *f.panel.picSeirikenPrev;
-    // The drawing keeps the ticket's size; the box shows it whole above the company list.
+    // The drawing keeps the ticket's size; the box shows it whole above the company list,
+    // turned: 220 of the place's 220 x 116 for its 330, where upright it would get 116.
     QCOMPARE(preview.image().size(), QSize(150, 330));
-    QCOMPARE(preview.height(), preview.maximumHeight());
-    QCOMPARE(preview.width(), 150 * preview.maximumHeight() / 330);
+    QCOMPARE(preview.maximumSize(), QSize(220, 116));
+    QVERIFY(preview.turned());
+    QCOMPARE(preview.size(), QSize(220, 100));
     QVERIFY(preview.geometry().bottom() < f.panel.Combo1->geometry().top());
     // The copy is the ticket at its own size.
     f.panel.MnuHideCopy->trigger();
@@ -258,27 +297,37 @@ void TestTicketPluginChoice::aLargeTicketShowsScaledDownWhole() {
 }
 
 void TestTicketPluginChoice::aRealPluginIsDrawnAtEveryStop() {
-    RecordingMessageService messages;
-    QtCompanion companion;
-    FareDisplayApp app(messages, companion, quietSound());
-    app.setClock([] { return QDateTime(QDate(2025, 12, 31), QTime(8, 15, 30)); });
-    const QString plugin = QStringLiteral(KNR_SAMPLE_DATA_DIR "/nw7.4SP");
+    RealPluginRun run;
     // The panel is hidden, as at start-up: the drawing is whole all the same.
-    QCOMPARE(app.options().SetPlgin(plugin), int16_t(2));
-    app.options().setUseTicketPreview(true);
-    app.options().setTicketPluginFile(plugin);
-    std::vector<DataRec> stops(2);
-    stops[1].ChimeiBytes = Cp932::fromUnicode(QStringLiteral("市立病院前"));
-    stops[1].SeiriNum = 17;
-    DataIo& data = app.data();
-    QVERIFY(data.loadHy3Contents(Hy3File::write(stops), 1, messages, nullptr));
-    data.KeitoStr = QStringLiteral("0042");
-    app.panel().DispData(2);
-    const PluginReadResult read = TicketPluginReader::read(plugin);
-    const QImage expected = TicketDrawing::renderTicket(
-        std::get<TicketPlugin>(read), {QStringLiteral("市立病院前"), QStringLiteral("12-31-2025"),
-                                       QStringLiteral("08:15:30"), 42, 17, 2, -1});
-    QCOMPARE(app.panel().picSeirikenPrev->image(), expected);
+    run.app.panel().DispData(2);
+    QCOMPARE(run.app.panel().picSeirikenPrev->image(),
+             run.ticket(QStringLiteral("市立病院前"), 17, 2));
+}
+
+void TestTicketPluginChoice::doubleClickShowsTheTicketAtItsOwnSize() {
+    RealPluginRun run;
+    frmCtl& panel = run.app.panel();
+    panel.Check4->setChecked(true);
+    panel.show();
+    panel.DispData(2);
+    auto* window = panel.findChild<TicketWindow*>();
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+    QTest::mouseDClick(panel.picSeirikenPrev, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->windowTitle(), QStringLiteral("整理券（実寸）"));
+    QCOMPARE(window->size(), QSize(180, 360));
+    QCOMPARE(window->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             run.ticket(QStringLiteral("市立病院前"), 17, 2));
+    // The next stop's ticket shows there too.
+    panel.DispData(3);
+    QCOMPARE(window->picture(), run.ticket(QStringLiteral("終点"), 18, 3));
+    // The right button still copies the ticket at its own size.
+    panel.MnuHideCopy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+             run.ticket(QStringLiteral("終点"), 18, 3));
+    window->close();
 }
 
 QTEST_MAIN(TestTicketPluginChoice)
