@@ -88,7 +88,10 @@ std::unique_ptr<QProcess> startRun(const OpenJTalkOptions& options, const QStrin
     ProcessGroup::startInOwnGroup(*process);
     process->start();
     if (process->waitForStarted()) {
+        // Without an event loop the text goes out only when asked to, and the runs would wait
+        // for each other.
         process->write(input.toUtf8() + '\n');
+        process->waitForBytesWritten();
         process->closeWriteChannel();
     }
     return process;

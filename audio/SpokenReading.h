@@ -23,7 +23,7 @@ QString fromTrace(const QByteArray& trace);
 struct Engine {
     OpenJTalkOptions options;
     SpeechText::Readings userReadings;
-    int processes = 4; // Open JTalk runs at once
+    int processes = 6; // Open JTalk runs at once
 };
 
 // The reading of each text (at most its first SpeechText::MaxTextChars characters, as spoken),
