@@ -105,6 +105,18 @@ class Importer {
 public:
     Importer(const GtfsFeed& feed, const Request& request) : feed_(feed), request_(request) {}
 
+    // Every stop name of the feed with its published reading, as a readings file.
+    ReadingsList readingsList() {
+        ReadingsList list;
+        if (readStops() && readTranslations() && !failed())
+            list.cp932 = readingLines(list.names);
+        list.findings = std::move(result_.findings);
+        list.unreadable = result_.unreadable;
+        if (failed())
+            list.cp932.clear();
+        return list;
+    }
+
     Result run() {
         if (readRoutes() && readTrips() && chooseCandidates() && readStopTimes() && pickTrip() &&
             readStops() && readTranslations() && readFares() && !failed())
@@ -294,6 +306,8 @@ private:
                         result_.findings);
         const bool read = readTable(table, true, [this](const GtfsTable::Row& row) {
             const Stop stop{row.text(1), row.text(2), row.text(3), row.line(), row.fieldNumber(1)};
+            if (!stopsById_.contains(row.text(0)))
+                stopOrder_ << row.text(0);
             stopsById_.insert(row.text(0), stop);
         });
         if (!read)
@@ -397,6 +411,42 @@ private:
                 conditions_.push_back({int(f), {}, {}, {}, {}});
         }
         return rulesRead;
+    }
+
+    // A pole without a reading of its own has its station's.
+    QString publishedReading(const QString& id, const Stop& stop) const {
+        for (const QString& key : {id, stop.parent}) {
+            if (const auto byId = stopReadingById_.constFind(key); byId != stopReadingById_.cend())
+                return *byId;
+        }
+        return stopReadingByText_.value(stop.name);
+    }
+
+    // One "表記,よみ" line for each name that has a reading, the first reading of a name; a name
+    // the file cannot hold (a comma, a character code page 932 lacks) is left out with a warning.
+    QByteArray readingLines(int& names) {
+        QByteArray lines = Cp932::fromUnicode(QStringLiteral("# 表記,よみ\r\n"));
+        QSet<QString> written;
+        for (const QString& id : std::as_const(stopOrder_)) {
+            const Stop& stop = stopsById_.find(id).value();
+            const QString reading = spoken(publishedReading(id, stop)).trimmed();
+            if (reading.isEmpty() || written.contains(stop.name))
+                continue;
+            written.insert(stop.name);
+            if (stop.name.contains(u',') || stop.name.trimmed() != stop.name ||
+                !Cp932::canEncode(stop.name + reading) || stop.name.startsWith(u'#')) {
+                result_.findings.push_back(
+                    {QStringLiteral("stops.txt"),
+                     {Diagnostic::Level::Warning, stop.line, stop.nameColumn,
+                      QStringLiteral("停留所名「%1」の読みは読みのファイルに書けません(カンマ、"
+                                     "前後の空白、先頭の#かCP932で表せない文字があります)")
+                          .arg(stop.name)}});
+                continue;
+            }
+            lines += Cp932::fromUnicode(stop.name + u',' + reading + QStringLiteral("\r\n"));
+            ++names;
+        }
+        return lines;
     }
 
     const Stop& stopOf(size_t index) const { return stopsById_.find(stops_[index].stopId).value(); }
@@ -601,6 +651,7 @@ private:
     const Trip* trip_ = nullptr;
     std::vector<StopTime> stops_;
     QHash<QString, Stop> stopsById_;
+    QStringList stopOrder_; // stop ids as stops.txt lists them
     QHash<QString, QString> stopReadingById_, stopReadingByText_;
     QHash<QString, QString> headsignReadingById_, headsignReadingByText_;
     std::vector<Fare> fares_;
@@ -616,6 +667,11 @@ private:
 
 Result import(const GtfsFeed& feed, const Request& request) {
     return Importer(feed, request).run();
+}
+
+ReadingsList readingsList(const GtfsFeed& feed) {
+    const Request none;
+    return Importer(feed, none).readingsList();
 }
 
 } // namespace GtfsImport

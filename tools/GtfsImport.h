@@ -33,4 +33,15 @@ constexpr int DistanceColumn = 42;
 
 Result import(const GtfsFeed& feed, const Request& request);
 
+// The feed's stop names with their readings in kana (ja-Hrkt), as a user's readings file
+// ("yomi.csv": code page 932, "表記,よみ" CR LF lines after a comment line), so that
+// announcements written by hand read them as the operator does.
+struct ReadingsList {
+    QByteArray cp932;
+    int names = 0; // the names written
+    FeedFindings findings;
+    QString unreadable;
+};
+ReadingsList readingsList(const GtfsFeed& feed);
+
 } // namespace GtfsImport

@@ -42,6 +42,8 @@ int usage() {
                   "[--direction 0|1]\n"
                   "                                        GTFS(-JP)のフィード(zipかフォルダー)"
                   "の便からN.hy3とNtp.csvを作ります\n"
+                  "  hy3tool gtfs FEED --yomi OUT.csv       フィードの停留所名とその読みを"
+                  "読みのファイル(yomi.csv)にします\n"
                   "  hy3tool yomi [--yomi FILE] [TEXT...]   放送文を読み上げる読み(カタカナ)を"
                   "1行ずつ示します(TEXTがなければ標準入力の各行)"));
     return Trouble;
@@ -238,6 +240,29 @@ std::optional<QString> routeNumber(const QString& text) {
     return QString::number(text.toInt());
 }
 
+// `gtfs FEED --yomi OUT.csv`: the feed's published readings of its stop names as a yomi.csv.
+int gtfsReadings(const QString& feedPath, const QString& output) {
+    QString problem;
+    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(feedPath, problem);
+    if (!feed) {
+        cannotRead(feedPath, problem);
+        return Trouble;
+    }
+    const GtfsImport::ReadingsList list = GtfsImport::readingsList(*feed);
+    for (const FeedFinding& finding : list.findings)
+        printLine(stderr, formatDiagnostic(feedPath + u'/' + finding.file, finding.diagnostic));
+    if (!list.unreadable.isEmpty()) {
+        cannotRead(feedPath, list.unreadable);
+        return Trouble;
+    }
+    if (list.cp932.isEmpty())
+        return Findings;
+    if (!saveWhole(output, list.cp932))
+        return Trouble;
+    printLine(stdout, QStringLiteral("読み: %1件、出力: %2").arg(list.names).arg(output));
+    return Success;
+}
+
 int gtfs(const GtfsArguments& args) {
     if (!args.routeNumber.isEmpty() && !routeNumber(args.routeNumber)) {
         printLine(stderr, QStringLiteral("--route-number「%1」は5桁までの数字ではありません")
@@ -330,6 +355,8 @@ int run(const QStringList& args) {
         return tape(args[1], args[2]);
     if (command == QLatin1String("yomi"))
         return yomi(args);
+    if (command == QLatin1String("gtfs") && args.size() == 4 && args[2] == u"--yomi")
+        return gtfsReadings(args[1], args[3]);
     if (command == QLatin1String("gtfs")) {
         if (const std::optional<GtfsArguments> parsed = parseGtfsArguments(args))
             return gtfs(*parsed);
