@@ -63,11 +63,13 @@ void TestSpeechReadings::takesThePronunciationFromTheAnalysis() {
 void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("given");
-    const auto row = [](const char* name, const QString& text, const QString& given) {
-        QTest::newRow(name) << text << given;
+    QTest::addColumn<QStringList>("user"); // the user's readings, "表記,よみ" in the file's order
+    const auto row = [](const char* name, const QString& text, const QString& given,
+                        const QStringList& user = {}) {
+        QTest::newRow(name) << text << given << user;
     };
     const auto same = [](const char* name, const QString& text) {
-        QTest::newRow(name) << text << text;
+        QTest::newRow(name) << text << text << QStringList();
     };
     row("ヶ after kana", u"さつきヶ丘団地"_qs, u"さつきが丘団地"_qs);
     row("ヶ between kanji", u"次は、小松ヶ丘中央です。"_qs, u"次は、小松が丘中央です。"_qs);
@@ -104,12 +106,24 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     same("上 and 下 are the dictionary's", u"上中野・下尻毛"_qs);
     row("the sentence's rules stay", u"このバスは、中央町行きです。"_qs,
         u"このバスは、中央ちょうゆきです。"_qs);
+    row("the user's reading before the rules", u"次は、中央町です。"_qs,
+        u"次は、ちゅうおうまちです。"_qs, {u"中央町,ちゅうおうまち"_qs});
+    row("the longest word first", u"本町通り"_qs, u"ほんまちどおり"_qs,
+        {u"本町,ほんちょう"_qs, u"本町通り,ほんまちどおり"_qs});
+    row("the user's over a built-in word of the same length", u"降り場はこちら"_qs,
+        u"おりじょうはこちら"_qs, {u"降り場,おりじょう"_qs});
+    row("a built-in word the user does not give", u"前扉から降り場へ"_qs,
+        u"まえとびらからおりじょうへ"_qs, {u"降り場,おりじょう"_qs});
 }
 
 void TestSpeechReadings::readsPlaceNamesByTheirContext() {
     QFETCH(QString, text);
     QFETCH(QString, given);
-    QCOMPARE(SpeechText::applyReadings(text, {}), given);
+    QFETCH(QStringList, user);
+    SpeechText::Readings readings;
+    for (const QString& entry : user)
+        readings.emplace_back(entry.section(u',', 0, 0), entry.section(u',', 1));
+    QCOMPARE(SpeechText::applyReadings(text, readings), given);
 }
 
 QTEST_GUILESS_MAIN(TestSpeechReadings)
