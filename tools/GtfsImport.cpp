@@ -422,6 +422,14 @@ private:
         return stopReadingByText_.value(stop.name);
     }
 
+    // What the readings file can hold as a name: the reader ends it at the first comma, trims it
+    // and takes a line starting with # for a comment.
+    static bool writableName(const QString& name) {
+        return !name.isEmpty() && name.trimmed() == name && !name.startsWith(u'#') &&
+               !name.contains(u',') && !name.contains(u'\r') && !name.contains(u'\n') &&
+               Cp932::canEncode(name);
+    }
+
     // One "表記,よみ" line for each name that has a reading, the first reading of a name; a name
     // the file cannot hold (a comma, a character code page 932 lacks) is left out with a warning.
     QByteArray readingLines(int& names) {
@@ -433,13 +441,12 @@ private:
             if (reading.isEmpty() || written.contains(stop.name))
                 continue;
             written.insert(stop.name);
-            if (stop.name.contains(u',') || stop.name.trimmed() != stop.name ||
-                !Cp932::canEncode(stop.name + reading) || stop.name.startsWith(u'#')) {
+            if (!writableName(stop.name) || !Cp932::canEncode(reading)) {
                 result_.findings.push_back(
                     {QStringLiteral("stops.txt"),
                      {Diagnostic::Level::Warning, stop.line, stop.nameColumn,
                       QStringLiteral("停留所名「%1」の読みは読みのファイルに書けません(カンマ、"
-                                     "前後の空白、先頭の#かCP932で表せない文字があります)")
+                                     "改行、前後の空白、先頭の#かCP932で表せない文字があります)")
                           .arg(stop.name)}});
                 continue;
             }

@@ -49,14 +49,16 @@ void TestGtfsReadings::listsEachNameWithItsReading_data() {
                       "trips,trip_headsign,ja-Hrkt,ちゅうおうちょう,,中央町\n")
         << u"港南口,こうなんぐち\r\n二ノ橋,にのはし\r\n"_qs << QStringList();
     QTest::newRow("names the file cannot hold")
-        << QByteArray("stop_id,stop_name\nA,\"東,西\"\nB,𠮷野\nC,#1\nD,本町\n")
+        << QByteArray("stop_id,stop_name\nA,\"東,西\"\nB,𠮷野\nC,#1\nD,本町\nE,\"北\n南\"\n")
         << QByteArray("trans_id,lang,translation\n\"東,西\",ja-Hrkt,ひがしにし\n"
-                      "𠮷野,ja-Hrkt,よしの\n#1,ja-Hrkt,いち\n本町,ja-Hrkt,ほんちょう\n")
+                      "𠮷野,ja-Hrkt,よしの\n#1,ja-Hrkt,いち\n本町,ja-Hrkt,ほんちょう\n"
+                      "\"北\n南\",ja-Hrkt,きたみなみ\n")
         << u"本町,ほんちょう\r\n"_qs
         << QStringList{
-               u"stops.txt:2:2: 警告: 停留所名「東,西」の読みは読みのファイルに書けません(カンマ、前後の空白、先頭の#かCP932で表せない文字があります)"_qs,
-               u"stops.txt:3:2: 警告: 停留所名「𠮷野」の読みは読みのファイルに書けません(カンマ、前後の空白、先頭の#かCP932で表せない文字があります)"_qs,
-               u"stops.txt:4:2: 警告: 停留所名「#1」の読みは読みのファイルに書けません(カンマ、前後の空白、先頭の#かCP932で表せない文字があります)"_qs};
+               u"stops.txt:2:2: 警告: 停留所名「東,西」の読みは読みのファイルに書けません(カンマ、改行、前後の空白、先頭の#かCP932で表せない文字があります)"_qs,
+               u"stops.txt:3:2: 警告: 停留所名「𠮷野」の読みは読みのファイルに書けません(カンマ、改行、前後の空白、先頭の#かCP932で表せない文字があります)"_qs,
+               u"stops.txt:4:2: 警告: 停留所名「#1」の読みは読みのファイルに書けません(カンマ、改行、前後の空白、先頭の#かCP932で表せない文字があります)"_qs,
+               u"stops.txt:6:2: 警告: 停留所名「北\n南」の読みは読みのファイルに書けません(カンマ、改行、前後の空白、先頭の#かCP932で表せない文字があります)"_qs};
     QTest::newRow("no translations") << stops << QByteArray() << QString() << QStringList();
 }
 
