@@ -1,5 +1,6 @@
 // The readings the speech is given and the reading it makes of a text: the pronunciation taken
 // from Open JTalk's analysis, and the program's reading rules, name by name, without the engine.
+#include "OpenJTalkStandIn.h"
 #include "SpokenReading.h"
 
 #include <QTest>
@@ -11,6 +12,8 @@ private slots:
     void takesThePronunciationFromTheAnalysis();
     void readsPlaceNamesByTheirContext_data();
     void readsPlaceNamesByTheirContext();
+    void aRunThatFailsGivesNoReading_data();
+    void aRunThatFailsGivesNoReading();
 };
 
 namespace {
@@ -124,6 +127,38 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext() {
     for (const QString& entry : user)
         readings.emplace_back(entry.section(u',', 0, 0), entry.section(u',', 1));
     QCOMPARE(SpeechText::applyReadings(text, readings), given);
+}
+
+// Through a stand-in that writes no analysis: a line it ends without one has nothing to say, a
+// line past the time limit, or a program that is not there, gives no reading.
+void TestSpeechReadings::aRunThatFailsGivesNoReading_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("program");
+    QTest::addColumn<QList<bool>>("readings"); // has one
+    QTest::newRow("nothing said") << QStringList{u"次は、本町です。"_qs, u"・"_qs} << true
+                                  << QList<bool>{true, true};
+    QTest::newRow("one past its time limit")
+        << QStringList{u"次は、本町です。"_qs, u"この放送は終わらない。"_qs} << true
+        << QList<bool>{true, false};
+    QTest::newRow("no program") << QStringList{u"次は、本町です。"_qs} << false
+                                << QList<bool>{false};
+}
+
+void TestSpeechReadings::aRunThatFailsGivesNoReading() {
+    QFETCH(QStringList, texts);
+    QFETCH(bool, program);
+    QFETCH(QList<bool>, readings);
+    StandIn standIn;
+    standIn.options.synthesisTimeLimitMs = 2000;
+    if (!program)
+        standIn.options.program = standIn.dir.filePath(QStringLiteral("missing"));
+    const std::vector<std::optional<QString>> got = SpokenReading::of({standIn.options}, texts);
+    QCOMPARE(got.size(), size_t(readings.size()));
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        QCOMPARE(got[size_t(i)].has_value(), readings[i]);
+        if (got[size_t(i)])
+            QCOMPARE(*got[size_t(i)], QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSpeechReadings)
