@@ -1,8 +1,10 @@
 #include "FareDisplayApp.h"
 
 #include "BoardView.h"
+#include "DriverActions.h"
 #include "Form1.h"
 #include "PanelPicture.h"
+#include "RunControl.h"
 #include "SeirikenNumbers.h"
 #include "TerminationSignal.h"
 #include "Wait.h"
@@ -21,7 +23,18 @@ FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
                                const SoundEngineOptions& soundOptions)
     : messages_(messages), companion_(companion), soundEngine_(soundOptions),
       sound_(std::make_unique<mdlSndAPI>(soundEngine_)), pause_(&Wait::sleepMs),
-      clock_(&QDateTime::currentDateTime), board_(std::make_unique<Form1>(companion)),
+      clock_(&QDateTime::currentDateTime),
+      runControl_(std::make_unique<RunControl>(RunServices{
+          run_, boardModel_, tape_, messages_, [this] { return options().runOptions(); },
+          [this] { return options().stopOptions(); },
+          [this](const QString& file, const QString& slot, int16_t wait, int16_t pause) {
+              PlaySoundFile(file, slot, wait, pause);
+          },
+          [this](int ms) { pauseMs(ms); }, [this] { return now(); }})),
+      driverActions_(std::make_unique<DriverActions>(
+          *runControl_, [this]() -> QWidget* { return &panel(); },
+          [this](bool keypad) { panel().Command1_Click(keypad ? 1 : 0); })),
+      board_(std::make_unique<Form1>(companion, boardModel_, run_)),
       endProgram_([] { QCoreApplication::exit(0); }) {
     board_->imgRes[0] = PanelPicture::builtIn();
     boardView_ = new BoardView(*board_);
@@ -90,7 +103,7 @@ void FareDisplayApp::showAndPlaceWindows() {
 }
 
 void FareDisplayApp::SeirikenNumSet(int16_t scheme, bool addZero) {
-    ::SeirikenNumSet(*board_, messages_, scheme, addZero);
+    ::SeirikenNumSet(boardModel_, messages_, board_.get(), scheme, addZero);
 }
 
 void FareDisplayApp::PlaySoundFile(const QString& fileName, const QString& slotName,
@@ -110,10 +123,7 @@ QDateTime FareDisplayApp::now() const {
 }
 
 QString FareDisplayApp::currentStopName() const {
-    const int row = data_.NowIdx + 1;
-    if (data_.DataCnt <= 0 || row < 1 || row > DataIo::RowCount)
-        return {};
-    return data_.row(row).Chimei();
+    return run_.currentStopName();
 }
 
 void FareDisplayApp::endProgram() {

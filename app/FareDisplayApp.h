@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BoardModel.h"
 #include "DataIo.h"
+#include "RunModel.h"
 #include "SoundEngine.h"
 #include "mdlIniIo.h"
 #include "mdlM_Tape.h"
@@ -18,7 +20,9 @@
 class BoardView;
 class Companion;
 class Form1;
+class DriverActions;
 class MessageService;
+class RunControl;
 class frmCtl;
 class frmOption;
 class mdlSndAPI;
@@ -71,9 +75,16 @@ public:
         soundObserver_ = std::move(observer);
     }
 
+    // Where the run stands and what the board shows, and the route logic that changes them.
+    RunModel& run() { return run_; }
+    BoardModel& boardModel() { return boardModel_; }
+    RunControl& runControl() { return *runControl_; }
+    // Every driver action, for the panel's buttons and keys and for any other way in.
+    DriverActions& driverActions() { return *driverActions_; }
+
     // The fare table and route state, and the announcement tape.
-    DataIo& data() { return data_; }
-    const DataIo& data() const { return data_; }
+    DataIo& data() { return run_.data(); }
+    const DataIo& data() const { return run_.data(); }
     mdlM_Tape& tape() { return tape_; }
 
     // Makes the speech engine when the panel loads; without a factory there is none (tests of
@@ -125,11 +136,14 @@ private:
     SoundEngine soundEngine_;
     std::unique_ptr<mdlSndAPI> sound_;
     std::function<void(const SoundRequest&)> soundObserver_;
-    DataIo data_;
+    RunModel run_;
+    BoardModel boardModel_;
     SpeechEngineFactory speechEngineFactory_;
     mdlM_Tape tape_;
     std::function<void(int)> pause_;
     std::function<QDateTime()> clock_;
+    std::unique_ptr<RunControl> runControl_;
+    std::unique_ptr<DriverActions> driverActions_;
     std::unique_ptr<Form1> board_;
     BoardView* boardView_ = nullptr; // owned by the board
     std::unique_ptr<frmOption> options_;

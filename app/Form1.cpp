@@ -1,10 +1,13 @@
 #include "Form1.h"
 
+#include "BoardModel.h"
 #include "ChimeiCtl_B.h"
+#include "ColorRef.h"
 #include "Fonts.h"
 #include "IniRecords.h"
 #include "M_Degit.h"
 #include "PanelPicture.h"
+#include "RunModel.h"
 #include "ScreenFit.h"
 #include "ViewScale.h"
 
@@ -25,6 +28,8 @@ constexpr QSize CellSize{52, 20};
 constexpr QSize LabelSize{52, 16};
 constexpr QColor BoardBackground{0xC0, 0xC0, 0xC0};
 constexpr std::array<QPoint, 2> ClockPlaces{QPoint(363, 2), QPoint(390, 2)};
+// Label 1 under a numbering scheme: the digits' family or the words', at this size.
+constexpr double FirstLabelPointSize = 10.0;
 
 int rowOf(int index) {
     return (index - 1) / 8;
@@ -35,14 +40,81 @@ int columnOf(int index) {
 
 } // namespace
 
-Form1::Form1(Companion& companion, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint), drag_(this) {
+Form1::Form1(Companion& companion, const BoardModel& model, const RunModel& run, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint), drag_(this), model_(model), run_(run) {
     setFixedSize(BoardWidth, BoardHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     createFareCells(companion);
     createLabels();
     createClock(companion);
     createStripPlace();
+    followModel();
+}
+
+void Form1::followModel() {
+    connect(&model_, &BoardModel::cellsChanged, this, [this](quint64 cells) {
+        for (int k = 1; k <= CellCount; ++k) {
+            if (cells & BoardModel::cellBit(k))
+                showCell(k);
+        }
+    });
+    connect(&model_, &BoardModel::labelChanged, this,
+            [this](int k) { lblSeiriNum[k]->setText(model_.labelText(k)); });
+    connect(&model_, &BoardModel::labelsLookChanged, this, &Form1::showLabelsLook);
+    connect(&model_, &BoardModel::stripNameShown, ChimeiCtl, &ChimeiCtl_B::SetChimei);
+    connect(&model_, &BoardModel::pictureChanged, this, &Form1::showPicture);
+    connect(&run_, &RunModel::displayClearChanged, this, &Form1::displayClearChanged);
+}
+
+void Form1::showCell(int index) {
+    const BoardModel::Cell& cell = model_.cell(index);
+    switch (cell.look) {
+    case BoardModel::CellLook::Blank:
+        Degit[index]->ResetDegit(false);
+        break;
+    case BoardModel::CellLook::AllLit:
+        Degit[index]->ResetDegit(true);
+        break;
+    case BoardModel::CellLook::Value:
+        Degit[index]->setValue(cell.value());
+        break;
+    }
+}
+
+void Form1::showLabelsLook() {
+    using FirstLabelFont = BoardModel::FirstLabelFont;
+    if (model_.firstLabelFont() != FirstLabelFont::Board) {
+        QFont font = lblSeiriNum[1]->font();
+        font.setFamily(model_.firstLabelFont() == FirstLabelFont::Word
+                           ? QStringLiteral("ＭＳ Ｐゴシック")
+                           : QStringLiteral("M_NumC2"));
+        font.setPointSizeF(FirstLabelPointSize);
+        lblSeiriNum[1]->setFont(font);
+    }
+    const QColor color = colorFromColorRef(model_.labelColor());
+    for (int k = 1; k <= CellCount; ++k) {
+        BoardLabel* label = lblSeiriNum[k];
+        label->setVisible(model_.labelsVisible());
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+}
+
+void Form1::showPicture() {
+    const int builtIn = model_.builtInPicture();
+    setPicture(builtIn >= 0 ? imgRes[size_t(builtIn)] : model_.userPicture());
+}
+
+// The clock stops and goes blank under display clear, and runs again after it where it shows.
+void Form1::displayClearChanged(bool on) {
+    if (on) {
+        Timer1->stop();
+        for (M_Degit* clock : TimeDegit)
+            clock->setValue(QString());
+    } else if (TimeDegit[0]->isVisibleTo(this)) {
+        Timer1->start();
+    }
 }
 
 QRect Form1::cellRect(int index) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BoardLabel.h"
 #include "BoardFit.h"
+#include "BoardLabel.h"
 #include "WindowShape.h"
 
 #include <QImage>
@@ -11,8 +11,10 @@
 #include <array>
 #include <optional>
 
+class BoardModel;
 class ChimeiCtl_B;
 class Companion;
+class RunModel;
 struct FormInfo;
 class M_Degit;
 class QLabel;
@@ -20,7 +22,8 @@ class QTimer;
 
 // The fare board: a borderless window that looks like the display at the front of the bus. A
 // panel picture, forty fare cells under forty ticket-number labels, and the stop-name strip at
-// the left. The board has no controls of its own; the control panel drives it.
+// the left. The board has no controls of its own: it draws what the board model holds and
+// follows its changes, and the run's display clear stops and blanks its clock.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +32,8 @@ public:
     static constexpr int CellCount = 40;
     static constexpr QRect StripRect{29, 28, 35, 192};
 
-    explicit Form1(Companion& companion, QWidget* parent = nullptr);
+    Form1(Companion& companion, const BoardModel& model, const RunModel& run,
+          QWidget* parent = nullptr);
 
     // Controls, indexed as the rest of the program counts them: Degit and lblSeiriNum 1..40
     // (lblSeiriNum(0) is a hidden spare label), TimeDegit 0 (hours) and 1 (minutes), imgRes 0..2
@@ -100,11 +104,18 @@ private:
     void createLabels();
     void createClock(Companion& companion);
     void createStripPlace();
+    void followModel();
+    void showCell(int index);
+    void showLabelsLook();
+    void showPicture();
+    void displayClearChanged(bool on);
     // Every child at its place and size for the view; called on every view change.
     void layoutBoard();
     void scalePicture();
     void shapeWindow();
 
+    const BoardModel& model_;
+    const RunModel& run_;
     QImage picture_;
     QImage scaledPicture_; // picture_ at the view's scale
     QPointer<QWidget> controlPanel_;

@@ -1,35 +1,20 @@
 #include "SeirikenNumbers.h"
 
+#include "BoardModel.h"
 #include "FailureText.h"
-#include "Form1.h"
 #include "MessageService.h"
-
-#include <QLabel>
 
 #include <exception>
 
 namespace {
 
-constexpr double FirstLabelPointSize = 10.0;
-
-QString digitFontFamily() {
-    return QStringLiteral("M_NumC2");
-}
-QString wordFontFamily() {
-    return QStringLiteral("ＭＳ Ｐゴシック");
-}
-
-void setFirstLabelFont(QLabel* label, const QString& family) {
-    QFont font = label->font();
-    font.setFamily(family);
-    font.setPointSizeF(FirstLabelPointSize);
-    label->setFont(font);
-}
+using FirstLabelFont = BoardModel::FirstLabelFont;
 
 // Labels from `firstLabel` on show consecutive numbers starting at `firstNumber`.
-void writeNumbers(Form1& board, int firstLabel, int firstNumber, bool addZero) {
-    for (int label = firstLabel, number = firstNumber; label <= Form1::CellCount; ++label, ++number)
-        board.lblSeiriNum[label]->setText(SeirikenNumberText(number, addZero));
+void writeNumbers(BoardModel& board, int firstLabel, int firstNumber, bool addZero) {
+    for (int label = firstLabel, number = firstNumber; label <= BoardModel::CellCount;
+         ++label, ++number)
+        board.setLabelText(label, SeirikenNumberText(number, addZero));
 }
 
 // The word label 1 shows for a numbering scheme; empty for the schemes without one.
@@ -52,13 +37,12 @@ QString SeirikenFirstLabelWord(int16_t scheme) {
     }
 }
 
-void writeLabels(Form1& board, int16_t scheme, bool addZero) {
-    QLabel* first = board.lblSeiriNum[1];
+void writeLabels(BoardModel& board, int16_t scheme, bool addZero) {
     if (scheme >= 2) {
-        setFirstLabelFont(first, wordFontFamily());
-        first->setText(SeirikenFirstLabelWord(scheme));
+        board.setFirstLabelFont(FirstLabelFont::Word);
+        board.setLabelText(1, SeirikenFirstLabelWord(scheme));
     } else {
-        setFirstLabelFont(first, digitFontFamily());
+        board.setFirstLabelFont(FirstLabelFont::Digits);
     }
     if (scheme == 0)
         writeNumbers(board, 1, 1, addZero);
@@ -89,12 +73,13 @@ QString SeirikenNumberText(int number, bool addZero) {
     return text;
 }
 
-void SeirikenNumSet(Form1& board, MessageService& messages, int16_t scheme, bool addZero) {
+void SeirikenNumSet(BoardModel& board, MessageService& messages, QWidget* owner, int16_t scheme,
+                    bool addZero) {
     try {
         writeLabels(board, scheme, addZero);
     } catch (const std::bad_alloc& error) {
-        messages.show(&board, SeirikenNumSetError(7, FailureText::describe(error)));
+        messages.show(owner, SeirikenNumSetError(7, FailureText::describe(error)));
     } catch (const std::exception& error) {
-        messages.show(&board, SeirikenNumSetError(51, FailureText::describe(error)));
+        messages.show(owner, SeirikenNumSetError(51, FailureText::describe(error)));
     }
 }

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-class Form1;
+class BoardModel;
+class QWidget;
 
 // Ticket number as a label shows it: full-width digits, two at least with `addZero`.
 QString SeirikenNumberText(int number, bool addZero);
@@ -15,5 +16,6 @@ QString SeirikenNumberText(int number, bool addZero);
 Message SeirikenNumSetError(int code, const QString& description);
 
 // Writes the forty ticket-number labels of the board for one of the twelve numbering schemes,
-// and label 1's font. Any failure is shown in an error box.
-void SeirikenNumSet(Form1& board, MessageService& messages, int16_t scheme, bool addZero);
+// and label 1's font. Any failure is shown in an error box owned by `owner`.
+void SeirikenNumSet(BoardModel& board, MessageService& messages, QWidget* owner, int16_t scheme,
+                    bool addZero);

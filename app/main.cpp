@@ -3,6 +3,7 @@
 #include "MessageService.h"
 #include "OpenJTalkEngine.h"
 #include "QtCompanion.h"
+#include "SpeechSettingsDialog.h"
 #include "SpeechVoiceStore.h"
 
 #include <QApplication>
@@ -32,8 +33,10 @@ int main(int argc, char* argv[]) {
     fareDisplay.setSpeechEngineFactory([](SoundEngine& sound) -> std::unique_ptr<SpeechEngine> {
         OpenJTalkOptions options;
         options.settingsFile = SpeechVoiceStore::defaultPath();
-        return std::make_unique<OpenJTalkEngine>(sound, options,
-                                                 SpeechVoiceStore::load(options.settingsFile));
+        auto engine = std::make_unique<OpenJTalkEngine>(
+            sound, options, SpeechVoiceStore::load(options.settingsFile));
+        engine->setVoiceChooser(&SpeechSettingsDialog::choose);
+        return engine;
     });
     fareDisplay.iniIo().setLocation(IniLocation::ofThisProgram());
     fareDisplay.saveOnEveryExit();

@@ -3,7 +3,6 @@
 #include "AppIdentity.h"
 #include "ProcessGroup.h"
 #include "SoundEngine.h"
-#include "SpeechSettingsDialog.h"
 #include "SpeechVoiceStore.h"
 
 #include <QDir>
@@ -175,13 +174,15 @@ bool OpenJTalkEngine::isSpeaking() const {
 }
 
 void OpenJTalkEngine::showSettings(QWidget* owner, const QString& title) {
+    if (!voiceChooser_)
+        return;
     const SpeechVoice before = voice_;
-    SpeechSettingsDialog dialog(*this, owner, title);
-    if (dialog.exec() != QDialog::Accepted) {
+    const std::optional<SpeechVoice> chosen = voiceChooser_(*this, owner, title);
+    if (!chosen) {
         setVoice(before); // a try-out changed it
         return;
     }
-    setVoice(dialog.voice());
+    setVoice(*chosen);
     if (!options_.settingsFile.isEmpty())
         SpeechVoiceStore::save(options_.settingsFile, voice_);
     getAheadAgain();

@@ -7,10 +7,13 @@
 #include "SpeechVoice.h"
 
 #include <QObject>
+#include <QString>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QProcess;
 class SoundEngine;
@@ -35,6 +38,11 @@ public:
     void speak(const QString& text) override;
     void stop() override;
     bool isSpeaking() const override;
+    // The voice a settings dialog chose, or none when it was cancelled. The dialog belongs to
+    // the windows: they hand in the chooser that shows it; without one there is none to show.
+    using VoiceChooser =
+        std::function<std::optional<SpeechVoice>(OpenJTalkEngine&, QWidget*, const QString&)>;
+    void setVoiceChooser(VoiceChooser chooser) { voiceChooser_ = std::move(chooser); }
     void showSettings(QWidget* owner, const QString& title) override;
     void prepare(const QStringList& texts) override;
     void useReadingsFile(const QString& path) override;
@@ -103,4 +111,5 @@ private:
     uint64_t useCounter_ = 0;
     uint64_t fileCounter_ = 0;
     bool starting_ = false; // in startWaiting
+    VoiceChooser voiceChooser_;
 };

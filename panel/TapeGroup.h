@@ -4,14 +4,13 @@
 
 #include <QObject>
 
-#include <functional>
-
 class FareDisplayApp;
 class QGroupBox;
 class QPushButton;
 
-// The panel's tape group "grpM_Tape": its four buttons' handlers, and the view through which the
-// tape enables the group and sets its caption. The panel makes the widgets and hands them in.
+// The panel's tape group "grpM_Tape": the view through which the tape enables the group (its
+// three announcement buttons are driver actions) and sets its caption, and the "調整" button. The
+// panel makes the widgets and hands them in.
 class TapeGroup : public QObject, public TapeGroupView {
     Q_OBJECT
 public:
@@ -22,16 +21,11 @@ public:
         QPushButton* stop;
         QPushButton* set;
     };
-    // `dataStep` runs the panel's data step: 1 forward, 0 back.
-    TapeGroup(FareDisplayApp& app, const Widgets& widgets, QWidget* owner,
-              std::function<void(int)> dataStep);
+    TapeGroup(FareDisplayApp& app, const Widgets& widgets, QWidget* owner);
 
     // The panel's load: the speech engine is made and the group shows whether it can speak.
     void CreateSpeechEngine();
 
-    void cmdTapeNext_Click();
-    void cmdTapeBack_Click();
-    void cmdTapeStop_Click();
     void cmdTapeSet_Click();
 
     void setCaption(const QString& caption) override;
@@ -39,13 +33,7 @@ public:
     void setButtonsEnabled(bool enabled) override;
 
 private:
-    PreAnnounceChimes chimes() const;
-    ChimePlayer chimePlayer() const;
-    // The entry the tape now stands on steps the data too, also when the tape refused to move.
-    void stepDataIfLinked(int index);
-
     FareDisplayApp& app_;
     Widgets widgets_;
     QWidget* owner_;
-    std::function<void(int)> dataStep_;
 };

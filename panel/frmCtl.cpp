@@ -1,26 +1,27 @@
 #include "frmCtl.h"
 
 #include "AppIdentity.h"
+#include "BoardModel.h"
 #include "BuildInfo.h"
 #include "CaptionButton.h"
 #include "ChimeiCtl_B.h"
 #include "ColorRef.h"
 #include "Companion.h"
 #include "DataIo.h"
+#include "DriverActions.h"
 #include "DriverKeys.h"
 #include "EntryFrame.h"
 #include "FareDisplayApp.h"
-#include "FileSystem.h"
 #include "Form1.h"
 #include "IniRecords.h"
 #include "KeypadButton.h"
 #include "M_Degit.h"
 #include "MessageService.h"
-#include "PanelPictureFile.h"
 #include "PicturePreview.h"
 #include "ReversibleScrollBar.h"
+#include "RunControl.h"
+#include "RunModel.h"
 #include "ScreenFit.h"
-#include "StopStepping.h"
 #include "TapeGroup.h"
 #include "TaskbarHint.h"
 #include "WindowShape.h"
@@ -40,10 +41,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <cmath>
 #include <initializer_list>
+#include <span>
 
 namespace {
 
@@ -163,33 +166,12 @@ constexpr KeyPlace KeypadGrid[] = {
     {3, 1290, 1395}, {0, 330, 1815}, {10, 810, 1815}, {11, 1290, 1815},
 };
 
-struct BacklightMode {
-    uint32_t labelColor;
-    bool userPicture;
-    QString picturePath;
-};
-
-BacklightMode backlightMode(const frmOption& options, int index) {
-    const bool individual = options.PanelIndividual();
-    switch (index) {
-    case 1:
-        return {options.TicketNumberColorOn1(), individual && options.PanelOn1User(),
-                options.PanelOn1Picture()};
-    case 2:
-        return {options.TicketNumberColorOn2(), individual && options.PanelOn2User(),
-                options.PanelOn2Picture()};
-    default:
-        return {options.TicketNumberColorOff(), individual && options.PanelOffUser(),
-                options.PanelOffPicture()};
-    }
-}
-
 } // namespace
 
 frmCtl::frmCtl(FareDisplayApp& app, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      app_(app), routeSetter_(app), stopDisplay_(app, *this) {
+      app_(app), control_(app.runControl()) {
     createWindow();
     createTapeGroup();
     createSideControls();
@@ -202,7 +184,7 @@ frmCtl::frmCtl(FareDisplayApp& app, QWidget* parent)
     stackAsListed({grpM_Tape, Check4, Combo1, picSeirikenPrev, Command4, Frame6, Frame2, Command8,
                    Check1, Command2[1], Command2[0], Frame1[1], Frame1[0], Label4});
     connectHandlers();
-    new DriverKeys(*this);
+    new DriverKeys(*this, app_.driverActions());
     Form_Load();
 }
 
@@ -237,8 +219,8 @@ void frmCtl::createTapeGroup() {
     grpM_Tape->setEnabled(false);
     for (QPushButton* button : {cmdTapeSet, cmdTapeBack, cmdTapeNext, cmdTapeStop})
         button->setEnabled(false);
-    tapeGroup_ = new TapeGroup(app_, {grpM_Tape, cmdTapeNext, cmdTapeBack, cmdTapeStop, cmdTapeSet},
-                               this, [this](int index) { Command2_Click(index); });
+    tapeGroup_ =
+        new TapeGroup(app_, {grpM_Tape, cmdTapeNext, cmdTapeBack, cmdTapeStop, cmdTapeSet}, this);
 }
 
 void frmCtl::createSideControls() {
@@ -439,11 +421,6 @@ void frmCtl::createPreview() {
 }
 
 void frmCtl::connectHandlers() {
-    for (int i = 0; i < 3; ++i)
-        connect(Option4[i], &QAbstractButton::toggled, this, [this, i](bool selected) {
-            if (selected)
-                Option4_Click(int16_t(i));
-        });
     for (int i = 0; i < 2; ++i) {
         connect(Frame1[i], &EntryFrame::DblClick, this, [this, i] { Frame1_DblClick(i); });
         connect(HScroll1[i], &ReversibleScrollBar::scrollValueChanged, this,
@@ -458,19 +435,61 @@ void frmCtl::connectHandlers() {
 }
 
 void frmCtl::connectRouteHandlers() {
-    for (int i = 0; i < int(CommandButton1.size()); ++i)
-        connect(CommandButton1[i], &QAbstractButton::clicked, this,
-                [this, i] { CommandButton1_Click(i); });
     for (int i = 0; i < int(List2.size()); ++i)
         connect(List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
     for (int i = 0; i < int(List3.size()); ++i)
         connect(List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(i); });
-    for (int i = 0; i < 2; ++i) {
-        connect(Command1[i], &QAbstractButton::clicked, this, [this, i] { Command1_Click(i); });
-        connect(Command2[i], &QAbstractButton::clicked, this, [this, i] { Command2_Click(i); });
+    followRun();
+    bindActions();
+}
+
+// Each action's button triggers it and follows its enabled state.
+void frmCtl::bindActions() {
+    DriverActions& actions = app_.driverActions();
+    for (const auto& action : actions.all()) {
+        auto* button = findChild<QAbstractButton*>(action->buttonName());
+        if (!button)
+            continue;
+        DriverAction* bound = action.get();
+        const bool inTapeGroup = grpM_Tape->isAncestorOf(button);
+        auto showEnabled = [button, bound, inTapeGroup] {
+            // The tape's group box shows the group's part of the state.
+            button->setEnabled(inTapeGroup ? bound->ownEnabled() : bound->isEnabled());
+        };
+        showEnabled();
+        connect(bound, &DriverAction::enabledChanged, button, showEnabled);
+        // A check box or an option button writes the state its action holds.
+        if (bound->isCheckable())
+            connect(button, &QAbstractButton::toggled, bound, &DriverAction::setChecked);
+        else
+            connect(button, &QAbstractButton::clicked, bound, &DriverAction::trigger);
     }
-    connect(Check1, &QAbstractButton::toggled, this, &frmCtl::Check1_Click);
-    connect(Check2, &QAbstractButton::toggled, this, &frmCtl::Check2_Click);
+    connect(&actions.tapeGroup(), &DriverActionGroup::enabledChanged, grpM_Tape,
+            &QWidget::setEnabled);
+}
+
+// The controls that show the run follow it, whatever changed it.
+void frmCtl::followRun() {
+    const RunModel& run = app_.run();
+    connect(&run, &RunModel::entryChanged, this, [this] {
+        const RouteEntry& entry = routeEntry();
+        Label2[0]->setText(entry.routeDigits());
+        Label2[2]->setText(entry.sectionDigits());
+    });
+    connect(&run, &RunModel::lateNightChanged, Check2, &QAbstractButton::setChecked);
+    connect(&run, &RunModel::displayClearChanged, this, &frmCtl::displayClearChanged);
+    connect(&app_.boardModel(), &BoardModel::backlightChanged, this, &frmCtl::showBacklight);
+    control_.setTicketPainter([this](int16_t row, const DataRec& stop, const StopOptions& options) {
+        drawTicketPreview(row, stop, options);
+    });
+}
+
+const RouteEntry& frmCtl::routeEntry() const {
+    return app_.run().entry();
+}
+
+const QString& frmCtl::SeiriDate() const {
+    return control_.SeiriDate();
 }
 
 void frmCtl::Form_Load() {
@@ -501,7 +520,7 @@ bool frmCtl::Form_QueryUnload() {
                                                          MsgIcon::Question, MsgButtons::YesNo});
     if (answer != MsgAnswer::Yes)
         return false;
-    app_.board().ChimeiCtl->SetChimei(QString());
+    app_.boardModel().showStripName(QString());
     app_.sound().CloseAllSounds();
     app_.tape().ReleaseSpeechEngine();
     // The settings are saved while every window still holds its values; the program ends
@@ -512,7 +531,17 @@ bool frmCtl::Form_QueryUnload() {
 }
 
 int16_t frmCtl::backlightIndex() const {
-    return Option4[0]->isChecked() ? 0 : Option4[1]->isChecked() ? 1 : 2;
+    return int16_t(app_.boardModel().backlight());
+}
+
+// Set from the model, the button runs no handler: the backlight is set already.
+void frmCtl::showBacklight(int index) {
+    if (index < 0 || index > 2)
+        return;
+    const QSignalBlocker off(Option4[0]);
+    const QSignalBlocker on1(Option4[1]);
+    const QSignalBlocker on2(Option4[2]);
+    Option4[size_t(index)]->setChecked(true);
 }
 
 void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const {
@@ -543,6 +572,7 @@ void frmCtl::Frame1_DblClick(int index) {
     if (index != 0 && index != 1)
         return;
     EntryMode = int16_t(index);
+    app_.driverActions().setKeypadInFront(index == 0);
     Frame1[index]->lower();
 }
 
@@ -591,8 +621,9 @@ void frmCtl::Command4_Click() {
     board.setEnabled(true);
     setEnabled(true);
     // A new name makes changed strip colours and fonts take effect.
-    board.ChimeiCtl->SetChimei(QString());
-    board.ChimeiCtl->SetChimei(app_.currentStopName());
+    BoardModel& shown = app_.boardModel();
+    shown.showStripName(QString());
+    shown.showStripName(app_.currentStopName());
 }
 
 QString frmCtl::versionText(const QString& model, int major, int minor, int revision) {
@@ -617,137 +648,85 @@ void frmCtl::Command8_Click() {
 }
 
 void frmCtl::Option4_Click(int16_t index) {
-    if (index < 0 || index > 2)
-        return;
-    const BacklightMode mode = backlightMode(app_.options(), index);
-    Form1& board = app_.board();
-
-    int errorNumber = 0;
-    if (!mode.userPicture) {
-        board.setPicture(board.imgRes[index]);
-    } else if (FileSystem::FileExists(mode.picturePath)) {
-        const PanelPictureFile::Loaded loaded = PanelPictureFile::load(mode.picturePath);
-        if (loaded.errorNumber == 0)
-            board.setPicture(loaded.image);
-        errorNumber = loaded.errorNumber;
-    }
-    if (errorNumber != 0)
-        app_.messages().show(this,
-                             {QStringLiteral("エラー"), PanelPictureFile::errorMessage(errorNumber),
-                              MsgIcon::Critical, MsgButtons::Ok});
-
-    const QColor labelColor = colorFromColorRef(mode.labelColor);
-    for (int k = 1; k <= Form1::CellCount; ++k) {
-        QLabel* label = board.lblSeiriNum[k];
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, labelColor);
-        label->setPalette(palette);
-    }
-}
-
-void frmCtl::CommandButton1_Click(int index) {
-    app_.PlaySoundFile(app_.options().ResetSound(), QStringLiteral("S1"), 0, 0);
-    routeEntry_.pressKey(index, *Label2[0], *Label2[2]);
+    control_.setBacklight(index, this);
 }
 
 void frmCtl::List2_Click(int) {
-    app_.PlaySoundFile(app_.options().ResetSound(), QStringLiteral("S1"), 0, 0);
+    control_.routeListClicked();
 }
 
 void frmCtl::List3_Click(int) {
-    app_.PlaySoundFile(app_.options().RouteSetSound(), QStringLiteral("S1"), 0, 0);
+    control_.sectionListClicked();
 }
+
+namespace {
+
+// The selected digits of the lists joined left to right; a list without a selection adds
+// nothing.
+QString selectedDigits(std::span<QListWidget* const> lists) {
+    QString digits;
+    for (const QListWidget* list : lists) {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        if (!selected.isEmpty())
+            digits += selected.first()->text();
+    }
+    return digits;
+}
+
+} // namespace
 
 void frmCtl::Command1_Click(int index) {
     if (index != 0 && index != 1)
         return;
-    const RouteSetter::Entry entry = index == 1
-                                         ? RouteSetter::Entry{Label2[0]->text(), Label2[2]->text()}
-                                         : RouteSetter::Entry{RouteEntry::selectedDigits(List2),
-                                                              RouteEntry::selectedDigits(List3)};
-    if (routeSetter_.setRoute(entry, this))
-        routeSetSucceeded();
+    const RouteEntry& keyed = routeEntry();
+    const RouteSetter::Entry entry =
+        index == 1 ? RouteSetter::Entry{keyed.routeDigits(), keyed.sectionDigits()}
+                   : RouteSetter::Entry{selectedDigits(List2), selectedDigits(List3)};
+    control_.setRoute(entry, this);
 }
 
-void frmCtl::routeSetSucceeded() {
-    routeSetOnce_ = true;
-    for (QPushButton* button : Command2)
-        button->setEnabled(true);
-    Check1->setEnabled(true);
-    const frmOption& options = app_.options();
-    switch (options.TicketDateMode()) {
+void frmCtl::Command2_Click(int index) {
+    control_.step(index);
+}
+
+void frmCtl::DispData(int16_t row) {
+    control_.DispData(row);
+}
+
+void frmCtl::drawTicketPreview(int16_t row, const DataRec& stop, const StopOptions& options) {
+    const QDateTime now = app_.now();
+    QString dateText;
+    switch (options.TicketDateMode) {
     case 0:
+        dateText = RouteSetter::dateText(now.date());
+        break;
     case 1:
-        SeiriDate = RouteSetter::dateText(app_.now().date());
+        dateText = SeiriDate();
         break;
     case 2:
-        SeiriDate = options.TicketFixedDate();
+        dateText = options.TicketFixedDate;
         break;
     default:
         break;
     }
-    DispData(int16_t(app_.data().NowIdx + 1));
+
+    PicturePreview& preview = *picSeirikenPrev;
+    preview.Cls();
+    if (options.UseTicketPreview) {
+        app_.companion().Qv4_DrawSeiriken(options.TicketPluginFile, preview.image(), stop.Chimei(),
+                                          dateText, now.time().toString(QStringLiteral("HH:mm:ss")),
+                                          DataIo::routeName(app_.run().KeitoStr()).toInt(),
+                                          stop.SeiriNum, row, int16_t(Combo1->currentIndex()));
+    }
+    preview.update();
 }
 
-void frmCtl::Command2_Click(int index) {
-    if (index != 0 && index != 1)
-        return;
-    DataIo& data = app_.data();
-    const auto direction =
-        index == 1 ? StopStepping::Direction::Forward : StopStepping::Direction::Back;
-    if (!StopStepping::step(data, direction))
-        return;
-    const auto row = int16_t(data.NowIdx + 1);
-    const frmOption& options = app_.options();
-    const QString sound = StopStepping::stepSound(options, data.row(row));
-    // With waiting, the fares change once the chime has ended.
-    if (!sound.isEmpty())
-        app_.PlaySoundFile(sound, QStringLiteral("S2"), options.StepSoundSync() ? 1 : 0, 0);
-    DispData(row);
-}
-
-void frmCtl::DispData(int16_t row) {
-    stopDisplay_.DispData(row);
-}
-
-void frmCtl::Check1_Click() {
-    if (Check1->isChecked())
-        displayClearOn();
-    else
-        displayClearOff();
-}
-
-void frmCtl::Check2_Click() {
-    // Nothing to follow before the first route set, and nothing shows under display clear.
-    if (routeSetOnce_ && !Check1->isChecked())
-        stopDisplay_.showCellsAgain(int16_t(app_.data().NowIdx + 1));
-}
-
-void frmCtl::displayClearOn() {
-    Form1& board = app_.board();
-    board.ChimeiCtl->SetChimei(QString());
-    for (int k = 1; k <= Form1::CellCount; ++k)
-        board.Degit[k]->ResetDegit(false);
-    board.Timer1->stop();
-    for (M_Degit* clock : board.TimeDegit)
-        clock->setValue(QString());
+// The entry frames (their lists too) and the scroll group lock under display clear; the
+// buttons follow their actions.
+void frmCtl::displayClearChanged(bool on) {
+    Check1->setChecked(on);
     for (EntryFrame* frame : Frame1)
-        frame->setEnabled(false);
-    for (QPushButton* button : Command2)
-        button->setEnabled(false);
-    grpM_Tape->setEnabled(false);
-    Frame6->setEnabled(false);
-}
-
-void frmCtl::displayClearOff() {
-    for (EntryFrame* frame : Frame1)
-        frame->setEnabled(true);
-    for (QPushButton* button : Command2)
-        button->setEnabled(true);
-    Frame6->setEnabled(true);
-    Form1& board = app_.board();
-    if (board.TimeDegit[0]->isVisibleTo(&board))
-        board.Timer1->start();
-    grpM_Tape->setEnabled(app_.tape().SpeechAvailable != 0);
-    DispData(int16_t(app_.data().NowIdx + 1));
+        frame->setEnabled(!on);
+    Frame6->setEnabled(!on);
+    grpM_Tape->setEnabled(app_.driverActions().tapeGroup().isEnabled());
 }

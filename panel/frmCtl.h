@@ -2,7 +2,6 @@
 
 #include "RouteEntry.h"
 #include "RouteSetter.h"
-#include "StopDisplay.h"
 
 #include <QWidget>
 
@@ -25,12 +24,16 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class ReversibleScrollBar;
+class RunControl;
+struct DataRec;
+struct StopOptions;
 class TapeGroup;
 
 // The control panel "集中操作盤": the driver's console that runs the fare board. Route entry
 // (keypad or lists), data forward and back, display clear, backlight, the strip's scroll pace,
 // late-night fare, the announcement tape, settings, version, and a fold-out ticket preview.
-// The driver's keyboard presses the same buttons (DriverKeys).
+// Its controls show the run's model; its buttons and the driver's keyboard (DriverKeys) trigger
+// the driver actions, which change the run through the route logic (RunControl).
 // Closing it is the only way to end the program.
 class frmCtl : public QWidget {
     Q_OBJECT
@@ -47,7 +50,7 @@ public:
     // Index of the route-entry frame last sent to the back: 0 shows the keypad, 1 the lists.
     int16_t EntryMode = 0;
     // The date text fixed at the last route set, for tickets dated at route set.
-    QString SeiriDate;
+    const QString& SeiriDate() const;
 
     // Controls, named and indexed as the rest of the program refers to them.
     QGroupBox* grpM_Tape = nullptr;
@@ -95,8 +98,6 @@ public:
     void GetCtrlDataInfo(CtrlDataInfo& info) const;
     void SetCtrlDataInfo(const CtrlDataInfo& info);
 
-    // Keypad key 0..9, "系統" (10) or "区間" (11), after the reset chime.
-    void CommandButton1_Click(int index);
     // A click in route list `index` (reset chime) or section list `index` (route-set chime).
     void List2_Click(int index);
     void List3_Click(int index);
@@ -104,13 +105,9 @@ public:
     void Command1_Click(int index);
     // One stop back (0) or forward (1) with its chime; nothing at all at either end.
     void Command2_Click(int index);
-    // Display clear on: board blank, driver's controls locked. Off: unlocked, the stop again.
-    void Check1_Click();
-    // Late-night fare switched: the current stop's fares follow at once, without a chime.
-    void Check2_Click();
     // Shows table row `row` on the board.
     void DispData(int16_t row);
-    const RouteEntry& routeEntry() const { return routeEntry_; }
+    const RouteEntry& routeEntry() const;
 
     // Sends entry frame `index` (0 or 1) to the back, uncovering the other one.
     void Frame1_DblClick(int index);
@@ -147,18 +144,17 @@ private:
     void connectHandlers();
     void Form_Load();
     void connectRouteHandlers();
-    void routeSetSucceeded();
-    void displayClearOn();
-    void displayClearOff();
+    void followRun();
+    void bindActions();
+    void displayClearChanged(bool on);
+    void showBacklight(int index);
+    void drawTicketPreview(int16_t row, const DataRec& stop, const StopOptions& options);
     void keepWithinScreen();
     // The exit question and shutdown; false when the user keeps the program running.
     bool Form_QueryUnload();
 
     FareDisplayApp& app_;
+    RunControl& control_;
     QButtonGroup* backlightGroup_ = nullptr;
-    RouteEntry routeEntry_;
-    RouteSetter routeSetter_;
-    StopDisplay stopDisplay_;
-    bool routeSetOnce_ = false;
     TapeGroup* tapeGroup_ = nullptr;
 };

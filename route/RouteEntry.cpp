@@ -1,39 +1,25 @@
 #include "RouteEntry.h"
 
-#include <QLabel>
-#include <QListWidget>
-
 #include <algorithm>
 
-void RouteEntry::pressKey(int index, QLabel& routeDisplay, QLabel& sectionDisplay) {
-    if (index == RouteKey) {
-        keyTarget_ = Target::Route;
-        routeDisplay.clear();
-        return;
-    }
-    if (index == SectionKey) {
-        keyTarget_ = Target::Section;
-        sectionDisplay.clear();
-        return;
+bool RouteEntry::pressKey(int index) {
+    if (index == RouteKey || index == SectionKey) {
+        const Target target = index == RouteKey ? Target::Route : Target::Section;
+        QString& display = target == Target::Route ? route_ : section_;
+        const bool changed = keyTarget_ != target || !display.isEmpty();
+        keyTarget_ = target;
+        display.clear();
+        return changed;
     }
     if (index < 0 || index > 9)
-        return;
+        return false;
     const bool route = keyTarget_ == Target::Route;
-    QLabel& display = route ? routeDisplay : sectionDisplay;
+    QString& display = route ? route_ : section_;
     const int limit = route ? MaxRouteDigits : MaxSectionDigits;
-    if (display.text().size() >= limit)
-        return;
-    display.setText(display.text() + QString::number(index));
-}
-
-QString RouteEntry::selectedDigits(std::span<QListWidget* const> lists) {
-    QString digits;
-    for (const QListWidget* list : lists) {
-        const QList<QListWidgetItem*> selected = list->selectedItems();
-        if (!selected.isEmpty())
-            digits += selected.first()->text();
-    }
-    return digits;
+    if (display.size() >= limit)
+        return false;
+    display += QString::number(index);
+    return true;
 }
 
 int16_t RouteEntry::sectionFromText(const QString& text) {

@@ -3,13 +3,9 @@
 #include <QString>
 
 #include <cstdint>
-#include <span>
 
-class QLabel;
-class QListWidget;
-
-// The route and section as the driver keys them in: the keypad's target and digit limits, the
-// digit lists, and the section as the route set takes it.
+// The route and section as the driver keys them in: the keypad's target and digit limits, and
+// the section as the route set takes it.
 class RouteEntry {
 public:
     enum class Target { Route, Section };
@@ -23,14 +19,13 @@ public:
 
     // Which display the digit keys write to; digits typed before either key go to the section.
     Target KeyTarget() const { return keyTarget_; }
+    // The digits keyed in for the route and for the section.
+    const QString& routeDigits() const { return route_; }
+    const QString& sectionDigits() const { return section_; }
 
-    // Keypad key `index` (0..9 digits, 10 "系統", 11 "区間") on the two displays: a target key
-    // chooses its display and clears it; a digit is appended unless the display is full.
-    void pressKey(int index, QLabel& routeDisplay, QLabel& sectionDisplay);
-
-    // The selected digits of the lists joined left to right; a list without a selection adds
-    // nothing.
-    static QString selectedDigits(std::span<QListWidget* const> lists);
+    // Keypad key `index` (0..9 digits, 10 "系統", 11 "区間"): a target key chooses its display and
+    // clears it; a digit is appended unless the display is full. True when anything changed.
+    bool pressKey(int index);
 
     // The section the route starts at: the text's integer value (empty counts as 0), with 0
     // taken as 1 and anything from 301 on as 300.
@@ -38,4 +33,6 @@ public:
 
 private:
     Target keyTarget_ = Target::Section;
+    QString route_;
+    QString section_;
 };

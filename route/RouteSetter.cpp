@@ -1,16 +1,14 @@
 #include "RouteSetter.h"
 
 #include "AppIdentity.h"
-#include "ChimeiCtl_B.h"
+#include "BoardModel.h"
 #include "DataIo.h"
 #include "FailureText.h"
-#include "FareDisplayApp.h"
-#include "Form1.h"
-#include "M_Degit.h"
 #include "MessageService.h"
 #include "RouteEntry.h"
+#include "RunModel.h"
+#include "RunServices.h"
 #include "Wait.h"
-#include "frmOption.h"
 #include "mdlM_Tape.h"
 
 #include <QDate>
@@ -18,17 +16,18 @@
 #include <exception>
 
 bool RouteSetter::setRoute(const Entry& entry, QWidget* owner) {
-    const frmOption& options = app_.options();
+    const RunOptions options = services_.options();
     // Played first, whatever follows.
-    app_.PlaySoundFile(options.RouteSetSound(), QStringLiteral("S1"), 0, 0);
+    services_.playSound(options.RouteSetSound, QStringLiteral("S1"), 0, 0);
     // Read before the fare data but put on the tape only with a route that loads: a refused
     // route leaves the tape as it was, and a list that does not read never stops the fares.
-    mdlM_Tape::StagedTape tape = mdlM_Tape::ReadTape(DataIo::folderPrefix(options.TapeDataFolder()),
+    mdlM_Tape::StagedTape tape = mdlM_Tape::ReadTape(DataIo::folderPrefix(options.TapeDataFolder),
                                                      DataIo::routeName(entry.keitoStr));
     try {
-        if (!loadRoute(entry, owner))
+        if (!loadRoute(entry, options, owner))
             return false;
-        app_.tape().CommitTape(std::move(tape));
+        services_.tape.CommitTape(std::move(tape));
+        services_.run.setTapeEntry(services_.tape.TapePos(), services_.tape.TapeCount());
         runLampTest();
         return true;
     } catch (const std::exception& failure) {
@@ -37,34 +36,32 @@ bool RouteSetter::setRoute(const Entry& entry, QWidget* owner) {
     }
 }
 
-bool RouteSetter::loadRoute(const Entry& entry, QWidget* owner) {
-    const frmOption& options = app_.options();
+bool RouteSetter::loadRoute(const Entry& entry, const RunOptions& options, QWidget* owner) {
     const int16_t section = RouteEntry::sectionFromText(entry.sectionText);
-    DataIo& data = app_.data();
-    if (!data.LoadHy3(DataIo::fareFilePath(options.FareDataFolder(), entry.keitoStr), section,
-                      app_.messages(), owner))
+    RunModel& run = services_.run;
+    if (!run.data().LoadHy3(DataIo::fareFilePath(options.FareDataFolder, entry.keitoStr), section,
+                            services_.messages, owner))
         return false;
     // Only a route that loaded becomes the current one: a refused load leaves the previous
     // route's entry, section and stop together.
-    data.KeitoStr = entry.keitoStr;
-    data.Kukan = section;
+    run.setRoute(entry.keitoStr, section);
     return true;
 }
 
 void RouteSetter::runLampTest() {
-    Form1& board = app_.board();
-    board.ChimeiCtl->SetChimei(QStringLiteral("系統選別中"));
-    for (int k = 1; k <= Form1::CellCount; ++k)
-        board.Degit[k]->ResetDegit(true);
+    BoardModel& board = services_.board;
+    board.showStripName(QStringLiteral("系統選別中"));
+    board.setAllCells(BoardModel::CellLook::AllLit);
     // The strip and the lit cells are painted before the pause blocks the program.
     Wait::processPendingEvents();
-    app_.pauseMs(LampTestMs);
-    for (int k = 1; k <= Form1::CellCount; ++k)
-        board.Degit[k]->setValue(0);
+    services_.pause(LampTestMs);
+    const BoardModel::CellBatch batch(board);
+    for (int k = 1; k <= BoardModel::CellCount; ++k)
+        board.setCellNumber(k, 0);
 }
 
 void RouteSetter::showFailure(QWidget* owner, const QString& description) {
-    app_.messages().show(
+    services_.messages.show(
         owner, {AppIdentity::executableBaseName(), description, MsgIcon::None, MsgButtons::Ok});
 }
 

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-class FareDisplayApp;
+struct RunOptions;
+struct RunServices;
 class QDate;
 class QWidget;
 
@@ -17,22 +18,22 @@ public:
         QString sectionText; // the section as keyed in
     };
 
-    explicit RouteSetter(FareDisplayApp& app) : app_(app) {}
+    explicit RouteSetter(RunServices& services) : services_(services) {}
 
     // Runs the route set up to the cleared cells. False when it ended with a message (the
     // route chime has played; the fare table, the route state, the tape and the board are
     // unchanged). True: the route state describes the new route, the tape holds its
     // announcement list (or its group is disabled when the list did not read) and the cells
-    // hold 0; the caller enables the data buttons and shows the first stop.
+    // hold 0; the caller shows the first stop.
     bool setRoute(const Entry& entry, QWidget* owner);
 
     // The date as tickets print it: mm-dd-yyyy.
     static QString dateText(const QDate& date);
 
 private:
-    bool loadRoute(const Entry& entry, QWidget* owner);
+    bool loadRoute(const Entry& entry, const RunOptions& options, QWidget* owner);
     void runLampTest();
     void showFailure(QWidget* owner, const QString& description);
 
-    FareDisplayApp& app_;
+    RunServices& services_;
 };

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-class FareDisplayApp;
-class QVariant;
-class frmCtl;
 struct DataRec;
+struct StopOptions;
+struct RunServices;
+class QString;
 
 // Shows one stop of the loaded route: the fares from the section's cell on, the information
 // cells chosen in the options, the ticket preview, and last the stop name in the strip.
 class StopDisplay {
 public:
-    StopDisplay(FareDisplayApp& app, frmCtl& panel) : app_(app), panel_(panel) {}
+    // Draws the ticket of a stop in the panel's preview: row, its record, the options.
+    using TicketPainter = std::function<void(int16_t, const DataRec&, const StopOptions&)>;
+
+    explicit StopDisplay(RunServices& services) : services_(services) {}
+    void setTicketPainter(TicketPainter painter) { ticketPainter_ = std::move(painter); }
 
     // Shows table row `row` (1..301); any other row shows nothing.
     void DispData(int16_t row);
@@ -27,13 +32,13 @@ public:
 private:
     static bool isTableRow(int16_t row);
     // The fares, then the information cells over them.
-    void showCells(int16_t row, const DataRec& stop);
+    void showCells(int16_t row, const DataRec& stop, const StopOptions& options);
     void showFares(const DataRec& stop);
-    void showInformationCells(int16_t row, const DataRec& stop);
-    void drawTicketPreview(int16_t row, const DataRec& stop);
+    void showInformationCells(int16_t row, const DataRec& stop, const StopOptions& options);
     // Sets fare cell `cell` when it is one of 1..40 (a list with nothing chosen gives 0).
-    void setCell(int cell, const QVariant& value);
+    void setCell(int cell, int32_t number);
+    void setCell(int cell, const QString& text);
 
-    FareDisplayApp& app_;
-    frmCtl& panel_;
+    RunServices& services_;
+    TicketPainter ticketPainter_;
 };

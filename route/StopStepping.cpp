@@ -1,7 +1,7 @@
 #include "StopStepping.h"
 
 #include "DataIo.h"
-#include "frmOption.h"
+#include "RunOptions.h"
 
 #include <algorithm>
 
@@ -18,19 +18,19 @@ bool step(DataIo& data, Direction direction) {
     return true;
 }
 
-QString stepSound(const frmOption& options, const DataRec& row) {
-    if (!options.StepSoundByColumn())
-        return options.StepSound();
-    const int column = options.StepSoundColumn() + 1;
+QString stepSound(const RunOptions& options, const DataRec& row) {
+    if (!options.StepSoundByColumn)
+        return options.StepSound;
+    const int column = options.StepSoundColumn + 1;
     if (column < 1 || column > DataRec::ColumnCount)
         return {};
     switch (row.col(column)) {
     case 1:
-        return options.StepSound1();
+        return options.StepSound1;
     case 2:
-        return options.StepSound2();
+        return options.StepSound2;
     case 3:
-        return options.StepSound3();
+        return options.StepSound3;
     default:
         return {};
     }

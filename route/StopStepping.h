@@ -5,8 +5,8 @@
 #include <cstdint>
 
 class DataIo;
-class frmOption;
 struct DataRec;
+struct RunOptions;
 
 // Moving the bus one stop back or forward within the loaded route, and the chime for the stop
 // reached.
@@ -20,6 +20,6 @@ bool step(DataIo& data, Direction direction);
 
 // The stepping sound for arriving at `row`: StepSound always, or by the value 1, 2 or 3 of the
 // chosen data column StepSound1..3; empty (no sound) for any other value or column.
-QString stepSound(const frmOption& options, const DataRec& row);
+QString stepSound(const RunOptions& options, const DataRec& row);
 
 } // namespace StopStepping

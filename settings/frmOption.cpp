@@ -2,6 +2,7 @@
 
 #include "TaskbarHint.h"
 
+#include "BoardModel.h"
 #include "ChimeiCtl_B.h"
 #include "ColorButton.h"
 #include "ColorRef.h"
@@ -59,12 +60,6 @@ QString nulSeparated(const QStringList& texts) {
     for (const QString& text : texts)
         joined += text + QChar(0);
     return joined + QChar(0);
-}
-
-void setLabelColor(QLabel* label, uint32_t color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colorFromColorRef(color));
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -209,20 +204,14 @@ void frmOption::AddComboItem() {
 
 void frmOption::SetProp() {
     Form1& board = app_.board();
-    for (int i = 1; i <= Form1::CellCount; ++i)
-        board.lblSeiriNum[i]->setVisible(AutoTicketNumbers());
+    BoardModel& shown = app_.boardModel();
+    shown.setLabelsVisible(AutoTicketNumbers());
     app_.SeirikenNumSet(int16_t(TicketNumberScheme()), TicketNumberLeadingZero());
 
     frmCtl& panel = app_.panel();
-    uint32_t labelColor = 0;
-    if (panel.Option4[0]->isChecked())
-        labelColor = TicketNumberColorOff();
-    if (panel.Option4[1]->isChecked())
-        labelColor = TicketNumberColorOn1();
-    if (panel.Option4[2]->isChecked())
-        labelColor = TicketNumberColorOn2();
-    for (int i = 1; i <= Form1::CellCount; ++i)
-        setLabelColor(board.lblSeiriNum[i], labelColor);
+    const std::array<uint32_t, 3> labelColors{TicketNumberColorOff(), TicketNumberColorOn1(),
+                                              TicketNumberColorOn2()};
+    shown.setLabelColor(labelColors[size_t(shown.backlight())]);
 
     board.setCellColors(CellBackColor(), CellUnlitColor(), CellLitColor());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Companion.h"
+#include "RunOptions.h"
 
 #include <QDialog>
 #include <QString>
@@ -161,6 +162,10 @@ public:
     void setTicketDateMode(int mode); // other values change nothing
     QString TicketFixedDate() const;
     void setTicketFixedDate(const QString& date);
+
+    // The settings the run reads, filled from the controls as they stand now.
+    RunOptions runOptions() const;
+    StopOptions stopOptions() const;
 
     // --- Operations
     // Applies the display settings to the board, the cells, the strip and the panel.

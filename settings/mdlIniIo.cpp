@@ -113,7 +113,7 @@ void mdlIniIo::apply(const IniRecords& records) {
         cell->setZeroMode(entry.ZeroMode);
         cell->setShift(entry.Shift);
         cell->setFillZero(entry.FillZero);
-        cell->setValue(QStringLiteral(" "));
+        app_.boardModel().setCellText(i, QStringLiteral(" "));
     }
     board.ChimeiCtl->setBackColor(uint32_t(records.chimei.StripBackColor));
     board.ChimeiCtl->setForeColor(uint32_t(records.chimei.StripForeColor));

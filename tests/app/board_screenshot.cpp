@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     FareDisplayApp app(messages, companion, quietSound());
     Form1& board = app.board();
     app.startUp();
-    SeirikenNumSet(board, messages, 0, false);
+    app.SeirikenNumSet(0, false);
     for (int k = 1; k <= Form1::CellCount; ++k)
         board.Degit[k]->setValue(k <= 24 ? 160 + 10 * k : 0);
     board.ChimeiCtl->SetChimei(QStringLiteral("東京駅前"));

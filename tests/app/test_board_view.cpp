@@ -29,7 +29,7 @@ constexpr double FitTo4K = 2160.0 / 248.0 < 3840.0 / 577.0 ? 2160.0 / 248.0 : 38
 struct Fixture {
     Fixture() {
         app.startUp();
-        SeirikenNumSet(board, messages, 0, false);
+        app.SeirikenNumSet(0, false);
         for (int k = 1; k <= Form1::CellCount; ++k)
             board.Degit[k]->setValue(k <= 24 ? 160 + 10 * k : 0);
         board.ChimeiCtl->SetChimei(QStringLiteral("東京駅前"));

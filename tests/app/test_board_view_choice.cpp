@@ -465,7 +465,6 @@ void TestBoardViewChoice::damagedChoiceFallsBackToWindowed1x() {
 }
 
 void TestBoardViewChoice::specialViewFilesGiveTheDefault_data() {
-    QTest::addColumn<SpecialPaths::Kind>("kind");
     SpecialPaths::addRows();
 }
 
@@ -506,8 +505,8 @@ void TestBoardViewChoice::aViewFileThatCannotBeWrittenStaysAsItWas_data() {
 }
 
 void TestBoardViewChoice::aViewFileThatCannotBeWrittenStaysAsItWas() {
-    QFETCH(int, special);
-    const SaveTargets::RowTarget target(special, QStringLiteral("KNR-40A.ini"),
+    QFETCH(std::optional<SpecialPaths::Kind>, kind);
+    const SaveTargets::RowTarget target(kind, QStringLiteral("KNR-40A.ini"),
                                         "[Board]\nScale=2\nFullScreen=false\n");
     if (!target.skipReason().isEmpty())
         QSKIP(qPrintable(target.skipReason()));

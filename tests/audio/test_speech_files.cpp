@@ -17,7 +17,6 @@ private slots:
 };
 
 void TestSpeechFiles::specialReadingsFilesGiveNoReadings_data() {
-    QTest::addColumn<SpecialPaths::Kind>("kind");
     SpecialPaths::addRows();
 }
 
@@ -35,7 +34,7 @@ void TestSpeechFiles::specialVoiceFilesAreNotHandedOn_data() {
     QTest::addColumn<bool>("chosen"); // otherwise found in the voice folder, first by name
     QTest::addColumn<SpecialPaths::Kind>("kind");
     for (const bool chosen : {true, false}) {
-        for (const SpecialPaths::Row& row : SpecialPaths::rows(chosen))
+        for (const SpecialPaths::Row& row : SpecialPaths::rows(SpecialPaths::Use::Read, chosen))
             QTest::addRow("%s, %s", chosen ? "chosen" : "found", row.name) << chosen << row.kind;
     }
 }
@@ -45,9 +44,9 @@ void TestSpeechFiles::specialVoiceFilesAreNotHandedOn() {
     QFETCH(bool, chosen);
     QFETCH(SpecialPaths::Kind, kind);
     StandIn standIn;
-    const QString path = SpecialPaths::make(
-        kind, standIn.dir.filePath(chosen ? QStringLiteral("chosen.htsvoice")
-                                          : QStringLiteral("voices/a.htsvoice")));
+    const QString name =
+        chosen ? QStringLiteral("chosen.htsvoice") : QStringLiteral("voices/a.htsvoice");
+    const QString path = SpecialPaths::make(kind, standIn.dir.filePath(name)).name;
     QVERIFY(!path.isEmpty());
     SoundEngine sound(capturing());
     SpeechVoice voice;

@@ -70,6 +70,7 @@ struct SettingsFixture {
     StandIn standIn;
     SoundEngine sound{capturing()};
     OpenJTalkEngine engine{sound, withSecondVoice()};
+    bool chooserSet = (engine.setVoiceChooser(&SpeechSettingsDialog::choose), true);
 };
 
 void TestSpeechSettings::okKeepsTheVoiceTriedOut() {
@@ -150,8 +151,7 @@ void TestSpeechSettings::aVoiceNameOfAnyCharactersComesBack() {
 }
 
 void TestSpeechSettings::aSettingsNameThatIsNoFileIsNeitherReadNorReplaced_data() {
-    QTest::addColumn<SpecialPaths::Kind>("kind");
-    SpecialPaths::addRows(false);
+    SpecialPaths::addRows(SpecialPaths::Use::Read, false);
 }
 
 // Read when the panel loads: a pipe would hold the program up before its first paint.
@@ -165,7 +165,7 @@ void TestSpeechSettings::aSettingsNameThatIsNoFileIsNeitherReadNorReplaced() {
     QCOMPARE(read.voiceFile, SpeechVoice().voiceFile);
     QCOMPARE(read.speed, SpeechVoice().speed);
     // A save that went wrong must never reach a device of the system's own.
-    if (kind == SpecialPaths::Kind::LinkToDevice)
+    if (kind == SpecialPaths::Kind::LinkToZero)
         return;
     const QFileInfo before(path);
     QVERIFY(!SpeechVoiceStore::save(path, SpeechVoice{u"y"_qs, 1.5, 0.0, 0.0}));

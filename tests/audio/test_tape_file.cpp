@@ -2,6 +2,7 @@
 // text with commas, unquoted text to the first comma, leading spaces, line ends, and the records
 // that do not match their lines; the bound of what a list may hold, and the files that are no list.
 #include "Cp932.h"
+#include "SpecialPaths.h"
 #include "TapeFile.h"
 
 #include <QDir>
@@ -9,12 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
-#include <future>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -32,44 +28,6 @@ QByteArray lineOf(qint64 bytes) {
     const qint64 text = bytes - 1 - numbers.size();
     return '"' + Cp932::fromUnicode(u"あ"_qs).repeated(text / 2) + QByteArray(text % 2, 'a') +
            numbers;
-}
-
-// What a special file name is made of, under `path`.
-enum class Special { Pipe, DeviceLink, Folder, LinkLoop };
-
-bool make(Special special, const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    switch (special) {
-    case Special::Pipe:
-        return ::mkfifo(name.constData(), 0600) == 0;
-    case Special::DeviceLink:
-        return QFile::link(QStringLiteral("/dev/zero"), path);
-    case Special::Folder:
-        return QDir().mkdir(path);
-    case Special::LinkLoop:
-        return ::symlink(name.constData(), name.constData()) == 0;
-    }
-    return false;
-}
-
-struct TimedReading {
-    bool returned = false;
-    std::optional<TapeFile::Reading> reading;
-};
-
-// Reads `path` on a thread of its own, so that a reader that blocks fails the test at the
-// deadline instead of hanging it; a reader blocked on a pipe is then let go by opening the
-// pipe's other end.
-TimedReading readWithDeadline(const QString& path) {
-    std::future<std::optional<TapeFile::Reading>> reading =
-        std::async(std::launch::async, [path] { return TapeFile::readFile(path); });
-    if (reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
-        return {true, reading.get()};
-    const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-    if (writer >= 0)
-        ::close(writer);
-    reading.wait();
-    return {};
 }
 
 } // namespace
@@ -235,22 +193,19 @@ void TestTapeFile::noMoreBytesThanATapeHolds() {
 }
 
 void TestTapeFile::specialFilesReturnAtOnceUnread_data() {
-    QTest::addColumn<int>("special");
-    QTest::newRow("named pipe") << int(Special::Pipe);
-    QTest::newRow("link to a device") << int(Special::DeviceLink);
-    QTest::newRow("folder") << int(Special::Folder);
-    QTest::newRow("link loop") << int(Special::LinkLoop);
+    SpecialPaths::addRows(SpecialPaths::Use::Read, false);
 }
 
 void TestTapeFile::specialFilesReturnAtOnceUnread() {
-    QFETCH(int, special);
+    QFETCH(SpecialPaths::Kind, kind);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("1tp.csv"));
-    QVERIFY(make(Special(special), path));
-    const TimedReading timed = readWithDeadline(path);
-    QVERIFY2(timed.returned, "the reader blocked");
-    QVERIFY(!timed.reading);
+    const QString path = SpecialPaths::make(kind, dir.filePath(QStringLiteral("1tp.csv"))).name;
+    QVERIFY(!path.isEmpty());
+    std::optional<TapeFile::Reading> reading;
+    QVERIFY2(SpecialPaths::returnsAtOnce([&] { reading = TapeFile::readFile(path); }, path),
+             "the reader blocked");
+    QVERIFY(!reading);
 }
 
 QTEST_GUILESS_MAIN(TestTapeFile)

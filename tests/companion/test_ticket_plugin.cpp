@@ -434,7 +434,7 @@ void TestTicketPlugin::onlyRegularFilesAreRead() {
     const auto [made, line, text] = makeCurrentSpecialPlugin(folder.path());
     if (made.plugin.isEmpty())
         QSKIP("cannot be made here (a device needs root)");
-    const PipeUnblocker unblocker({made.special});
+    const SpecialPaths::PipeGuard guard({made.special});
     QCOMPARE(errorOf(TicketPluginReader::read(made.plugin)), (PluginError{line, text}));
     QtCompanion host;
     PluginInfo info;

@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "DataIo.h"
 #include "RecordingMessageService.h"
+#include "SpecialPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,12 +49,14 @@ QByteArray routeFile(int count, int tag) {
     return Hy3File::write(route(count, tag));
 }
 
-enum class Entry { File, Folder, Pipe, DeviceLink };
+// What stands under the route's file name: a name that is not a regular file, or (AFile) the
+// row's file, if any.
+using Entry = std::optional<SpecialPaths::Kind>;
+constexpr Entry AFile = std::nullopt;
 
 } // namespace
 
 Q_DECLARE_METATYPE(DataRec)
-Q_DECLARE_METATYPE(Entry)
 
 class TestDataIo : public QObject {
     Q_OBJECT
@@ -115,19 +115,9 @@ QString TestDataIo::writeFile(const QString& name, const QByteArray& bytes) {
     return path;
 }
 
-// Puts what `entry` names under `path`; a File is left to writeFile.
+// Puts what `entry` names under `path`; a file is left to writeFile.
 bool TestDataIo::makeEntry(Entry entry, const QString& path) {
-    switch (entry) {
-    case Entry::File:
-        return true;
-    case Entry::Folder:
-        return QDir().mkdir(path);
-    case Entry::Pipe:
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    case Entry::DeviceLink:
-        return QFile::link(QStringLiteral("/dev/zero"), path);
-    }
-    return false;
+    return !entry || !SpecialPaths::make(*entry, path).name.isEmpty();
 }
 
 bool TestDataIo::load(const QString& path, int section) {
@@ -199,51 +189,54 @@ void TestDataIo::refusedLoadLeavesTheRouteAsItWas_data() {
         QStringLiteral("指定した系統のデータがファイルではありません(パイプや装置です)...\r\n"
                        "  ファイル：%1");
 
-    QTest::newRow("missing file") << QByteArray() << Entry::File << 1 << MissingText;
-    QTest::newRow("a folder of that name") << QByteArray() << Entry::Folder << 1 << MissingText;
+    QTest::newRow("missing file") << QByteArray() << AFile << 1 << MissingText;
+    QTest::newRow("a folder of that name")
+        << QByteArray() << Entry(SpecialPaths::Kind::Folder) << 1 << MissingText;
     // Neither may block the program: a pipe with no writer, a device that never ends.
-    QTest::newRow("a pipe of that name") << QByteArray() << Entry::Pipe << 1 << notAFile;
-    QTest::newRow("a link to /dev/zero") << QByteArray() << Entry::DeviceLink << 1 << notAFile;
-    QTest::newRow("zero count") << le16(0) + three.mid(2) << Entry::File << 1 << ZeroText;
-    QTest::newRow("empty file") << QByteArray("") << Entry::File << 1 << ZeroText;
-    QTest::newRow("section too large") << three << Entry::File << 3 << SectionText;
-    QTest::newRow("count -1") << le16(-1) + three.mid(2) << Entry::File << 1 << SectionText;
-    QTest::newRow("count -32767") << le16(-32767) << Entry::File << 1 << SectionText;
-    QTest::newRow("count -32768") << le16(-32768) + three.mid(2) << Entry::File << 1
+    QTest::newRow("a pipe of that name")
+        << QByteArray() << Entry(SpecialPaths::Kind::Pipe) << 1 << notAFile;
+    QTest::newRow("a link to /dev/zero")
+        << QByteArray() << Entry(SpecialPaths::Kind::LinkToZero) << 1 << notAFile;
+    QTest::newRow("zero count") << le16(0) + three.mid(2) << AFile << 1 << ZeroText;
+    QTest::newRow("empty file") << QByteArray("") << AFile << 1 << ZeroText;
+    QTest::newRow("section too large") << three << AFile << 3 << SectionText;
+    QTest::newRow("count -1") << le16(-1) + three.mid(2) << AFile << 1 << SectionText;
+    QTest::newRow("count -32767") << le16(-32767) << AFile << 1 << SectionText;
+    QTest::newRow("count -32768") << le16(-32768) + three.mid(2) << AFile << 1
                                   << QStringLiteral(
                                          "指定した系統のデータの数(-32768)が正しくありません...") +
                                          remake;
-    QTest::newRow("302 records") << routeFile(302, 7) << Entry::File << 1
+    QTest::newRow("302 records") << routeFile(302, 7) << AFile << 1
                                  << QStringLiteral(
                                         "指定した系統のデータの数(302)が多すぎます...\r\n"
                                         "  解決法：データの数を301以下にして下さい.");
     QTest::newRow("32767 records announced")
-        << le16(32767) << Entry::File << 300
+        << le16(32767) << AFile << 300
         << QStringLiteral("指定した系統のデータの数(32767)が多すぎます...\r\n"
                           "  解決法：データの数を301以下にして下さい.");
     QTest::newRow("file ends inside record 3")
-        << three.chopped(1) << Entry::File << 1
+        << three.chopped(1) << AFile << 1
         << QStringLiteral("指定した系統のデータが途中で切れています(データの数は3ですが、"
                           "3件目が不完全です)...") +
                remake;
     QTest::newRow("count says 4, file holds 3")
-        << le16(4) + three.mid(2) << Entry::File << 1
+        << le16(4) + three.mid(2) << AFile << 1
         << QStringLiteral("指定した系統のデータが途中で切れています(データの数は4ですが、"
                           "4件目が不完全です)...") +
                remake;
     QTest::newRow("file ends inside a name")
-        << le16(2) + Hy3File::write(route(1, 7)).mid(2) + le16(6) + "abc" << Entry::File << 1
+        << le16(2) + Hy3File::write(route(1, 7)).mid(2) + le16(6) + "abc" << AFile << 1
         << QStringLiteral("指定した系統のデータが途中で切れています(データの数は2ですが、"
                           "2件目が不完全です)...") +
                remake;
     QTest::newRow("one byte")
-        << QByteArray("\x03", 1) << Entry::File << 1
+        << QByteArray("\x03", 1) << AFile << 1
         << QStringLiteral("指定した系統のデータが途中で切れています(データの数が不完全です)...") +
                remake;
     QTest::newRow("name length 40000")
         << le16(2) + Hy3File::write(route(1, 7)).mid(2) + le16(40000 - 65536) +
                QByteArray(40400, 'x')
-        << Entry::File << 1
+        << AFile << 1
         << QStringLiteral("指定した系統のデータが壊れています(2件目の地名の長さ40000バイトは"
                           "32767を超えています)...") +
                remake;
@@ -264,7 +257,9 @@ void TestDataIo::refusedLoadLeavesTheRouteAsItWas() {
     if (!file.isNull())
         writeFile(QStringLiteral("2.hy3"), file);
 
-    QVERIFY(!load(path, section));
+    bool loaded = true;
+    QVERIFY(SpecialPaths::returnsAtOnce([&] { loaded = load(path, section); }, path));
+    QVERIFY(!loaded);
     QCOMPARE(messages_.shown().size(), 1);
     const Message& message = messages_.shown().at(0);
     QCOMPARE(message.text, text.contains(u"%1") ? text.arg(path) : text);

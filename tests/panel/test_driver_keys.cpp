@@ -1,6 +1,7 @@
-// The driver's keyboard on the control panel: each key presses its button as a click does, and
-// nothing while the button is disabled or out of reach; Space and Enter never press a focused
-// button; a text field keeps its keys; the tooltips name the keys.
+// The driver's keyboard on the control panel: each key triggers its button's action as a click
+// does, and nothing while the action is disabled or its button out of reach; Space and Enter
+// never press a focused button; a text field keeps its keys; the tooltips name the keys.
+#include "DriverActions.h"
 #include "DriverKeys.h"
 #include "RouteFixture.h"
 
@@ -11,10 +12,23 @@
 
 namespace {
 
-// Enables `button` and every control it lies in, as a route set and a loaded tape would.
-void enableWithItsFrames(QAbstractButton& button) {
+// The action `button` shows.
+DriverAction& actionOf(RouteFixture& f, const QAbstractButton& button) {
+    DriverAction* action = f.app.driverActions().forButton(button.objectName());
+    if (!action)
+        qFatal("no action for %s", qPrintable(button.objectName()));
+    return *action;
+}
+
+// Enables the action of `button` and every control the button lies in, as a route set and a
+// loaded tape would.
+DriverAction& enableWithItsFrames(RouteFixture& f, QAbstractButton& button) {
+    DriverAction& action = actionOf(f, button);
+    action.setEnabled(true);
+    f.app.driverActions().tapeGroup().setEnabled(true);
     for (QWidget* widget = &button; widget && !widget->isWindow(); widget = widget->parentWidget())
         widget->setEnabled(true);
+    return action;
 }
 
 QAbstractButton* buttonNamed(const frmCtl& panel, const QString& name) {
@@ -94,17 +108,21 @@ void TestDriverKeys::keyPressesItsButtonUnlessDisabled() {
     f.panel.Frame1_DblClick(1 - entryFrameInFront);
     QAbstractButton* target = buttonNamed(f.panel, button);
     QVERIFY(target);
-    enableWithItsFrames(*target);
+    DriverAction& action = enableWithItsFrames(f, *target);
     const bool checkedBefore = target->isChecked();
+    QSignalSpy triggers(&action, &DriverAction::triggered);
     QSignalSpy clicks(target, &QAbstractButton::clicked);
 
     QTest::keyClick(&f.panel, Qt::Key(key), modifiers);
-    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(triggers.count(), 1);
+    QCOMPARE(clicks.count(), 0); // the action itself, not a click on its button
     QCOMPARE(target->isChecked(), target->isCheckable() != checkedBefore);
 
-    target->setEnabled(false);
+    // Disabled, the action is disabled on its button too, and its key does nothing.
+    action.setEnabled(false);
+    QVERIFY(!target->isEnabled());
     QTest::keyClick(&f.panel, Qt::Key(key), modifiers);
-    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(triggers.count(), 1);
     QCOMPARE(target->isChecked(), target->isCheckable() != checkedBefore);
 }
 
@@ -165,7 +183,7 @@ void TestDriverKeys::displayClearLocksTheDriverKeys() {
 void TestDriverKeys::keypadKeysPassToTheListsWhileTheListFrameIsInFront() {
     RouteFixture f;
     f.panel.Frame1_DblClick(1);
-    QSignalSpy keypadClicks(f.panel.CommandButton1[3], &QAbstractButton::clicked);
+    QSignalSpy keypadClicks(&actionOf(f, *f.panel.CommandButton1[3]), &DriverAction::triggered);
     QListWidget& list = *f.panel.List2[4];
     list.setFocus();
 
@@ -205,10 +223,9 @@ void TestDriverKeys::combinationsWithControlKeysAreNotDriverKeys() {
     QFETCH(QString, button);
     RouteFixture f;
     QAbstractButton* target = buttonNamed(f.panel, button);
-    enableWithItsFrames(*target);
-    QSignalSpy clicks(target, &QAbstractButton::clicked);
+    QSignalSpy triggers(&enableWithItsFrames(f, *target), &DriverAction::triggered);
     QTest::keyClick(&f.panel, Qt::Key(key), modifiers);
-    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(triggers.count(), 0);
 }
 
 void TestDriverKeys::spaceAndEnterDoNotPressTheFocusedButton_data() {
@@ -233,13 +250,14 @@ void TestDriverKeys::spaceAndEnterDoNotPressTheFocusedButton() {
     f.setRoute(QStringLiteral("1"), QString());
     f.forward();
     QAbstractButton* target = buttonNamed(f.panel, button);
-    enableWithItsFrames(*target);
+    QSignalSpy triggers(&enableWithItsFrames(f, *target), &DriverAction::triggered);
     target->setFocus();
     QSignalSpy clicks(target, &QAbstractButton::clicked);
 
     // The window system sends a key stroke to the control that has the focus.
     QTest::keyClick(target, Qt::Key(key));
     QCOMPARE(clicks.count(), 0);
+    QCOMPARE(triggers.count(), 0);
     QVERIFY(!target->isChecked());
     if (key == Qt::Key_Space)
         QCOMPARE(f.stripName(), stopName(2));
@@ -250,7 +268,7 @@ void TestDriverKeys::aTextFieldKeepsItsKeys() {
     auto* field = new QLineEdit(&f.panel);
     field->show();
     field->setFocus();
-    QSignalSpy keypadClicks(f.panel.CommandButton1[10], &QAbstractButton::clicked);
+    QSignalSpy keypadClicks(&actionOf(f, *f.panel.CommandButton1[10]), &DriverAction::triggered);
 
     QTest::keyClicks(field, QStringLiteral("K12"));
     QTest::keyClick(field, Qt::Key_Left);
@@ -292,11 +310,12 @@ void TestDriverKeys::tooltipsNameTheKeys() {
 }
 
 void TestDriverKeys::tooltipKeepsItsTextAboveTheKey() {
+    RouteFixture f;
     QWidget panel;
     auto* button = new QPushButton(QStringLiteral("表示消去"), &panel);
     button->setObjectName(QStringLiteral("Check1"));
     button->setToolTip(QStringLiteral("表示器を消します"));
-    new DriverKeys(panel);
+    new DriverKeys(panel, f.app.driverActions());
     QCOMPARE(button->toolTip(), QStringLiteral("表示器を消します\nキー: C"));
 }
 

@@ -2,6 +2,7 @@
 // and never a folder, pipe or device replaced.
 #include "SafeSave.h"
 #include "SaveTargets.h"
+#include "SpecialPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 #include <cerrno>
 #include <ctime>
 
-using SaveTargets::Special;
+using SpecialPaths::Kind;
 using Status = SafeSave::Outcome::Status;
 
 namespace {
@@ -119,7 +120,7 @@ void TestSafeSave::aLinkIsWrittenThrough() {
     }
     QVERIFY(QFile::link(leadsTo, link));
     QVERIFY(SafeSave::write(link, "new").saved());
-    QCOMPARE(SaveTargets::kindOf(link), QStringLiteral("link to ") + leadsTo);
+    QCOMPARE(SpecialPaths::kindOf(link), QStringLiteral("link to ") + leadsTo);
     QCOMPARE(readFile(target), QByteArray("new"));
     QStringList kept{"settings.in4"};
     if (throughASecondLink)
@@ -128,24 +129,23 @@ void TestSafeSave::aLinkIsWrittenThrough() {
 }
 
 void TestSafeSave::neverReplacesWhatIsNotAFile_data() {
-    SaveTargets::addSpecialRows();
+    SpecialPaths::addRows(SpecialPaths::Use::Write);
 }
 
 void TestSafeSave::neverReplacesWhatIsNotAFile() {
-    QFETCH(int, special);
-    const Special kind = Special(special);
+    QFETCH(Kind, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath("KNR-40A.in4");
-    if (const QString problem = SaveTargets::make(kind, path); !problem.isEmpty())
-        QSKIP(qPrintable(problem));
-    const QString before = SaveTargets::kindOf(path);
+    if (const SpecialPaths::Made made = SpecialPaths::make(kind, path); made.name.isEmpty())
+        QSKIP(qPrintable(made.whyNot));
+    const QString before = SpecialPaths::kindOf(path);
     const QStringList around = entries(dir.path());
 
     const SafeSave::Outcome outcome = SafeSave::write(path, "settings");
     QCOMPARE(outcome.status, Status::NotAFile);
-    QCOMPARE(SaveTargets::kindOf(path), before);
+    QCOMPARE(SpecialPaths::kindOf(path), before);
     QCOMPARE(entries(dir.path()), around);
-    QCOMPARE(SaveTargets::kindOf("/dev/null"), QStringLiteral("character device 1,3"));
+    QCOMPARE(SpecialPaths::kindOf("/dev/null"), QStringLiteral("character device 1,3"));
     QCOMPARE(SafeSave::reasonText(outcome), SaveTargets::refusalReason(kind));
 }
 
@@ -286,9 +286,9 @@ void TestSafeSave::movesAsideOnlyARegularFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath("KNR-40A.in4");
     QCOMPARE(SafeSave::moveAside(path, ".damaged"), std::nullopt); // nothing there
-    QCOMPARE(SaveTargets::make(Special::NamedPipe, path), QString());
+    QCOMPARE(SpecialPaths::make(Kind::Pipe, path).name, path);
     QCOMPARE(SafeSave::moveAside(path, ".damaged"), std::nullopt);
-    QCOMPARE(SaveTargets::kindOf(path), QStringLiteral("named pipe"));
+    QCOMPARE(SpecialPaths::kindOf(path), QStringLiteral("named pipe"));
     QCOMPARE(entries(dir.path()), QStringList{"KNR-40A.in4"});
 }
 

@@ -282,7 +282,7 @@ void TestRouteSet::ticketDateIsFixedAtRouteSet() {
     f.options.setTicketDateMode(mode);
     f.options.setTicketFixedDate(QStringLiteral("1999/12/31"));
     f.setRoute(QStringLiteral("1"), QString());
-    QCOMPARE(f.panel.SeiriDate, seiriDate);
+    QCOMPARE(f.panel.SeiriDate(), seiriDate);
 }
 
 void TestRouteSet::refusedLoadLeavesBoardAndRouteUnchanged_data() {

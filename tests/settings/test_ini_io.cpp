@@ -12,6 +12,7 @@
 #include "RecordingMessageService.h"
 #include "SaveTargets.h"
 #include "ScriptedCompanion.h"
+#include "SpecialPaths.h"
 #include "TicketPreviewPage.h"
 #include "WindowShape.h"
 #include "frmCtl.h"
@@ -578,21 +579,20 @@ void TestIniIo::terminationSavesAndEnds() {
 }
 
 void TestIniIo::aSettingsPathThatIsNoFileIsLeftAlone_data() {
-    SaveTargets::addSpecialRows();
+    SpecialPaths::addRows(SpecialPaths::Use::Write);
 }
 
 void TestIniIo::aSettingsPathThatIsNoFileIsLeftAlone() {
-    QFETCH(int, special);
+    QFETCH(SpecialPaths::Kind, kind);
     Fixture f;
-    if (const QString problem = SaveTargets::make(SaveTargets::Special(special), f.path());
-        !problem.isEmpty())
-        QSKIP(qPrintable(problem));
-    const QString before = SaveTargets::kindOf(f.path());
+    if (const SpecialPaths::Made made = SpecialPaths::make(kind, f.path()); made.name.isEmpty())
+        QSKIP(qPrintable(made.whyNot));
+    const QString before = SpecialPaths::kindOf(f.path());
     const QStringList around = entries(f.dir.path());
     f.app.startUp();
     f.messages.clear(); // what the load said of it is not this test's
     f.app.iniIo().SaveIni();
-    QCOMPARE(SaveTargets::kindOf(f.path()), before);
+    QCOMPARE(SpecialPaths::kindOf(f.path()), before);
     QCOMPARE(entries(f.dir.path()), around);
     QCOMPARE(f.messages.shown().size(), 1);
     QCOMPARE(f.messages.shown().first().text,
@@ -741,7 +741,7 @@ void TestIniIo::aRefusedFileBehindALinkIsKeptBesideIt() {
     QCOMPARE(f.messages.shown().size(), 2);
     QCOMPARE(f.messages.shown()[1].text, movedAsideText(target + QStringLiteral(".damaged")));
     QVERIFY(IniFormat::decode(f.saved()));
-    QCOMPARE(SaveTargets::kindOf(f.path()), QStringLiteral("link to ") + target);
+    QCOMPARE(SpecialPaths::kindOf(f.path()), QStringLiteral("link to ") + target);
     QCOMPARE(entries(f.dir.filePath("kept")), (QStringList{"mine.in4", "mine.in4.damaged"}));
     QFile kept(target + QStringLiteral(".damaged"));
     QVERIFY(kept.open(QIODevice::ReadOnly));

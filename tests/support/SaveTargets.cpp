@@ -9,8 +9,6 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace SaveTargets {
@@ -61,98 +59,25 @@ bool FullDisk::fill(int freePages) {
     return full && freed;
 }
 
-const std::vector<NamedSpecial>& specialKinds() {
-    static const std::vector<NamedSpecial> kinds{
-        {"named pipe", Special::NamedPipe},
-        {"device", Special::Device},
-        {"link to a device", Special::LinkToDevice},
-        {"folder", Special::Folder},
-        {"link loop", Special::LinkLoop},
-    };
-    return kinds;
-}
-
-void addSpecialRows() {
-    QTest::addColumn<int>("special");
-    for (const NamedSpecial& special : specialKinds())
-        QTest::newRow(special.name) << int(special.kind);
-}
-
-QString refusalReason(Special kind) {
-    switch (kind) {
-    case Special::Folder:
+QString refusalReason(SpecialPaths::Kind kind) {
+    if (kind == SpecialPaths::Kind::Folder)
         return QStringLiteral("フォルダーです");
-    case Special::LinkLoop:
+    if (kind == SpecialPaths::Kind::LinkLoop)
         return QStringLiteral("シンボリックリンクが循環しています");
-    case Special::NamedPipe:
-    case Special::Device:
-    case Special::LinkToDevice:
-        break;
-    }
     return QStringLiteral("通常のファイルではありません(パイプや装置など)");
 }
 
-QString make(Special kind, const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    int made = -1;
-    switch (kind) {
-    case Special::NamedPipe:
-        made = ::mkfifo(name.constData(), 0600);
-        break;
-    case Special::Device: // a device like /dev/null, of its own
-        made = ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3));
-        if (made != 0)
-            return QStringLiteral("cannot make a device node (needs root): ") + lastError();
-        break;
-    case Special::LinkToDevice: {
-        // To a device of its own where one can be made: a save that wrongly followed the link
-        // would harm only that, never the system's /dev/null; elsewhere /dev cannot be written.
-        const QByteArray device = name + ".device";
-        const bool own = ::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-        made = ::symlink(own ? device.constData() : "/dev/null", name.constData());
-        break;
-    }
-    case Special::Folder:
-        made = ::mkdir(name.constData(), 0700);
-        break;
-    case Special::LinkLoop:
-        made = ::symlink(name.constData(), name.constData());
-        break;
-    }
-    return made == 0 ? QString() : QStringLiteral("cannot make %1: %2").arg(path, lastError());
-}
-
-QString kindOf(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::lstat(name.constData(), &info) != 0)
-        return QStringLiteral("missing");
-    if (S_ISLNK(info.st_mode)) {
-        char target[4096];
-        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
-        return QStringLiteral("link to ") + QFile::decodeName(QByteArray(target, int(length)));
-    }
-    if (S_ISFIFO(info.st_mode))
-        return QStringLiteral("named pipe");
-    if (S_ISCHR(info.st_mode))
-        return QStringLiteral("character device %1,%2")
-            .arg(major(info.st_rdev))
-            .arg(minor(info.st_rdev));
-    if (S_ISDIR(info.st_mode))
-        return QStringLiteral("folder");
-    if (S_ISREG(info.st_mode))
-        return QStringLiteral("file of %1 bytes").arg(info.st_size);
-    return QStringLiteral("other");
-}
-
 void addSpecialAndFullDiskRows() {
-    addSpecialRows();
+    QTest::addColumn<std::optional<SpecialPaths::Kind>>("kind");
+    for (const SpecialPaths::Row& row : SpecialPaths::rows(SpecialPaths::Use::Write))
+        QTest::newRow(row.name) << std::optional(row.kind);
     QTest::newRow("full disk") << FullDiskRow;
 }
 
-RowTarget::RowTarget(int special, const QString& name, const QByteArray& oldBytes, int freePages)
+RowTarget::RowTarget(std::optional<SpecialPaths::Kind> special, const QString& name,
+                     const QByteArray& oldBytes, int freePages)
     : special_(special), name_(name), oldBytes_(oldBytes) {
-    if (special_ == FullDiskRow) {
+    if (!special_) {
         disk_ = std::make_unique<FullDisk>();
         if (!disk_->isMounted()) {
             skipReason_ = disk_->whyNot();
@@ -167,9 +92,9 @@ RowTarget::RowTarget(int special, const QString& name, const QByteArray& oldByte
         if (!disk_->fill(freePages))
             skipReason_ = QStringLiteral("the disk did not fill");
     } else {
-        skipReason_ = make(Special(special_), path());
+        skipReason_ = SpecialPaths::make(*special_, path()).whyNot;
     }
-    before_ = kindOf(path());
+    before_ = SpecialPaths::kindOf(path());
 }
 
 QString RowTarget::folder() const {
@@ -181,14 +106,13 @@ QString RowTarget::path() const {
 }
 
 QString RowTarget::refusal() const {
-    return special_ == FullDiskRow ? QStringLiteral("ディスクの空きがありません")
-                                   : refusalReason(Special(special_));
+    return special_ ? refusalReason(*special_) : QStringLiteral("ディスクの空きがありません");
 }
 
 bool RowTarget::isUnchanged() const {
-    if (kindOf(path()) != before_)
+    if (SpecialPaths::kindOf(path()) != before_)
         return false;
-    if (special_ != FullDiskRow)
+    if (special_)
         return true;
     QFile old(path());
     return old.open(QIODevice::ReadOnly) && old.readAll() == oldBytes_;

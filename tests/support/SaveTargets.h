@@ -1,13 +1,15 @@
 #pragma once
 
+#include "SpecialPaths.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
-#include <vector>
+#include <optional>
 
 // What the save tests write into: a file system that is full, and names that are not regular
-// files, which no save may replace.
+// files (SpecialPaths), which no save may replace.
 namespace SaveTargets {
 
 // A small file system of its own (tmpfs) in a private temporary folder, unmounted when the
@@ -35,39 +37,22 @@ private:
     QString whyNot_;
 };
 
-// A name that is not a regular file.
-enum class Special { NamedPipe, Device, LinkToDevice, Folder, LinkLoop };
-
-// Every kind, with a name for a test row.
-struct NamedSpecial {
-    const char* name;
-    Special kind;
-};
-const std::vector<NamedSpecial>& specialKinds();
-
-// Adds the column "special" (int) and one row per kind.
-void addSpecialRows();
-
 // Why a save refuses that kind of name, as the tools print it.
-QString refusalReason(Special kind);
+QString refusalReason(SpecialPaths::Kind kind);
 
-// Makes `path` into that kind of name; an empty answer, or why it could not (for QSKIP).
-QString make(Special kind, const QString& path);
+// The row of a save test that stands for a full disk, beside the rows of a special name.
+inline constexpr std::optional<SpecialPaths::Kind> FullDiskRow = std::nullopt;
 
-// What is at `path`, to compare before and after: its type, and a link's target.
-QString kindOf(const QString& path);
-
-// The row of a save test that stands for a full disk, beside the rows of specialKinds().
-inline constexpr int FullDiskRow = -1;
-
-// Adds the column "special" (int): one row per kind and a last one, "full disk".
+// Adds the column "kind" (an optional SpecialPaths::Kind): one row per kind of
+// SpecialPaths::rows(Use::Write) and a last one, "full disk" (FullDiskRow).
 void addSpecialAndFullDiskRows();
 
 // The name one row of a save test writes to: `name` made into that kind of name in a folder of
 // its own, or, for FullDiskRow, a file of `oldBytes` on a full disk that leaves `freePages`.
 class RowTarget {
 public:
-    RowTarget(int special, const QString& name, const QByteArray& oldBytes, int freePages = 0);
+    RowTarget(std::optional<SpecialPaths::Kind> special, const QString& name,
+              const QByteArray& oldBytes, int freePages = 0);
 
     // Why the row cannot run here (for QSKIP); empty when it can.
     QString skipReason() const { return skipReason_; }
@@ -79,7 +64,7 @@ public:
     bool isUnchanged() const;
 
 private:
-    int special_;
+    std::optional<SpecialPaths::Kind> special_;
     QString name_;
     QByteArray oldBytes_;
     QTemporaryDir dir_;

@@ -2,42 +2,44 @@
 
 // Ticket plug-ins that are, or name a picture that is, not a regular file: the rows of the
 // reader's and the tool's tables and the files behind them.
-#include "NonRegularFiles.h"
+#include "SpecialPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
+
+// What the reader finds: a plug-in that is `kind`, or (asPicture) one whose picture "x.png" on
+// line 7 is; a link to a device leads out of the plug-in's folder.
+inline QString specialPluginFinding(bool asPicture, SpecialPaths::Kind kind) {
+    using SpecialPaths::Kind;
+    if (kind == Kind::Folder)
+        return asPicture ? QStringLiteral("画像「x.png」はファイルではなくフォルダーです")
+                         : QStringLiteral("ファイルではなくフォルダーです");
+    if (kind == Kind::LinkLoop)
+        return asPicture
+                   ? QStringLiteral(
+                         "画像「x.png」を読み込めません: シンボリックリンクが循環しています")
+                   : QStringLiteral("ファイルを読み込めません: シンボリックリンクが循環しています");
+    if (kind == Kind::LinkToZero && asPicture)
+        return QStringLiteral("画像「x.png」はプラグインのフォルダーの外にあります");
+    return asPicture
+               ? QStringLiteral(
+                     "画像「x.png」は通常のファイルではありません（パイプや装置は読みません）")
+               : QStringLiteral("通常のファイルではありません（パイプや装置は読みません）");
+}
 
 // Columns asPicture (else the plug-in file itself), kind, and the finding's line and text.
 inline void addSpecialPluginRows() {
     QTest::addColumn<bool>("asPicture");
-    QTest::addColumn<NonRegular>("kind");
+    QTest::addColumn<SpecialPaths::Kind>("kind");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("text");
-
-    const QString notAFile =
-        QStringLiteral("通常のファイルではありません（パイプや装置は読みません）");
-    QTest::newRow("plug-in: named pipe") << false << NonRegular::Pipe << 0 << notAFile;
-    QTest::newRow("plug-in: device") << false << NonRegular::Device << 0 << notAFile;
-    QTest::newRow("plug-in: link to a device") << false << NonRegular::DeviceLink << 0 << notAFile;
-    QTest::newRow("plug-in: folder")
-        << false << NonRegular::Folder << 0 << QStringLiteral("ファイルではなくフォルダーです");
-    QTest::newRow("plug-in: link loop")
-        << false << NonRegular::LinkLoop << 0
-        << QStringLiteral("ファイルを読み込めません: シンボリックリンクが循環しています");
-    const QString picture = QStringLiteral("画像「x.png」");
-    QTest::newRow("picture: named pipe")
-        << true << NonRegular::Pipe << 7 << picture + u'は' + notAFile;
-    QTest::newRow("picture: device")
-        << true << NonRegular::Device << 7 << picture + u'は' + notAFile;
-    QTest::newRow("picture: link to a device")
-        << true << NonRegular::DeviceLink << 7
-        << picture + QStringLiteral("はプラグインのフォルダーの外にあります");
-    QTest::newRow("picture: folder")
-        << true << NonRegular::Folder << 7
-        << picture + QStringLiteral("はファイルではなくフォルダーです");
-    QTest::newRow("picture: link loop")
-        << true << NonRegular::LinkLoop << 7
-        << picture + QStringLiteral("を読み込めません: シンボリックリンクが循環しています");
+    for (const bool asPicture : {false, true}) {
+        for (const SpecialPaths::Row& row : SpecialPaths::rows(SpecialPaths::Use::ReadInPlace))
+            QTest::addRow("%s: %s", asPicture ? "picture" : "plug-in", row.name)
+                << asPicture << row.kind << (asPicture ? 7 : 0)
+                << specialPluginFinding(asPicture, row.kind);
+    }
 }
 
 struct SpecialPlugin {
@@ -47,11 +49,12 @@ struct SpecialPlugin {
 
 // The row's files in `folder`: the plug-in "x.4SP" that is a `kind`, or a plug-in whose
 // picture "x.png" (on line 7) is.
-inline SpecialPlugin makeSpecialPlugin(const QString& folder, bool asPicture, NonRegular kind) {
+inline SpecialPlugin makeSpecialPlugin(const QString& folder, bool asPicture,
+                                       SpecialPaths::Kind kind) {
     const QDir dir(folder);
     SpecialPlugin made{{},
                        dir.filePath(asPicture ? QStringLiteral("x.png") : QStringLiteral("x.4SP"))};
-    if (!makeNonRegular(kind, made.special))
+    if (SpecialPaths::make(kind, made.special).name.isEmpty())
         return made;
     if (!asPicture) {
         made.plugin = made.special;
@@ -74,7 +77,7 @@ struct SpecialPluginRow {
 };
 inline SpecialPluginRow makeCurrentSpecialPlugin(const QString& folder) {
     QFETCH(bool, asPicture);
-    QFETCH(NonRegular, kind);
+    QFETCH(SpecialPaths::Kind, kind);
     QFETCH(int, line);
     QFETCH(QString, text);
     return {makeSpecialPlugin(folder, asPicture, kind), line, text};

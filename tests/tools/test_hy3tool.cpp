@@ -2,6 +2,7 @@
 #include "Cp932.h"
 #include "Hy3File.h"
 #include "SaveTargets.h"
+#include "SpecialPaths.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QTest>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -141,54 +141,55 @@ void TestHy3Tool::explainsItsUseWhenCalledWrongly() {
 
 void TestHy3Tool::refusesWhatItCannotRead_data() {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("name"); // a name in the test folder, or an absolute path
-    QTest::addColumn<QString>("make"); // "pipe", "link to /dev/zero", "folder", "3 GB", ""
+    QTest::addColumn<QString>("name"); // a name in the test folder
+    // What the name is made: not a regular file, or else a text of that many bytes (sparse).
+    QTest::addColumn<std::optional<SpecialPaths::Kind>>("special");
+    QTest::addColumn<qint64>("textBytes"); // 0: nothing there
     QTest::addColumn<QString>("reason");
 
+    using SpecialPaths::Kind;
+    const std::optional<Kind> none;
     const QString notAFile = QStringLiteral("通常のファイルではありません(パイプや装置など)");
-    QTest::newRow("check /dev/zero") << "check"
-                                     << "/dev/zero"
-                                     << "" << notAFile;
-    QTest::newRow("check a pipe with no writer") << "check"
-                                                 << "1.hy3"
-                                                 << "pipe" << notAFile;
-    QTest::newRow("dump a pipe with no writer") << "dump"
-                                                << "1.hy3"
-                                                << "pipe" << notAFile;
-    QTest::newRow("build from a pipe") << "build"
-                                       << "1.csv"
-                                       << "pipe" << notAFile;
-    QTest::newRow("check a link to /dev/zero") << "check"
-                                               << "1.hy3"
-                                               << "link to /dev/zero" << notAFile;
-    QTest::newRow("check a folder") << "check"
-                                    << "1.hy3"
-                                    << "folder" << QStringLiteral("フォルダーです");
+    QTest::newRow("check /dev/zero")
+        << "check"
+        << "1.hy3" << std::optional(Kind::Zero) << qint64(0) << notAFile;
+    QTest::newRow("check a pipe with no writer")
+        << "check"
+        << "1.hy3" << std::optional(Kind::Pipe) << qint64(0) << notAFile;
+    QTest::newRow("dump a pipe with no writer")
+        << "dump"
+        << "1.hy3" << std::optional(Kind::Pipe) << qint64(0) << notAFile;
+    QTest::newRow("build from a pipe")
+        << "build"
+        << "1.csv" << std::optional(Kind::Pipe) << qint64(0) << notAFile;
+    QTest::newRow("check a link to /dev/zero")
+        << "check"
+        << "1.hy3" << std::optional(Kind::LinkToZero) << qint64(0) << notAFile;
+    QTest::newRow("check a folder")
+        << "check"
+        << "1.hy3" << std::optional(Kind::Folder) << qint64(0) << QStringLiteral("フォルダーです");
     QTest::newRow("check a 3 GB text") << "check"
-                                       << "1.csv"
-                                       << "3 GB"
+                                       << "1.csv" << none << (qint64(3) << 30)
                                        << QStringLiteral("3221225472バイトあります"
                                                          "(テキストは67108864バイトまで)");
-    QTest::newRow("check a missing file") << "check"
-                                          << "none.hy3"
-                                          << "" << QStringLiteral("ファイルがありません");
+    QTest::newRow("check a missing file")
+        << "check"
+        << "none.hy3" << none << qint64(0) << QStringLiteral("ファイルがありません");
 }
 
 void TestHy3Tool::refusesWhatItCannotRead() {
     QFETCH(QString, command);
     QFETCH(QString, name);
-    QFETCH(QString, make);
+    QFETCH(std::optional<SpecialPaths::Kind>, special);
+    QFETCH(qint64, textBytes);
     QFETCH(QString, reason);
-    const QString input = name.startsWith(u'/') ? name : path(name);
-    if (make == QLatin1String("pipe"))
-        QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
-    else if (make == QLatin1String("link to /dev/zero"))
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), input));
-    else if (make == QLatin1String("folder"))
-        QVERIFY(QDir().mkdir(input));
-    else if (make == QLatin1String("3 GB")) {
+    QString input = path(name);
+    if (special) {
+        input = SpecialPaths::make(*special, input).name; // for /dev/zero its own name
+        QVERIFY(!input.isEmpty());
+    } else if (textBytes > 0) {
         writeAll(input, "駅前,1\n本町,2\n");
-        QVERIFY(QFile::resize(input, qint64(3) << 30)); // sparse: no disk taken
+        QVERIFY(QFile::resize(input, textBytes)); // sparse: no disk taken
     }
 
     QStringList arguments{command, input};
@@ -314,11 +315,11 @@ const Save Saves[] = {
 void TestHy3Tool::neverLosesOrReplacesWhatItCannotWrite_data() {
     QTest::addColumn<QString>("save");
     QTest::addColumn<QString>("output");
-    QTest::addColumn<int>("special"); // a SaveTargets::Special, or FullDiskRow
+    QTest::addColumn<std::optional<SpecialPaths::Kind>>("kind"); // none: a full disk
     for (const Save& save : Saves) {
-        for (const SaveTargets::NamedSpecial& special : SaveTargets::specialKinds())
+        for (const SpecialPaths::Row& special : SpecialPaths::rows(SpecialPaths::Use::Write))
             QTest::addRow("%s to a %s", save.name, special.name)
-                << save.name << save.output << int(special.kind);
+                << save.name << save.output << std::optional(special.kind);
         QTest::addRow("%s on a full disk", save.name)
             << save.name << save.output << SaveTargets::FullDiskRow;
     }
@@ -329,9 +330,9 @@ void TestHy3Tool::neverLosesOrReplacesWhatItCannotWrite_data() {
 void TestHy3Tool::neverLosesOrReplacesWhatItCannotWrite() {
     QFETCH(QString, save);
     QFETCH(QString, output);
-    QFETCH(int, special);
+    QFETCH(std::optional<SpecialPaths::Kind>, kind);
     // On the full disk the fare file of the pair fits; its announcement list does not.
-    const SaveTargets::RowTarget target(special, output, "the old file",
+    const SaveTargets::RowTarget target(kind, output, "the old file",
                                         save == QLatin1String("gtfs tape") ? 1 : 0);
     if (!target.skipReason().isEmpty())
         QSKIP(qPrintable(target.skipReason()));

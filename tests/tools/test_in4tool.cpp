@@ -2,6 +2,7 @@
 // that never replaces a file, exit codes.
 #include "IniFormat.h"
 #include "SaveTargets.h"
+#include "SpecialPaths.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -118,22 +119,21 @@ void TestIn4tool::sampleUsesTheSampleFolderAndNeverReplacesAFile() {
 }
 
 void TestIn4tool::sampleNeverReplacesWhatIsNotAFile_data() {
-    SaveTargets::addSpecialRows();
+    SpecialPaths::addRows(SpecialPaths::Use::Write);
 }
 
 void TestIn4tool::sampleNeverReplacesWhatIsNotAFile() {
-    QFETCH(int, special);
-    const auto kind = SaveTargets::Special(special);
+    QFETCH(SpecialPaths::Kind, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath("KNR-40A.in4");
-    if (const QString problem = SaveTargets::make(kind, path); !problem.isEmpty())
-        QSKIP(qPrintable(problem));
-    const QString before = SaveTargets::kindOf(path);
+    if (const SpecialPaths::Made made = SpecialPaths::make(kind, path); made.name.isEmpty())
+        QSKIP(qPrintable(made.whyNot));
+    const QString before = SpecialPaths::kindOf(path);
     const ToolRun run = in4tool({QStringLiteral("sample"), path, dir.path()});
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, path + QStringLiteral(": 書き込めません: ") +
                           SaveTargets::refusalReason(kind) + u'\n');
-    QCOMPARE(SaveTargets::kindOf(path), before);
+    QCOMPARE(SpecialPaths::kindOf(path), before);
 }
 
 void TestIn4tool::sampleOnAFullDiskLeavesNoFile() {

@@ -1,8 +1,8 @@
 // ticket4sp as a plug-in author runs it, on the sample plug-ins and on broken files: exit
 // status, the error line, and a rendered ticket that is the panel's own drawing.
 #include "QtCompanion.h"
-#include "SpecialPlugin.h"
 #include "SaveTargets.h"
+#include "SpecialPlugin.h"
 #include "ToolRun.h"
 
 #include <QFile>
@@ -224,8 +224,8 @@ void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite_data() {
 }
 
 void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite() {
-    QFETCH(int, special);
-    const SaveTargets::RowTarget target(special, QStringLiteral("ticket.png"), "the old picture");
+    QFETCH(std::optional<SpecialPaths::Kind>, kind);
+    const SaveTargets::RowTarget target(kind, QStringLiteral("ticket.png"), "the old picture");
     if (!target.skipReason().isEmpty())
         QSKIP(qPrintable(target.skipReason()));
     const ToolRun run = ticket4sp(

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QDoubleSpinBox;
 class QPushButton;
@@ -17,6 +19,9 @@ public:
     SpeechSettingsDialog(OpenJTalkEngine& engine, QWidget* owner, const QString& title);
 
     SpeechVoice voice() const;
+    // Shows the dialog; the voice chosen with OK, none when cancelled. The engine's chooser.
+    static std::optional<SpeechVoice> choose(OpenJTalkEngine& engine, QWidget* owner,
+                                             const QString& title);
 
     static const QString SampleSentence;
 

@@ -74,3 +74,11 @@ void SpeechSettingsDialog::tryOut() {
     engine_.stop();
     engine_.speak(SampleSentence);
 }
+
+std::optional<SpeechVoice> SpeechSettingsDialog::choose(OpenJTalkEngine& engine, QWidget* owner,
+                                                        const QString& title) {
+    SpeechSettingsDialog dialog(engine, owner, title);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.voice();
+}
