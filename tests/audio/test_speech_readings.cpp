@@ -74,43 +74,43 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     const auto same = [](const char* name, const QString& text) {
         QTest::newRow(name) << text << text << QStringList();
     };
-    row("ヶ after kana", u"さつきヶ丘団地"_qs, u"さつきが丘団地"_qs);
-    row("ヶ between kanji", u"次は、小松ヶ丘中央です。"_qs, u"次は、小松が丘中央です。"_qs);
-    row("ヵ between kanji", u"柿ヵ瀬"_qs, u"柿が瀬"_qs);
+    row("ヶ after kana", u"すみれヶ丘団地"_qs, u"すみれが丘団地"_qs);
+    row("ヶ between kanji", u"次は、桜木ヶ丘中央です。"_qs, u"次は、桜木が丘中央です。"_qs);
+    row("ヵ between kanji", u"梨ヵ瀬"_qs, u"梨が瀬"_qs);
     same("ヶ of a count", u"三ヶ日"_qs);
     same("ヶ of a count in digits", u"２ヶ所"_qs);
     same("ヶ starting the text", u"ヶ丘"_qs);
-    same("ケ in katakana", u"イトーパッケージ前"_qs);
-    same("ケ between kanji: the dictionary's", u"柳ケ瀬"_qs);
-    row("口 ending a name", u"品川駅港南口"_qs, u"品川駅港南ぐち"_qs);
-    row("口 before kana", u"次は、福富口です。"_qs, u"次は、福富ぐちです。"_qs);
-    same("入口", u"本村小学校入口"_qs);
+    same("ケ in katakana", u"パッケージ工場前"_qs);
+    same("ケ between kanji: the dictionary's", u"霞ケ浦"_qs);
+    row("口 ending a name", u"北浜駅港西口"_qs, u"北浜駅港西ぐち"_qs);
+    row("口 before kana", u"次は、松浦口です。"_qs, u"次は、松浦ぐちです。"_qs);
+    same("入口", u"第二中学校入口"_qs);
     same("出口", u"駅出口"_qs);
-    same("口 of a compass point after 駅", u"上北町駅南口"_qs);
+    same("口 of a compass point after 駅", u"青葉台駅南口"_qs);
     row("口 after a compass point", u"市役所南口"_qs, u"市役所南ぐち"_qs);
-    same("口 inside a word", u"港南口前"_qs);
+    same("口 inside a word", u"港西口前"_qs);
     same("口 alone", u"口"_qs);
-    row("橋 after ノ", u"二ノ橋"_qs, u"二ノはし"_qs);
-    row("橋 after の", u"中の橋"_qs, u"中のはし"_qs);
-    row("橋 after a name of kanji", u"天現寺橋"_qs, u"天現寺ばし"_qs);
-    row("橋 after kana", u"ほたる橋"_qs, u"ほたるばし"_qs);
-    row("橋 inside a name", u"赤羽橋南"_qs, u"赤羽ばし南"_qs);
-    same("大橋", u"鵜飼大橋北"_qs);
-    same("新橋", u"西新橋二丁目"_qs);
-    same("a bridge's word", u"桜台連絡橋"_qs);
+    row("橋 after ノ", u"三ノ橋"_qs, u"三ノはし"_qs);
+    row("橋 after の", u"北の橋"_qs, u"北のはし"_qs);
+    row("橋 after a name of kanji", u"観音寺橋"_qs, u"観音寺ばし"_qs);
+    row("橋 after kana", u"かえで橋"_qs, u"かえでばし"_qs);
+    row("橋 inside a name", u"青柳橋南"_qs, u"青柳ばし南"_qs);
+    same("大橋", u"千曲大橋東"_qs);
+    same("新橋", u"東新橋三丁目"_qs);
+    same("a bridge's word", u"駅前歩道橋"_qs);
     same("橋 after one kanji", u"石橋"_qs);
     same("橋 starting a name", u"橋本"_qs);
-    row("町 after two kanji", u"中央町"_qs, u"中央ちょう"_qs);
-    row("町 before a number", u"加納八幡町2丁目"_qs, u"加納八幡ちょう2丁目"_qs);
+    row("町 after two kanji", u"緑川町"_qs, u"緑川ちょう"_qs);
+    row("町 before a number", u"西条栄町3丁目"_qs, u"西条栄ちょう3丁目"_qs);
     same("町 after one kanji", u"次は、本町です。"_qs);
-    same("町 after a day", u"十三日町"_qs);
-    same("北町", u"岩田坂北町"_qs);
-    same("町 inside a name", u"七戸町役場前"_qs);
-    same("上 and 下 are the dictionary's", u"上中野・下尻毛"_qs);
-    row("the sentence's rules stay", u"このバスは、中央町行きです。"_qs,
-        u"このバスは、中央ちょうゆきです。"_qs);
-    row("the user's reading before the rules", u"次は、中央町です。"_qs,
-        u"次は、ちゅうおうまちです。"_qs, {u"中央町,ちゅうおうまち"_qs});
+    same("町 after a day", u"二十日町"_qs);
+    same("北町", u"大石原北町"_qs);
+    same("町 inside a name", u"三浦町役場前"_qs);
+    same("上 and 下 are the dictionary's", u"上中島・下田原"_qs);
+    row("the sentence's rules stay", u"このバスは、緑川町行きです。"_qs,
+        u"このバスは、緑川ちょうゆきです。"_qs);
+    row("the user's reading before the rules", u"次は、緑川町です。"_qs,
+        u"次は、みどりかわまちです。"_qs, {u"緑川町,みどりかわまち"_qs});
     row("the longest word first", u"本町通り"_qs, u"ほんまちどおり"_qs,
         {u"本町,ほんちょう"_qs, u"本町通り,ほんまちどおり"_qs});
     row("the user's over a built-in word of the same length", u"降り場はこちら"_qs,

@@ -34,20 +34,20 @@ void TestGtfsReadings::listsEachNameWithItsReading_data() {
     QTest::addColumn<QByteArray>("translations"); // empty: no translations.txt
     QTest::addColumn<QString>("lines");
     QTest::addColumn<QStringList>("findings");
-    const QByteArray stops = "stop_id,stop_name,parent_station\nS1,中央町,\nS2,二ノ橋,\n"
-                             "S3,港南口,\nS3b,中央町,\n";
+    const QByteArray stops = "stop_id,stop_name,parent_station\nS1,緑川町,\nS2,三ノ橋,\n"
+                             "S3,港西口,\nS3b,緑川町,\n";
     QTest::newRow("GTFS-JP's first layout: by the text, each name once")
         << stops
-        << QByteArray("trans_id,lang,translation\n中央町,ja-Hrkt, ちゅうおうちょう \n"
-                      "中央町,en,Chuo-cho\n二ノ橋,ja-Hrkt,にのはし\n港南口,ja,港南口\n")
-        << u"中央町,ちゅうおうちょう\r\n二ノ橋,にのはし\r\n"_qs << QStringList();
+        << QByteArray("trans_id,lang,translation\n緑川町,ja-Hrkt, みどりかわちょう \n"
+                      "緑川町,en,Midorikawa-cho\n三ノ橋,ja-Hrkt,さんのはし\n港西口,ja,港西口\n")
+        << u"緑川町,みどりかわちょう\r\n三ノ橋,さんのはし\r\n"_qs << QStringList();
     QTest::newRow("current layout: by record, a pole by its station's")
-        << QByteArray("stop_id,stop_name,parent_station\nP,港南口,\nP1,港南口,P\nQ,二ノ橋,\n")
+        << QByteArray("stop_id,stop_name,parent_station\nP,港西口,\nP1,港西口,P\nQ,三ノ橋,\n")
         << QByteArray("table_name,field_name,language,translation,record_id,field_value\n"
-                      "stops,stop_name,ja-Hrkt,こうなんぐち,P,\n"
-                      "stops,stop_name,ja-Hrkt,にのはし,,二ノ橋\n"
-                      "trips,trip_headsign,ja-Hrkt,ちゅうおうちょう,,中央町\n")
-        << u"港南口,こうなんぐち\r\n二ノ橋,にのはし\r\n"_qs << QStringList();
+                      "stops,stop_name,ja-Hrkt,こうさいぐち,P,\n"
+                      "stops,stop_name,ja-Hrkt,さんのはし,,三ノ橋\n"
+                      "trips,trip_headsign,ja-Hrkt,みどりかわちょう,,緑川町\n")
+        << u"港西口,こうさいぐち\r\n三ノ橋,さんのはし\r\n"_qs << QStringList();
     QTest::newRow("names the file cannot hold")
         << QByteArray("stop_id,stop_name\nA,\"東,西\"\nB,𠮷野\nC,#1\nD,本町\nE,\"北\n南\"\n")
         << QByteArray("trans_id,lang,translation\n\"東,西\",ja-Hrkt,ひがしにし\n"
