@@ -2,16 +2,12 @@
 
 #include "AppIdentity.h"
 #include "ProcessGroup.h"
-#include "RegularFile.h"
 #include "SoundEngine.h"
 #include "SpeechVoiceStore.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
 
@@ -98,34 +94,15 @@ OpenJTalkEngine::~OpenJTalkEngine() {
 }
 
 bool OpenJTalkEngine::available() const {
-    const bool program = !QStandardPaths::findExecutable(options_.program).isEmpty() ||
-                         QFileInfo(options_.program).isExecutable();
-    return program && QFileInfo(options_.dictionary + QStringLiteral("/sys.dic")).isFile() &&
-           !chosenVoiceFile().isEmpty();
+    return OpenJTalkSetup::available(options_, chosenVoiceFile());
 }
 
 QStringList OpenJTalkEngine::voices() const {
-    QStringList found;
-    for (const QString& folder : options_.voiceFolders) {
-        QDirIterator it(folder, {QStringLiteral("*.htsvoice")}, QDir::Files,
-                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        // Open JTalk opens the voice itself: a pipe or a device would hang the synthesis.
-        while (it.hasNext()) {
-            if (const QString path = it.next(); RegularFile::isRegular(path))
-                found << path;
-        }
-    }
-    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
-        return std::pair(QFileInfo(a).fileName(), a) < std::pair(QFileInfo(b).fileName(), b);
-    });
-    return found;
+    return OpenJTalkSetup::voices(options_);
 }
 
 QString OpenJTalkEngine::chosenVoiceFile() const {
-    if (RegularFile::isRegular(voice_.voiceFile))
-        return voice_.voiceFile;
-    const QStringList all = voices();
-    return all.isEmpty() ? QString() : all.first();
+    return OpenJTalkSetup::voiceOrFirst(options_, voice_.voiceFile);
 }
 
 void OpenJTalkEngine::setVoice(const SpeechVoice& voice) {

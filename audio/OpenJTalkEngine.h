@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenJTalkSetup.h"
 #include "SpeechEngine.h"
 #include "SpeechFolder.h"
 #include "SpeechText.h"
@@ -8,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -17,29 +17,6 @@
 
 class QProcess;
 class SoundEngine;
-
-struct OpenJTalkOptions {
-    QString program = QStringLiteral("open_jtalk");
-    QString dictionary = QStringLiteral("/var/lib/mecab/dic/open-jtalk/naist-jdic");
-    QStringList voiceFolders = {QStringLiteral("/usr/share/hts-voice")};
-    // The sound engine's voice the speech plays on, apart from the four chime slots.
-    QString soundVoice = QStringLiteral("speech");
-    // Synthesised speech kept for the next time (WAV bytes on disk).
-    int64_t keptBytes = 64 * 1024 * 1024;
-    // Entries made ready ahead of the one spoken.
-    int lookAhead = 3;
-    // Open JTalk processes run at once: at most `processes`, of which work made ready ahead may
-    // take `backgroundProcesses`, so that the one place left starts the text spoken at once.
-    int processes = 3;
-    int backgroundProcesses = 2;
-    // A run of Open JTalk over one line (at most SpeechText::MaxPartBytes) takes a few seconds
-    // on a busy machine; one that has not ended by then never will, and is ended.
-    int synthesisTimeLimitMs = 30000;
-    // Where the speech is kept while the program runs; empty: the system's temporary folder.
-    QString tempFolder;
-    // Where the settings dialog keeps the voice; empty: kept for this run only.
-    QString settingsFile;
-};
 
 // Japanese speech with Open JTalk, run as a process for each line (text on its standard input,
 // never through a shell), played on the sound engine's own speech voice so that it mixes with

@@ -4,6 +4,7 @@
 #include "RegularFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -47,10 +48,50 @@ QString placeNameYuki(const QString& text) {
     return out;
 }
 
+// Place names the dictionary reads as ordinary words, decided by the characters around them.
+// A name is a run of kanji: what follows it (kana, a pause, the end) ends it.
+struct PlaceNameRule {
+    QRegularExpression pattern;
+    QString kana;
+};
+
+const std::vector<PlaceNameRule>& placeNameRules() {
+    static const auto rule = [](const char* pattern, const char* kana) {
+        return PlaceNameRule{QRegularExpression(QString::fromUtf8(pattern)),
+                             QString::fromUtf8(kana)};
+    };
+    static const std::vector<PlaceNameRule> rules = {
+        // ヶ between kana or kanji is the particle が (さつきヶ丘 さつきがおか), not a pause; after
+        // a number it is a counter's and stays.
+        rule(
+            R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])(?<![一二三四五六七八九十百0-9０-９])[ヶヵ](?=[\p{Han}\p{Hiragana}\p{Katakana}]))",
+            "が"),
+        // 口 ending a name is its entrance (港南口 こうなんぐち), not the suffix こう. 入口 and
+        // 出口
+        // are read so already, 人口 and 河口 are words, and 駅南口 would turn into えきなんぐち.
+        rule(R"((?<=\p{Han})(?<![入出人河])(?<!駅[東西南北])口(?!\p{Han}))", "ぐち"),
+        // 橋 after a name is はし, voiced ばし, not the word's きょう: after の or ノ as it is.
+        // 大橋, 新橋 and the words of bridges (連絡橋, 歩道橋, 陸橋, 鉄橋) are read right already.
+        rule(R"((?<=[ノの])橋)", "はし"),
+        rule(R"((?<=\p{Han}\p{Han}|[\p{Hiragana}\p{Katakana}ー])(?<![ノの大新絡道陸鉄])橋)",
+             "ばし"),
+        // 町 after a name of two kanji or more is ちょう (中央町); after a day (六日町) and in
+        // 北町,
+        // 片町, 本町… it stays まち.
+        rule(R"((?<=\p{Han}\p{Han})(?<![日北南東西片仲元新本])町(?!\p{Han}))", "ちょう"),
+    };
+    return rules;
+}
+
+QString placeNames(QString text) {
+    for (const PlaceNameRule& rule : placeNameRules())
+        text.replace(rule.pattern, rule.kana);
+    return text;
+}
+
 QString replaceAll(QString text, Readings readings) {
-    std::stable_sort(readings.begin(), readings.end(), [](const auto& a, const auto& b) {
-        return a.first.size() > b.first.size();
-    });
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (const auto& [surface, kana] : readings) {
         if (!surface.isEmpty())
             text.replace(surface, kana);
@@ -143,7 +184,7 @@ QString applyReadings(const QString& text, const Readings& userReadings) {
     Readings all = userReadings; // the user's come first among equally long words
     const Readings builtIn = builtInReadings();
     all.insert(all.end(), builtIn.begin(), builtIn.end());
-    return replaceAll(placeNameYuki(fullWidthKana(text)), all);
+    return placeNames(replaceAll(placeNameYuki(fullWidthKana(text)), all));
 }
 
 QString withinLength(const QString& text) {

@@ -1,7 +1,8 @@
 // Any bytes as a GTFS feed: a zip archive when they start like one ("PK"), otherwise the feed's
 // tables one after the other, split at form feeds (which no table holds). The import never
 // reads out of bounds, a file it cannot read always has a reason, and whatever route it makes
-// fits the fare table and has one announcement per stop.
+// fits the fare table and has one announcement per stop; its readings list is one the program
+// reads back.
 #include "Cp932.h"
 #include "GtfsImport.h"
 
@@ -54,6 +55,19 @@ void checkImport(const GtfsFeed& feed, const QString& select, std::optional<int>
     checkResult(GtfsImport::import(feed, {select, direction, tickets}));
 }
 
+// The readings list: its comment line, then one "表記,よみ" line for each name it counts, each a
+// name without a comma that code page 932 holds.
+void checkReadingsList(const GtfsFeed& feed) {
+    const GtfsImport::ReadingsList list = GtfsImport::readingsList(feed);
+    if (list.cp932.isEmpty())
+        return;
+    const QStringList lines =
+        Cp932::toUnicode(list.cp932).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    require(lines.size() == list.names + 1 && lines.first() == QStringLiteral("# 表記,よみ"));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        require(lines[i].indexOf(u',') > 0 && !lines[i].startsWith(u'#'));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkResult(route.result);
         require(!GtfsImport::listLine(route).isEmpty());
     }
+    checkReadingsList(*feed);
     return 0;
 }

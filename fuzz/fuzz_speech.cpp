@@ -1,9 +1,11 @@
 // Any bytes as speech.ini and as an announcement's text. The voice read has every value within
 // the ranges of "音声の調節"; the text is kept to its first MaxTextChars characters and cut into
 // lines Open JTalk takes: each at most MaxPartBytes bytes of UTF-8, and together holding every
-// letter and digit of what was kept, in order.
+// letter and digit of what was kept, in order. The same bytes as Open JTalk's analysis give a
+// reading of spoken kana and pauses only.
 #include "SpeechText.h"
 #include "SpeechVoiceStore.h"
+#include "SpokenReading.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,11 +62,24 @@ void cutAsText(const QByteArray& bytes) {
     require(letters == linesLetters);
 }
 
+// The reading rules on any text, and any bytes as Open JTalk's analysis: a reading holds only
+// what is spoken (katakana, ー) and the pauses between, never one at its start.
+void readAsTraceAndText(const QByteArray& bytes) {
+    SpeechText::applyReadings(QString::fromUtf8(bytes), {{QStringLiteral("町"), QString()}});
+    const QString reading =
+        SpokenReading::fromTrace("[Text analysis result]\n" + bytes + "\n[Output label]\n");
+    require(!reading.startsWith(u'、') && !reading.startsWith(u'？'));
+    for (QChar c : reading)
+        require((c.unicode() >= 0x30A1 && c.unicode() <= 0x30FA) || c == u'ー' || c == u'、' ||
+                c == u'？');
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     readAsSpeechIni(bytes);
     cutAsText(bytes);
+    readAsTraceAndText(bytes);
     return 0;
 }

@@ -159,6 +159,18 @@ class Importer {
 public:
     Importer(const GtfsFeed& feed, const Request& request) : feed_(feed), request_(request) {}
 
+    // Every stop name of the feed with its published reading, as a readings file.
+    ReadingsList readingsList() {
+        ReadingsList list;
+        if (readStops() && readTranslations() && !failed())
+            list.cp932 = readingLines(list.names);
+        list.findings = std::move(result_.findings);
+        list.unreadable = result_.unreadable;
+        if (failed())
+            list.cp932.clear();
+        return list;
+    }
+
     Result run() {
         if (readRoutes() && readTrips() && chooseCandidates() && readStops() && readStopTimes() &&
             pickTrip() && checkStopsKnown() && readTranslations() && readFares() && !failed())
@@ -475,6 +487,8 @@ private:
                         result_.findings);
         const bool read = readTable(table, true, [this](const GtfsTable::Row& row) {
             const Stop stop{row.text(1), row.text(2), row.text(3), row.line(), row.fieldNumber(1)};
+            if (!stopsById_.contains(row.text(0)))
+                stopOrder_ << row.text(0);
             stopsById_.insert(row.text(0), stop);
             hasStations_ = hasStations_ || !stop.parent.isEmpty();
         });
@@ -598,6 +612,49 @@ private:
                 conditions_.push_back({int(f), {}, {}, {}, {}});
         }
         return rulesRead;
+    }
+
+    // A pole without a reading of its own has its station's.
+    QString publishedReading(const QString& id, const Stop& stop) const {
+        for (const QString& key : {id, stop.parent}) {
+            if (const auto byId = stopReadingById_.constFind(key); byId != stopReadingById_.cend())
+                return byId->text;
+        }
+        return stopReadingByText_.value(stop.name).text;
+    }
+
+    // What the readings file can hold as a name: the reader ends it at the first comma, trims it
+    // and takes a line starting with # for a comment.
+    static bool writableName(const QString& name) {
+        return !name.isEmpty() && name.trimmed() == name && !name.startsWith(u'#') &&
+               !name.contains(u',') && !name.contains(u'\r') && !name.contains(u'\n') &&
+               Cp932::canEncode(name);
+    }
+
+    // One "表記,よみ" line for each name that has a reading, the first reading of a name; a name
+    // the file cannot hold (a comma, a character code page 932 lacks) is left out with a warning.
+    QByteArray readingLines(int& names) {
+        QByteArray lines = Cp932::fromUnicode(QStringLiteral("# 表記,よみ\r\n"));
+        QSet<QString> written;
+        for (const QString& id : std::as_const(stopOrder_)) {
+            const Stop& stop = stopsById_.find(id).value();
+            const QString reading = spoken(publishedReading(id, stop)).trimmed();
+            if (reading.isEmpty() || written.contains(stop.name))
+                continue;
+            written.insert(stop.name);
+            if (!writableName(stop.name) || !Cp932::canEncode(reading)) {
+                result_.findings.push_back(
+                    {QStringLiteral("stops.txt"),
+                     {Diagnostic::Level::Warning, stop.line, stop.nameColumn,
+                      QStringLiteral("停留所名「%1」の読みは読みのファイルに書けません(カンマ、"
+                                     "改行、前後の空白、先頭の#かCP932で表せない文字があります)")
+                          .arg(stop.name)}});
+                continue;
+            }
+            lines += Cp932::fromUnicode(stop.name + u',' + reading + QStringLiteral("\r\n"));
+            ++names;
+        }
+        return lines;
     }
 
     const Stop& stopOf(size_t index) const { return stopsById_.find(stops_[index].stopId).value(); }
@@ -1035,6 +1092,7 @@ private:
     const Trip* trip_ = nullptr;
     std::vector<StopTime> stops_;
     QHash<QString, Stop> stopsById_;
+    QStringList stopOrder_; // stop ids as stops.txt lists them
     Readings stopReadingById_, stopReadingByText_;
     Readings headsignReadingById_, headsignReadingByText_;
     std::vector<Fare> fares_;
@@ -1112,6 +1170,11 @@ QString listLine(const ListedRoute& route) {
     }
     return routeNumber(route.shortName).value_or(QStringLiteral("番号なし")) +
            QStringLiteral(": ") + parts.join(u'、');
+}
+
+ReadingsList readingsList(const GtfsFeed& feed) {
+    const Request none;
+    return Importer(feed, none).readingsList();
 }
 
 } // namespace GtfsImport

@@ -70,5 +70,15 @@ QString listLine(const ListedRoute& route);
 // The number the driver keys in (up to five digits, leading zeros dropped), as the files of the
 // route are named; none when the text is not such a number.
 std::optional<QString> routeNumber(const QString& text);
+// The feed's stop names with their readings in kana (ja-Hrkt), as a user's readings file
+// ("yomi.csv": code page 932, "表記,よみ" CR LF lines after a comment line), so that
+// announcements written by hand read them as the operator does.
+struct ReadingsList {
+    QByteArray cp932;
+    int names = 0; // the names written
+    FeedFindings findings;
+    QString unreadable;
+};
+ReadingsList readingsList(const GtfsFeed& feed);
 
 } // namespace GtfsImport

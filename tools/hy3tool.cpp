@@ -9,6 +9,7 @@
 #include "FareCsv.h"
 #include "GtfsImport.h"
 #include "RegularFile.h"
+#include "SpokenReading.h"
 #include "TapeCsv.h"
 #include "ToolOutput.h"
 
@@ -43,7 +44,11 @@ int usage() {
                   "の便からN.hy3とNtp.csvを作ります\n"
                   "  hy3tool gtfs FEED --list [--tickets stop|section]\n"
                   "                                        フィードの系統を方向ごとに一行ずつ示し"
-                  "ます"));
+                  "ます\n"
+                  "  hy3tool gtfs FEED --yomi OUT.csv       フィードの停留所名とその読みを"
+                  "読みのファイル(yomi.csv)にします\n"
+                  "  hy3tool yomi [--yomi FILE] [TEXT...]   放送文を読み上げる読み(カタカナ)を"
+                  "1行ずつ示します(TEXTがなければ標準入力の各行)"));
     return Trouble;
 }
 
@@ -280,6 +285,25 @@ int gtfsList(const GtfsArguments& args) {
     return listing.routes.empty() && hasErrors(listing.findings) ? Findings : Success;
 }
 
+// `gtfs FEED --yomi OUT.csv`: the feed's published readings of its stop names as a yomi.csv.
+int gtfsReadings(const QString& feedPath, const QString& output) {
+    const std::unique_ptr<GtfsFeed> feed = openFeed(feedPath);
+    if (!feed)
+        return Trouble;
+    const GtfsImport::ReadingsList list = GtfsImport::readingsList(*feed);
+    printFindings(feedPath, list.findings);
+    if (!list.unreadable.isEmpty()) {
+        cannotRead(feedPath, list.unreadable);
+        return Trouble;
+    }
+    if (list.cp932.isEmpty())
+        return Findings;
+    if (!saveWhole(output, list.cp932))
+        return Trouble;
+    printLine(stdout, QStringLiteral("読み: %1件、出力: %2").arg(list.names).arg(output));
+    return Success;
+}
+
 int gtfs(const GtfsArguments& args) {
     if (!args.routeNumber.isEmpty() && !routeNumber(args.routeNumber)) {
         printLine(stderr, QStringLiteral("--route-number「%1」は5桁までの数字ではありません")
@@ -316,6 +340,47 @@ int gtfs(const GtfsArguments& args) {
     return Success;
 }
 
+// `yomi [--yomi FILE] [TEXT...]`: the reading each text is spoken with, one line each.
+int yomi(const QStringList& args) {
+    SpokenReading::Engine engine;
+    QStringList texts = args.mid(1);
+    if (texts.value(0) == u"--yomi") {
+        if (texts.size() < 2)
+            return usage();
+        const std::optional<QByteArray> readable = readWhole(texts[1]);
+        if (!readable)
+            return Trouble;
+        engine.userReadings = SpeechText::readingsFile(texts[1]);
+        texts = texts.mid(2);
+    }
+    if (!OpenJTalkSetup::available(engine.options,
+                                   OpenJTalkSetup::voiceOrFirst(engine.options, {}))) {
+        printLine(stderr, QStringLiteral("hy3tool: 音声合成(Open JTalkと辞書と音声)が"
+                                         "見つかりません"));
+        return Trouble;
+    }
+    if (texts.isEmpty()) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return Trouble;
+        texts = QString::fromUtf8(in.read(MaxSourceBytes)).split(u'\n');
+        if (texts.last().isEmpty())
+            texts.removeLast(); // the end of the last line
+        for (QString& text : texts)
+            text.remove(u'\r');
+    }
+    int status = Success;
+    for (const std::optional<QString>& reading : SpokenReading::of(engine, texts)) {
+        if (!reading)
+            status = Trouble;
+        printLine(stdout, reading.value_or(QString()));
+    }
+    if (status != Success)
+        printLine(stderr, QStringLiteral("hy3tool: 読みを得られない行がありました"
+                                         "(Open JTalkが異常終了したか時間切れです)"));
+    return status;
+}
+
 int run(const QStringList& args) {
     const QString command = args.value(0);
     if (command == QLatin1String("build") && args.size() == 3)
@@ -326,6 +391,10 @@ int run(const QStringList& args) {
         return check(args.mid(1));
     if (command == QLatin1String("tape") && args.size() == 3)
         return tape(args[1], args[2]);
+    if (command == QLatin1String("yomi"))
+        return yomi(args);
+    if (command == QLatin1String("gtfs") && args.size() == 4 && args[2] == u"--yomi")
+        return gtfsReadings(args[1], args[3]);
     if (command == QLatin1String("gtfs")) {
         if (const std::optional<GtfsArguments> parsed = parseGtfsArguments(args))
             return parsed->list ? gtfsList(*parsed) : gtfs(*parsed);

@@ -59,22 +59,25 @@ qint64 idOfAnEndedProcess() {
 void TestOpenJTalk::readsBusWordsAsTheirKana_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("given");
-    QTest::newRow("行き after a place name") << u"このバスは、駅前行きです。"_qs
-                                          << QStringList{u"このバスは、駅前ゆきです。"_qs};
-    QTest::newRow("行き after a katakana name") << u"センター行き"_qs << QStringList{u"センターゆき"_qs};
-    QTest::newRow("行き after kana stays") << u"学校へ行きます。"_qs << QStringList{u"学校へ行きます。"_qs};
+    QTest::newRow("行き after a place name")
+        << u"このバスは、駅前行きです。"_qs << QStringList{u"このバスは、駅前ゆきです。"_qs};
+    QTest::newRow("行き after a katakana name")
+        << u"センター行き"_qs << QStringList{u"センターゆき"_qs};
+    QTest::newRow("行き after kana stays")
+        << u"学校へ行きます。"_qs << QStringList{u"学校へ行きます。"_qs};
     QTest::newRow("お降り") << u"お降りの方は、お知らせください。"_qs
-                         << QStringList{u"おおりの方は、お知らせください。"_qs};
+                            << QStringList{u"おおりの方は、お知らせください。"_qs};
     QTest::newRow("停まります") << u"バスが停まってから、お立ちください。"_qs
-                           << QStringList{u"バスがとまってから、お立ちください。"_qs};
+                                << QStringList{u"バスがとまってから、お立ちください。"_qs};
     QTest::newRow("doors and the alighting place")
         << u"お降りの際は前扉から、降り場はあちらです。"_qs
         << QStringList{u"おおりの際はまえとびらから、おりばはあちらです。"_qs};
     QTest::newRow("half-width kana") << u"ｼﾔｸｼｮﾏｴ ﾃﾞｽ"_qs << QStringList{u"シヤクショマエ デス"_qs};
-    QTest::newRow("split at 。！？") << u"次は、本町です。\r\nお降りの方は！はい？"_qs
-                                  << QStringList{u"次は、本町です。"_qs, u"おおりの方は！"_qs,
-                                                 u"はい？"_qs};
-    QTest::newRow("symbols alone are not read") << u"次は。・・・。"_qs << QStringList{u"次は。"_qs};
+    QTest::newRow("split at 。！？")
+        << u"次は、本町です。\r\nお降りの方は！はい？"_qs
+        << QStringList{u"次は、本町です。"_qs, u"おおりの方は！"_qs, u"はい？"_qs};
+    QTest::newRow("symbols alone are not read")
+        << u"次は。・・・。"_qs << QStringList{u"次は。"_qs};
 }
 
 void TestOpenJTalk::readsBusWordsAsTheirKana() {
@@ -94,7 +97,9 @@ void TestOpenJTalk::readsBusWordsAsTheirKana() {
 
 void TestOpenJTalk::userReadingsComeFromTheirFile() {
     StandIn standIn;
-    standIn.write("yomi.csv", "# 表記,よみ\r\n\x96\x7B\x92\xAC,\x82\xD9\x82\xF1\x82\xBF\x82\xE5\x82\xA4\r\n"); // 本町,ほんちょう
+    standIn.write("yomi.csv", "# "
+                              "表記,よみ\r\n\x96\x7B\x92\xAC,"
+                              "\x82\xD9\x82\xF1\x82\xBF\x82\xE5\x82\xA4\r\n"); // 本町,ほんちょう
     SoundEngine sound(capturing());
     OpenJTalkEngine engine(sound, standIn.options);
     engine.useReadingsFile(standIn.dir.filePath("yomi.csv"));
@@ -182,8 +187,10 @@ void TestOpenJTalk::synthesisesOnlyTheEntriesAheadWithinItsBound() {
         QVERIFY(engine.keptBytes() <= standIn.options.keptBytes);
     }
     QTRY_COMPARE_WITH_TIMEOUT(engine.runningProcesses(), 0, 20000);
-    QVERIFY(engine.isReady(tape[295])); // the last spoken, and the one ahead of it
+    QVERIFY(engine.isReady(tape[294])); // the last spoken, the ones ahead of it
+    QVERIFY(engine.isReady(tape[295]));
     QVERIFY(engine.isReady(tape[296]));
+    QVERIFY(engine.isReady(tape[293])); // and the one behind, for "戻し"
     QVERIFY(!engine.isReady(tape[4]));
 }
 
@@ -200,6 +207,10 @@ void TestOpenJTalk::cutsLongPartsWhereTheyFit_data() {
                u"う"_qs.repeated(100) + u"。"_qs
         << QStringList{u"あ"_qs.repeated(100) + u"、"_qs + u"い"_qs.repeated(149) + u"、"_qs,
                        u"う"_qs.repeated(100) + u"。"_qs};
+    QTest::newRow("what follows the 、 counts on the next line")
+        << u"あ"_qs.repeated(10) + u"、"_qs + u"い"_qs.repeated(600)
+        << QStringList{u"あ"_qs.repeated(10) + u"、"_qs, u"い"_qs.repeated(300),
+                       u"い"_qs.repeated(300)};
     QTest::newRow("a pair of surrogates stays whole")
         << u"あ"_qs.repeated(299) + u"𠮷"_qs.repeated(10)
         << QStringList{u"あ"_qs.repeated(299), u"𠮷"_qs.repeated(10)};
@@ -403,10 +414,12 @@ void TestOpenJTalk::realOpenJTalkSpeaksAShortSentence() {
     const double seconds = double(sound.lengthFrames(QStringLiteral("speech"))) / 44100;
     QVERIFY2(seconds > 1.0 && seconds < 5.0, qPrintable(QString::number(seconds)));
     const std::vector<float> samples = sound.capturedSamples();
-    const float loudest = samples.empty() ? 0.0f
-                                          : std::abs(*std::max_element(
-                                                samples.begin(), samples.end(),
-                                                [](float a, float b) { return std::abs(a) < std::abs(b); }));
+    const float loudest =
+        samples.empty()
+            ? 0.0f
+            : std::abs(*std::max_element(samples.begin(), samples.end(), [](float a, float b) {
+                  return std::abs(a) < std::abs(b);
+              }));
     QVERIFY2(loudest > 0.05f, qPrintable(QString::number(loudest)));
 }
 

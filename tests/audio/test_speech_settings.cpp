@@ -75,8 +75,16 @@ struct SettingsFixture {
 
 void TestSpeechSettings::okKeepsTheVoiceTriedOut() {
     SettingsFixture f;
+    const QStringList tape = {u"一番目。"_qs, u"二番目。"_qs};
+    f.engine.prepare(tape);
+    QTRY_VERIFY_WITH_TIMEOUT(f.engine.isReady(tape[0]) && f.engine.isReady(tape[1]), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.engine.runningProcesses(), 0, 20000);
+    QVERIFY(QFile::remove(f.standIn.dir.filePath("input.txt")));
+    QVERIFY(QFile::remove(f.standIn.dir.filePath("arguments.txt")));
     QWidget owner;
     f.tryOutAndClose(QStringLiteral("okButton"), &owner);
+    // What was made ready with the old voice is made ready again with the new one.
+    QTRY_VERIFY_WITH_TIMEOUT(f.engine.isReady(tape[0]) && f.engine.isReady(tape[1]), 20000);
     const SpeechVoice kept = SpeechVoiceStore::load(f.standIn.options.settingsFile);
     QCOMPARE(kept.voiceFile, f.standIn.dir.filePath("voices/more/test2.htsvoice"));
     QCOMPARE(kept.speed, 1.5);

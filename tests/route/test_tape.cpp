@@ -1,6 +1,7 @@
 // The announcement tape through the panel's buttons: the group's states, the chimes before each
 // announcement, what is spoken, the data steps of linked entries, display clear, and the close.
 #include "OpenJTalkEngine.h"
+#include "OpenJTalkStandIn.h"
 #include "RouteFixture.h"
 #include "RouteSetter.h"
 #include "ScriptedSpeechEngine.h"
@@ -114,6 +115,7 @@ private slots:
     void groupStates_data();
     void groupStates();
     void openJTalkWithoutAVoiceLeavesTheTapeUnusable();
+    void userReadingsBesideTheListsReachTheEngine();
     void displayClearLocksTheGroupAndItsReleaseFollowsTheEngine();
     void forwardChimesThenSpeaksAndStepsLinkedData();
     void chimeChoice_data();
@@ -193,6 +195,19 @@ void TestTape::openJTalkWithoutAVoiceLeavesTheTapeUnusable() {
     });
     QCOMPARE(state(f.panel), u"音合使用不可 group off buttons off,off,off,off"_qs);
     QVERIFY(f.messages.shown().isEmpty());
+}
+
+// The readings file beside the announcement lists reaches the engine when a route is set.
+void TestTape::userReadingsBesideTheListsReachTheEngine() {
+    StandIn standIn;
+    RouteFixture f([&standIn](SoundEngine& sound) -> std::unique_ptr<SpeechEngine> {
+        return std::make_unique<OpenJTalkEngine>(sound, standIn.options);
+    });
+    f.writeRoute(QStringLiteral("1"), makeRoute(8));
+    f.writeFile(QStringLiteral("1tp.csv"), Cp932::fromUnicode(u"\"次は、本町です。\",1,1\r\n"_qs));
+    f.writeFile(QStringLiteral("yomi.csv"), Cp932::fromUnicode(u"本町,ほんちょう\r\n"_qs));
+    f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(standIn.input(), QStringList{u"次は、ほんちょうです。"_qs}, 20000);
 }
 
 void TestTape::displayClearLocksTheGroupAndItsReleaseFollowsTheEngine() {

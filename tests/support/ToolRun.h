@@ -20,6 +20,8 @@ struct ToolRunOptions {
     QString workingDirectory;
     // Runs in the child before the tool starts (a memory cap, say).
     std::function<void()> childSetup;
+    QByteArray input;        // the tool's standard input, closed after it
+    QStringList environment; // "NAME=value" entries set for the tool
 };
 
 ToolRun runTool(const QString& program, const QStringList& arguments,
