@@ -65,6 +65,8 @@ IniRecords sampleRecords(const QDir& folder) {
     records.sound.RouteSetSound = sampleFile("route_set.mp3");
     records.sound.StepSound = sampleFile("pinpon.wav");
     records.sound.PreAnnounceSound = sampleFile("announce.mid");
+    // The font the strip draws in without a choice, chosen, so that the options show it.
+    records.chimei.StripFontMode = 0;
     // The ticket with the NW-7 barcode, shown in the fold-out preview.
     records.seirikenPrev.TicketPluginFile = sampleFile("nw7.4SP");
     records.seirikenPrev.UseTicketPreview = records.seirikenPrev.TicketPluginFile.isEmpty() ? 0 : 1;

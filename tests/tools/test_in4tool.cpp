@@ -111,6 +111,7 @@ void TestIn4tool::sampleUsesTheSampleFolderAndNeverReplacesAFile() {
     QCOMPARE(written->sound.RouteSetSound, QString()); // not built: left out
     QCOMPARE(written->seirikenPrev.TicketPluginFile, samples + QStringLiteral("/nw7.4SP"));
     QCOMPARE(written->seirikenPrev.UseTicketPreview, int16_t(1));
+    QCOMPARE(written->chimei.StripFontMode, int16_t(0)); // "ゴシック体", not an empty list
     QCOMPARE(IniFormat::rejectedValue(*written), QString());
 
     write(path, "the user's own settings");
