@@ -108,6 +108,10 @@ void TestIn4tool::sampleUsesTheSampleFolderAndNeverReplacesAFile() {
     QCOMPARE(written->dataFolder.TapeDataFolder, samples);
     QCOMPARE(written->sound.StepSound, samples + QStringLiteral("/pinpon.wav"));
     QCOMPARE(written->sound.PreAnnounceSound, samples + QStringLiteral("/announce.mid"));
+    // Both chimes are played to their end before the voice starts.
+    QCOMPARE(written->sound.StepSoundSync, int16_t(-1));
+    QCOMPARE(written->sound.StepSoundAsync, int16_t(0));
+    QCOMPARE(written->sound.PreAnnounceSync, int16_t(-1));
     QCOMPARE(written->sound.RouteSetSound, QString()); // not built: left out
     QCOMPARE(written->seirikenPrev.TicketPluginFile, samples + QStringLiteral("/nw7.4SP"));
     QCOMPARE(written->seirikenPrev.UseTicketPreview, int16_t(1));
