@@ -56,12 +56,11 @@ std::optional<TicketPlugin> readPlugin(const QString& path) {
 // same, whose fault shows only on paper.
 void warnOfCutTexts(const QString& path, const TicketPlugin& plugin, const TicketFields& fields) {
     for (const TicketDrawing::CutText& cut : TicketDrawing::cutTexts(plugin, fields))
+        // One pass: a '%' in the path or the text stays as it is.
         printLine(stderr, QStringLiteral("%1:%2: 警告: 「%3」は枠（%4×%5）に収まらず切れます")
-                              .arg(path)
-                              .arg(cut.item->textLine)
-                              .arg(cut.text)
-                              .arg(cut.item->rect.width())
-                              .arg(cut.item->rect.height()));
+                              .arg(path, QString::number(cut.item->textLine), cut.text,
+                                   QString::number(cut.item->rect.width()),
+                                   QString::number(cut.item->rect.height())));
 }
 
 // A number within [low, high]; nothing otherwise.

@@ -254,6 +254,9 @@ void TestTicket4sp::checkWarnsOfTextsThatAreCut_data() {
     QTest::newRow("past the ticket's edge")
         << oneTextPlugin("100 10 130 30", tenKana, "12") << QStringList()
         << u"「あいうえおかきくけこ」は枠（130×30）に収まらず切れます"_qs;
+    QTest::newRow("percent signs in the text")
+        << oneTextPlugin("10 10 20 30", "%4%5", "16") << QStringList()
+        << u"「%4%5」は枠（20×30）に収まらず切れます"_qs;
     QTest::newRow("the stop given fits")
         << oneTextPlugin("10 10 130 30", "{stop}", "16")
         << QStringList{QStringLiteral("--stop"), u"市役所前"_qs} << QString();
