@@ -27,7 +27,8 @@ class TicketPreviewPage;
 
 // The options dialog "オプション": every user setting, on six pages. Only hidden when closed, so
 // its controls are the live store of the settings; the rest of the program reads and writes
-// them by their setting names below. The only way out is "OK", which applies the settings.
+// them by their setting names below. The only way out is "OK" (Escape does the same), which
+// applies the settings.
 class frmOption : public QDialog {
     Q_OBJECT
 public:
