@@ -69,28 +69,33 @@ void mdlM_Tape::prepareSpeech(const QString& folder) noexcept {
     }
 }
 
-void mdlM_Tape::TapeNext(const PreAnnounceChimes& chimes, const ChimePlayer& play) {
+void mdlM_Tape::TapeNext(const PreAnnounceChimes& chimes, const ChimePlayer& play,
+                         const std::function<void()>& beforeSpeech) {
     if (++tapePos_ > tapeCount_) {
         tapePos_ = tapeCount_;
         return;
     }
     const QString chime = chimes.byFlag ? chimeByFlag(chimes, SoundFlag(tapePos_)) : chimes.always;
-    announce(chime, QStringLiteral("S3"), chimes, play);
+    announce(chime, QStringLiteral("S3"), chimes, play, beforeSpeech);
 }
 
-void mdlM_Tape::TapeBack(const PreAnnounceChimes& chimes, const ChimePlayer& play) {
+void mdlM_Tape::TapeBack(const PreAnnounceChimes& chimes, const ChimePlayer& play,
+                         const std::function<void()>& beforeSpeech) {
     if (--tapePos_ < 1) {
         tapePos_ = 1;
         return;
     }
     // Stepping back chooses by the entry's flag whatever the options say.
-    announce(chimeByFlag(chimes, SoundFlag(tapePos_)), QStringLiteral("S2"), chimes, play);
+    announce(chimeByFlag(chimes, SoundFlag(tapePos_)), QStringLiteral("S2"), chimes, play,
+             beforeSpeech);
 }
 
 void mdlM_Tape::announce(const QString& chime, const QString& slot, const PreAnnounceChimes& chimes,
-                         const ChimePlayer& play) {
+                         const ChimePlayer& play, const std::function<void()>& beforeSpeech) {
     if (!chime.isEmpty())
         play(chime, slot, chimes.sync ? 1 : 0);
+    if (beforeSpeech)
+        beforeSpeech();
     SpeakTapeEntry(tapePos_);
 }
 

@@ -72,8 +72,12 @@ public:
     void CommitTape(StagedTape staged);
 
     // One entry forward or back, with its chime and announcement; nothing past either end.
-    void TapeNext(const PreAnnounceChimes& chimes, const ChimePlayer& play);
-    void TapeBack(const PreAnnounceChimes& chimes, const ChimePlayer& play);
+    // `beforeSpeech` runs between the chime and the announcement (the linked data step, whose
+    // own chime must not cover the voice); it does not run when the tape refuses to move.
+    void TapeNext(const PreAnnounceChimes& chimes, const ChimePlayer& play,
+                  const std::function<void()>& beforeSpeech = {});
+    void TapeBack(const PreAnnounceChimes& chimes, const ChimePlayer& play,
+                  const std::function<void()>& beforeSpeech = {});
     void SpeakTapeEntry(int32_t position);
     void StopSpeech();
     void ShowSpeechSettings(QWidget* owner);
@@ -90,7 +94,7 @@ private:
     void prepareSpeech(const QString& folder) noexcept;
     const TapeEntry* entry(int32_t position) const;
     void announce(const QString& chime, const QString& slot, const PreAnnounceChimes& chimes,
-                  const ChimePlayer& play);
+                  const ChimePlayer& play, const std::function<void()>& beforeSpeech);
     static QString chimeByFlag(const PreAnnounceChimes& chimes, int16_t flag);
 
     std::vector<TapeEntry> entries_; // entry 1 first

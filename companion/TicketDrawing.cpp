@@ -1,9 +1,11 @@
 #include "TicketDrawing.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <zint.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -107,15 +109,52 @@ void drawBarcode(QPainter& painter, const TicketItem& item, const TicketFields& 
     painter.restore();
 }
 
-void drawText(QPainter& painter, const TicketItem& item, const TicketFields& fields,
-              const QStringList& companies) {
+QFont fontOf(const TicketItem& item) {
     QFont font(item.fontFamily);
     font.setPixelSize(item.fontPixels);
     font.setWeight(QFont::Weight(item.fontWeight));
-    painter.setFont(font);
+    return font;
+}
+
+int textFlags(const TicketItem& item) {
+    return int(item.alignment | Qt::AlignVCenter);
+}
+
+void drawText(QPainter& painter, const TicketItem& item, const TicketFields& fields,
+              const QStringList& companies) {
+    painter.setFont(fontOf(item));
     painter.setPen(item.color);
-    painter.drawText(item.rect, int(item.alignment | Qt::AlignVCenter),
-                     item.text.expand(fields, companies));
+    painter.drawText(item.rect, textFlags(item), item.text.expand(fields, companies));
+}
+
+// Draws the text unclipped, as the ticket would draw it, and looks for ink outside `shown`.
+bool inkLeaves(const TicketItem& item, const QString& text, const QRect& shown) {
+    const QFontMetrics metrics(fontOf(item));
+    // Glyphs stand out of their advance and line by less than a line's height.
+    const int spill = metrics.height();
+    const int tooWide = metrics.horizontalAdvance(text) - item.rect.width();
+    if (tooWide > spill)
+        return true; // far too long: no need to draw it to know
+    const int side = std::max(tooWide, 0) + spill;
+    const QRect canvasRect = item.rect.adjusted(-side, -spill, side, spill);
+    QImage canvas(canvasRect.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(-canvasRect.topLeft());
+        painter.setFont(fontOf(item));
+        painter.setPen(Qt::black);
+        painter.drawText(item.rect, textFlags(item) | Qt::TextDontClip, text);
+    }
+    const QRect inside = shown.translated(-canvasRect.topLeft());
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(row[x]) != 0 && !inside.contains(x, y))
+                return true;
+    }
+    return false;
 }
 
 void drawItem(QPainter& painter, const TicketItem& item, const TicketPlugin& plugin,
@@ -177,6 +216,19 @@ void drawTicket(QImage& canvas, const TicketPlugin& plugin, const TicketFields& 
     painter.fillRect(ticket, plugin.background);
     for (const TicketItem& item : plugin.items)
         drawItem(painter, item, plugin, fields);
+}
+
+std::vector<CutText> cutTexts(const TicketPlugin& plugin, const TicketFields& fields) {
+    const QRect ticket(0, 0, plugin.info.width, plugin.info.height);
+    std::vector<CutText> cut;
+    for (const TicketItem& item : plugin.items) {
+        if (item.kind != TicketItem::Kind::Text)
+            continue;
+        const QString text = item.text.expand(fields, plugin.companies);
+        if (inkLeaves(item, text, item.rect & ticket))
+            cut.push_back({&item, text});
+    }
+    return cut;
 }
 
 QImage renderTicket(const TicketPlugin& plugin, const TicketFields& fields) {

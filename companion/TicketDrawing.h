@@ -30,4 +30,12 @@ void drawTicket(QImage& canvas, const TicketPlugin& plugin, const TicketFields& 
 // A ticket of the plug-in's size on its own, as the panel's preview shows it.
 QImage renderTicket(const TicketPlugin& plugin, const TicketFields& fields);
 
+// The texts that the drawing cuts for these fields: some of their ink would lie outside their
+// place or outside the ticket. In the order of the file, each with the text as filled in.
+struct CutText {
+    const TicketItem* item = nullptr;
+    QString text;
+};
+std::vector<CutText> cutTexts(const TicketPlugin& plugin, const TicketFields& fields);
+
 } // namespace TicketDrawing

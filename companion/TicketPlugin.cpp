@@ -423,7 +423,9 @@ TicketItem readText(const Section& section) {
     TicketItem item;
     item.kind = TicketItem::Kind::Text;
     item.rect = placeOf(values);
-    item.text = templateOf(values.required(QStringLiteral("text")));
+    const Entry& text = values.required(QStringLiteral("text"));
+    item.text = templateOf(text);
+    item.textLine = text.line;
     if (const Entry* font = values.find(QStringLiteral("font")))
         item.fontFamily = font->value;
     item.fontPixels = optionalNumber(values, QStringLiteral("size"), 1, 500, 16);

@@ -74,6 +74,7 @@ struct TicketItem {
     QImage picture;
     Symbology symbology = Symbology::Code128;
     bool turned = false; // barcode turned a quarter clockwise: read from top to bottom
+    int textLine = 0;    // text: the file's line of its `text`, for the author's findings
 };
 
 // A plug-in that was read in full. The file is a description only: nothing in it is run.

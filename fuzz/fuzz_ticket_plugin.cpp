@@ -1,7 +1,8 @@
 // Any bytes as a ticket plug-in: the reader never reads out of bounds, refuses with a line
 // that exists in the file, accepts only values within their ranges and pictures within their
-// bound, and whatever it accepts draws (barcodes and all) without fault. Pictures are looked
-// up in a folder holding two and a named pipe, which must be refused, never waited on.
+// bound, and whatever it accepts draws (barcodes and all) and is looked over for cut texts
+// without fault. Pictures are looked up in a folder holding two and a named pipe, which must be
+// refused, never waited on.
 #include "TicketDrawing.h"
 #include "TicketPictures.h"
 #include "TicketPlugin.h"
@@ -40,7 +41,7 @@ const QString& pluginFolder() {
     return path;
 }
 
-void checkAccepted(const TicketPlugin& plugin) {
+void checkAccepted(const TicketPlugin& plugin, int fileLines) {
     const int side = TicketPluginReader::MaxTicketSide;
     require(plugin.info.formatVersion == 1);
     require(plugin.info.width >= 1 && plugin.info.width <= side);
@@ -67,6 +68,10 @@ void checkAccepted(const TicketPlugin& plugin) {
                               301,
                               2};
     TicketDrawing::drawTicket(canvas, plugin, fields);
+    // The author's warnings name texts of the file, at a line it has.
+    for (const TicketDrawing::CutText& cut : TicketDrawing::cutTexts(plugin, fields))
+        require(cut.item->kind == TicketItem::Kind::Text && cut.item->textLine >= 1 &&
+                cut.item->textLine <= fileLines);
 }
 
 } // namespace
@@ -91,6 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(error->line >= 0 && error->line <= bytes.count('\n') + 1);
         return 0;
     }
-    checkAccepted(std::get<TicketPlugin>(result));
+    checkAccepted(std::get<TicketPlugin>(result), int(bytes.count('\n')) + 1);
     return 0;
 }

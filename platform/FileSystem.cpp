@@ -14,7 +14,7 @@ bool FileExists(const QString& path) {
 }
 
 bool openFolderInFileManager(const QString& folder) {
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }

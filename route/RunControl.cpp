@@ -162,19 +162,26 @@ void RunControl::setBacklight(int16_t index, QWidget* owner) {
 }
 
 void RunControl::tapeNext() {
-    services_.tape.TapeNext(chimesOf(services_.options()),
-                            [this](const QString& file, const QString& slot, int16_t wait) {
-                                services_.playSound(file, slot, wait, 0);
-                            });
-    tapeStepped(1);
+    tapeMove(&mdlM_Tape::TapeNext, 1);
 }
 
 void RunControl::tapeBack() {
-    services_.tape.TapeBack(chimesOf(services_.options()),
-                            [this](const QString& file, const QString& slot, int16_t wait) {
-                                services_.playSound(file, slot, wait, 0);
-                            });
-    tapeStepped(0);
+    tapeMove(&mdlM_Tape::TapeBack, 0);
+}
+
+void RunControl::tapeMove(TapeMove move, int dataIndex) {
+    const ChimePlayer play = [this](const QString& file, const QString& slot, int16_t wait) {
+        services_.playSound(file, slot, wait, 0);
+    };
+    // The linked data step, and with it the stepping chime, comes before the voice, so that a
+    // chime played to its end is never heard over the announcement's first words.
+    bool stepped = false;
+    (services_.tape.*move)(chimesOf(services_.options()), play, [this, dataIndex, &stepped] {
+        tapeStepped(dataIndex);
+        stepped = true;
+    });
+    if (!stepped) // refused at either end: nothing is said, the entry still steps the data
+        tapeStepped(dataIndex);
 }
 
 void RunControl::tapeStop() {

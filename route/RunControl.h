@@ -3,11 +3,13 @@
 #include "RouteSetter.h"
 #include "RunServices.h"
 #include "StopDisplay.h"
+#include "mdlM_Tape.h"
 
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -57,6 +59,9 @@ public:
 private:
     void fixTicketDate();
     void displayClearOn();
+    using TapeMove = void (mdlM_Tape::*)(const PreAnnounceChimes&, const ChimePlayer&,
+                                         const std::function<void()>&);
+    void tapeMove(TapeMove move, int dataIndex);
     void tapeStepped(int dataIndex);
 
     RunServices services_;

@@ -35,7 +35,9 @@ StripPage::StripPage(QWidget* parent) : QGroupBox(QStringLiteral("停名の設�
                       QStringLiteral("漢字はゴシック、それ以外は明朝"),
                       QStringLiteral("漢字は明朝、それ以外はゴシック"),
                       QStringLiteral("英数字はゴシック、それ以外は明朝")});
-    // No entry is chosen until the settings or the user choose one.
+    // No entry is chosen until the settings or the user choose one; till then the strip draws
+    // in Gothic, and the list says so rather than stand empty.
+    Combo3->setPlaceholderText(QStringLiteral("未選択（ゴシック体で表示）"));
     Combo3->setCurrentIndex(-1);
     layout->addWidget(Combo3, 2, 1, Qt::AlignLeft);
     Check4 = new QCheckBox(QStringLiteral("太字（表示の不具合はサポート対象外）"), this);

@@ -12,6 +12,7 @@
 #include "FileSystem.h"
 #include "Form1.h"
 #include "M_Degit.h"
+#include "MessageService.h"
 #include "OptionParts.h"
 #include "PageButton.h"
 #include "PanelPage.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,7 +68,7 @@ QString nulSeparated(const QStringList& texts) {
 
 frmOption::frmOption(FareDisplayApp& app, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app),
-      folderOpener_([](const QString& folder) { FileSystem::openFolderInFileManager(folder); }) {
+      folderOpener_(&FileSystem::openFolderInFileManager) {
     buildWindow();
     connectHandlers();
     Form_Load();
@@ -252,8 +254,19 @@ void frmOption::Command3_Click(int index) {
 }
 
 void frmOption::Command10_Click(int index) {
-    if (folderOpener_)
-        folderOpener_(dataFolderPage->Text2[index]->text());
+    const QString folder = dataFolderPage->Text2[index]->text();
+    if (!folderOpener_ || folderOpener_(folder))
+        return;
+    // Said, not ignored: without a file manager the button would seem to do nothing.
+    const QString text =
+        folder.isEmpty()
+            ? QStringLiteral("フォルダーが指定されていません。")
+            : QStringLiteral("フォルダー「%1」をファイルマネージャーで開けませんでした。\r\n"
+                             "フォルダーがあるか、ファイルマネージャーが入っているかを"
+                             "確かめてください。")
+                  .arg(folder);
+    app_.messages().show(
+        this, {QStringLiteral("フォルダーを開く"), text, MsgIcon::Exclamation, MsgButtons::Ok});
 }
 
 QString frmOption::chooseFile(const QStringList& filterPairs, const QString& title) {
@@ -292,6 +305,14 @@ void frmOption::Command7_Click() {
 void frmOption::Command4_Click() {
     SetProp();
     accept();
+}
+
+void frmOption::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        Command4_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmOption::closeEvent(QCloseEvent* event) {

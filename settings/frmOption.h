@@ -27,7 +27,8 @@ class TicketPreviewPage;
 
 // The options dialog "オプション": every user setting, on six pages. Only hidden when closed, so
 // its controls are the live store of the settings; the rest of the program reads and writes
-// them by their setting names below. The only way out is "OK", which applies the settings.
+// them by their setting names below. The only way out is "OK" (Escape does the same), which
+// applies the settings.
 class frmOption : public QDialog {
     Q_OBJECT
 public:
@@ -197,16 +198,18 @@ public:
     void Command7_Click();
     void Command4_Click();
 
-    // Opens a folder in the file manager; tests replace it.
-    void setFolderOpener(std::function<void(const QString&)> opener) {
+    // Opens a folder in the file manager and says whether it was handed on; tests replace it.
+    void setFolderOpener(std::function<bool(const QString&)> opener) {
         folderOpener_ = std::move(opener);
     }
 
 public slots:
-    // Escape: there is no way out but "OK".
+    // No close box and no cancel: a close request leaves the dialog open.
     void reject() override {}
 
 protected:
+    // Escape leaves the dialog as "OK" does, so that the settings are never left half applied.
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -219,5 +222,5 @@ private:
 
     FareDisplayApp& app_;
     QStackedWidget* pages_ = nullptr;
-    std::function<void(const QString&)> folderOpener_;
+    std::function<bool(const QString&)> folderOpener_;
 };

@@ -64,7 +64,13 @@ IniRecords sampleRecords(const QDir& folder) {
     records.dataFolder = {samples, samples};
     records.sound.RouteSetSound = sampleFile("route_set.mp3");
     records.sound.StepSound = sampleFile("pinpon.wav");
+    // Played to its end: the fares, and a linked announcement after them, wait for the chime
+    // instead of starting under it.
+    records.sound.StepSoundSync = -1;
+    records.sound.StepSoundAsync = 0;
     records.sound.PreAnnounceSound = sampleFile("announce.mid");
+    // The font the strip draws in without a choice, chosen, so that the options show it.
+    records.chimei.StripFontMode = 0;
     // The ticket with the NW-7 barcode, shown in the fold-out preview.
     records.seirikenPrev.TicketPluginFile = sampleFile("nw7.4SP");
     records.seirikenPrev.UseTicketPreview = records.seirikenPrev.TicketPluginFile.isEmpty() ? 0 : 1;

@@ -1,10 +1,12 @@
 // ticket4sp: for plug-in authors. "check" reads a ticket plug-in ("*.4SP") as the program does
-// and reports the first error; "render" draws its ticket into a PNG exactly as the panel's
-// preview draws it.
+// and reports the first error, or else warns of each text the drawing cuts; "render" draws its
+// ticket into a PNG exactly as the panel's preview draws it.
 //
-// Exit status: 0 usable (and drawn), 1 the plug-in is refused (the error is printed as
-// FILE:LINE: エラー: …), 2 wrong use or an image that cannot be written.
+// Exit status: 0 usable (and drawn), also with warnings (FILE:LINE: 警告: …), 1 the plug-in is
+// refused (the error is printed as FILE:LINE: エラー: …), 2 wrong use or an image that cannot
+// be written.
 #include "QtCompanion.h"
+#include "TicketDrawing.h"
 #include "TicketPlugin.h"
 #include "ToolOutput.h"
 
@@ -29,8 +31,10 @@ int usage() {
     printLine(stderr,
               QStringLiteral(
                   "使い方:\n"
-                  "  ticket4sp check PLUGIN.4SP\n"
+                  "  ticket4sp check PLUGIN.4SP [--stop NAME] [--date yyyy/mm/dd] ...\n"
                   "      プラグインを読み、最初のエラーを FILE:LINE: エラー: … の形で示します\n"
+                  "      使えるときは、枠に収まらず切れる文字を FILE:LINE: 警告: … で示します\n"
+                  "      (値は render と同じ指定で、ないものは仮の値です)\n"
                   "  ticket4sp render PLUGIN.4SP OUT.png [--stop NAME] [--date yyyy/mm/dd]\n"
                   "                   [--time hh:mm:ss] [--route N] [--ticket N] [--row N]\n"
                   "                   [--company N]\n"
@@ -38,14 +42,25 @@ int usage() {
     return Trouble;
 }
 
-// Reports the plug-in's first error; true when it is usable.
-bool check(const QString& path) {
-    const PluginReadResult result = TicketPluginReader::read(path);
+// The plug-in as the program reads it; nothing, with its first error printed, when refused.
+std::optional<TicketPlugin> readPlugin(const QString& path) {
+    PluginReadResult result = TicketPluginReader::read(path);
     if (const PluginError* error = std::get_if<PluginError>(&result)) {
         printLine(stderr, TicketPluginReader::formatError(path, *error));
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return std::get<TicketPlugin>(std::move(result));
+}
+
+// Warns of each text that the ticket drawn with these values cuts: a usable plug-in all the
+// same, whose fault shows only on paper.
+void warnOfCutTexts(const QString& path, const TicketPlugin& plugin, const TicketFields& fields) {
+    for (const TicketDrawing::CutText& cut : TicketDrawing::cutTexts(plugin, fields))
+        // One pass: a '%' in the path or the text stays as it is.
+        printLine(stderr, QStringLiteral("%1:%2: 警告: 「%3」は枠（%4×%5）に収まらず切れます")
+                              .arg(path, QString::number(cut.item->textLine), cut.text,
+                                   QString::number(cut.item->rect.width()),
+                                   QString::number(cut.item->rect.height())));
 }
 
 // A number within [low, high]; nothing otherwise.
@@ -113,7 +128,7 @@ int render(const QString& path, const QString& output, const QStringList& option
     const std::optional<TicketFields> fields = readFields(options);
     if (!fields)
         return usage();
-    if (!check(path))
+    if (!readPlugin(path))
         return Findings;
     // Through the companion, as the panel: a white picture of the ticket's size drawn into.
     QtCompanion companion;
@@ -134,9 +149,20 @@ int render(const QString& path, const QString& output, const QStringList& option
     return saveWhole(output, png.data()) ? Success : Trouble;
 }
 
+int checkWithFields(const QString& path, const QStringList& options) {
+    const std::optional<TicketFields> fields = readFields(options);
+    if (!fields)
+        return usage();
+    const std::optional<TicketPlugin> plugin = readPlugin(path);
+    if (!plugin)
+        return Findings;
+    warnOfCutTexts(path, *plugin, *fields);
+    return Success;
+}
+
 int run(const QStringList& args) {
-    if (args.size() == 2 && args[0] == u"check")
-        return check(args[1]) ? Success : Findings;
+    if (args.size() >= 2 && args[0] == u"check")
+        return checkWithFields(args[1], args.mid(2));
     if (args.size() >= 3 && args[0] == u"render")
         return render(args[1], args[2], args.mid(3));
     return usage();

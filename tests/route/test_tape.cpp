@@ -118,6 +118,8 @@ private slots:
     void userReadingsBesideTheListsReachTheEngine();
     void displayClearLocksTheGroupAndItsReleaseFollowsTheEngine();
     void forwardChimesThenSpeaksAndStepsLinkedData();
+    void linkedStepChimeComesBeforeTheVoice_data();
+    void linkedStepChimeComesBeforeTheVoice();
     void chimeChoice_data();
     void chimeChoice();
     void chimeWaitsOnlyWhenSynchronous();
@@ -236,9 +238,9 @@ void TestTape::forwardChimesThenSpeaksAndStepsLinkedData() {
                                        u"speak ご乗車ありがとうございます。"_qs}));
     QCOMPARE(f.data.NowIdx, 0);
 
-    f.next(); // entry 2, linked: the fares move on after the announcement has started
-    QCOMPARE(f.takeLog(), (QStringList{"chime flag1.wav S3 1", "stop",
-                                       u"speak 次は、市役所前です。"_qs, "chime step.wav S2 0"}));
+    f.next(); // entry 2, linked: the fares move on, with their chime, before the announcement
+    QCOMPARE(f.takeLog(), (QStringList{"chime flag1.wav S3 1", "chime step.wav S2 0", "stop",
+                                       u"speak 次は、市役所前です。"_qs}));
     QCOMPARE(f.data.NowIdx, 1);
     QCOMPARE(f.cell(1), QVariant(int(fareOf(2, 1))));
     QCOMPARE(f.stripName(), stopName(2));
@@ -246,6 +248,33 @@ void TestTape::forwardChimesThenSpeaksAndStepsLinkedData() {
 
     f.back(); // entry 1 again, not linked: the fares stay
     QCOMPARE(f.takeLog(), (QStringList{"chime flag1.wav S2 1", "stop",
+                                       u"speak ご乗車ありがとうございます。"_qs}));
+    QCOMPARE(f.data.NowIdx, 1);
+}
+
+void TestTape::linkedStepChimeComesBeforeTheVoice_data() {
+    QTest::addColumn<bool>("stepSoundSync");
+    QTest::addColumn<QString>("stepChime");
+    QTest::newRow("played to its end") << true << u"chime step.wav S2 1"_qs;
+    QTest::newRow("played along") << false << u"chime step.wav S2 0"_qs;
+}
+
+// Either way the voice starts after the stepping chime has started; played to its end, the
+// chime is over before the first word, stepping forward and back.
+void TestTape::linkedStepChimeComesBeforeTheVoice() {
+    QFETCH(bool, stepSoundSync);
+    QFETCH(QString, stepChime);
+    TapeFixture f;
+    f.options.setStepSoundSync(stepSoundSync);
+    QStringList entries = FiveEntries;
+    entries[0] = u"\"ご乗車ありがとうございます。\",1,1"_qs;
+    f.writeTape(entries);
+    f.setRoute1();
+    f.next();
+    f.next(); // entry 2, linked
+    f.takeLog();
+    f.back(); // entry 1, linked
+    QCOMPARE(f.takeLog(), (QStringList{"chime flag1.wav S2 1", stepChime, "stop",
                                        u"speak ご乗車ありがとうございます。"_qs}));
     QCOMPARE(f.data.NowIdx, 1);
 }
@@ -316,8 +345,8 @@ void TestTape::backRightAfterRouteSetStaysSilentAndStillStepsLinkedData() {
     QCOMPARE(f.app.tape().TapePos(), 1);
     QCOMPARE(f.data.NowIdx, 1);
     f.next();
-    QCOMPARE(f.takeLog().mid(0, 3),
-             (QStringList{"chime flag1.wav S3 1", "stop", u"speak 次は、市役所前です。"_qs}));
+    QCOMPARE(f.takeLog(), (QStringList{"chime flag1.wav S3 1", "chime step.wav S2 0", "stop",
+                                       u"speak 次は、市役所前です。"_qs}));
 }
 
 void TestTape::forwardAtTheLastEntryStaysSilentAndStillStepsLinkedData() {
@@ -344,8 +373,8 @@ void TestTape::missingOrEmptyChimeStillSpeaks() {
     f.next();
     f.takeLog();
     f.next(); // flag 2: its file does not exist and plays nothing
-    QCOMPARE(f.takeLog().mid(0, 3),
-             (QStringList{"chime flag2.wav S3 1", "stop", u"speak 次は、本町です。"_qs}));
+    QCOMPARE(f.takeLog(), (QStringList{"chime flag2.wav S3 1", "chime step.wav S2 0", "stop",
+                                       u"speak 次は、本町です。"_qs}));
 }
 
 void TestTape::routeKeyedWithLeadingZerosReadsItsFile() {
@@ -493,8 +522,8 @@ void TestTape::refusedRouteLeavesTheTapeAsItWas() {
     // "送り" goes on with route 1's announcements over route 1's fares.
     f.log.clear();
     f.next();
-    QCOMPARE(f.takeLog(), (QStringList{"chime flag2.wav S3 1", "stop", u"speak 次は、本町です。"_qs,
-                                       "chime step.wav S2 0"}));
+    QCOMPARE(f.takeLog(), (QStringList{"chime flag2.wav S3 1", "chime step.wav S2 0", "stop",
+                                       u"speak 次は、本町です。"_qs}));
     QCOMPARE(f.data.KeitoStr, QStringLiteral("1"));
     QCOMPARE(f.stripName(), stopName(3));
 }

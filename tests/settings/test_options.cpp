@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -269,15 +270,19 @@ private slots:
     void colourButtons_data();
     void colourButtons();
     void openFolderButtonsHandOnTheFolder();
+    void openFolderFailureIsSaid_data();
+    void openFolderFailureIsSaid();
+    void openFolderOnADesktopWithoutFileManager();
     void fixedDateChooser_data();
     void fixedDateChooser();
     void clearButtonForgetsThePlugin();
     void setPropAppliesTheDisplaySettings();
     void setPropColoursLabelsForTheBacklight_data();
     void setPropColoursLabelsForTheBacklight();
+    void okAppliesHidesAndKeepsValuesAndPage_data();
     void okAppliesHidesAndKeepsValuesAndPage();
     void framesShownWhileClosedAreLaidOutOnOpen();
-    void escapeAndCloseDoNotHide();
+    void closeAndRejectDoNotHide();
     void pagesAreTidy_data();
     void pagesAreTidy();
 };
@@ -541,6 +546,8 @@ void TestOptions::loadLeavesTheDesignState() {
     QCOMPARE(d.StepSoundColumn(), 0);
     QCOMPARE(d.TicketNumberScheme(), 0);
     QCOMPARE(d.StripFontMode(), -1);
+    // ... and says what the strip draws meanwhile instead of showing an empty box.
+    QCOMPARE(d.stripPage->Combo3->placeholderText(), u"未選択（ゴシック体で表示）"_qs);
     QCOMPARE(d.TicketFixedDate(), QDate::currentDate().toString(u"yyyy/MM/dd"_qs));
     // Design values.
     QCOMPARE(d.CellBackColor(), 0x00808080u);
@@ -913,7 +920,10 @@ void TestOptions::colourButtons() {
 void TestOptions::openFolderButtonsHandOnTheFolder() {
     Fixture f;
     QStringList opened;
-    f.dialog.setFolderOpener([&](const QString& folder) { opened << folder; });
+    f.dialog.setFolderOpener([&](const QString& folder) {
+        opened << folder;
+        return true;
+    });
     f.dialog.setFareDataFolder(u"/data/運賃"_qs);
     f.dialog.setTapeDataFolder(u"/data/放送"_qs);
     f.bringForward(f.dialog.dataFolderPage);
@@ -921,6 +931,58 @@ void TestOptions::openFolderButtonsHandOnTheFolder() {
     userClick(f.dialog.dataFolderPage->Command10[0]);
     QCOMPARE(opened, (QStringList{u"/data/放送"_qs, u"/data/運賃"_qs}));
     QVERIFY(f.messages.shown().isEmpty());
+}
+
+void TestOptions::openFolderFailureIsSaid_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fare data, no file manager")
+        << 0 << u"/data/運賃"_qs
+        << u"フォルダー「/data/運賃」をファイルマネージャーで開けませんでした。\r\n"
+           "フォルダーがあるか、ファイルマネージャーが入っているかを確かめてください。"_qs;
+    QTest::newRow("announcements, no file manager")
+        << 1 << u"/data/放送"_qs
+        << u"フォルダー「/data/放送」をファイルマネージャーで開けませんでした。\r\n"
+           "フォルダーがあるか、ファイルマネージャーが入っているかを確かめてください。"_qs;
+    QTest::newRow("no folder given") << 0 << QString() << u"フォルダーが指定されていません。"_qs;
+}
+
+void TestOptions::openFolderFailureIsSaid() {
+    QFETCH(int, button);
+    QFETCH(QString, folder);
+    QFETCH(QString, text);
+    Fixture f;
+    QStringList handedOn;
+    f.dialog.setFolderOpener([&](const QString& asked) {
+        handedOn << asked;
+        return false;
+    });
+    f.dialog.dataFolderPage->Text2[button]->setText(folder);
+    f.bringForward(f.dialog.dataFolderPage);
+    userClick(f.dialog.dataFolderPage->Command10[button]);
+    QCOMPARE(handedOn, QStringList{folder});
+    QCOMPARE(f.messages.shown().size(), 1);
+    const Message& said = f.messages.shown()[0];
+    QCOMPARE(said.title, u"フォルダーを開く"_qs);
+    QCOMPARE(said.text, text);
+    QCOMPARE(said.icon, MsgIcon::Exclamation);
+    QCOMPARE(said.buttons, MsgButtons::Ok);
+}
+
+// The headless platform the tests run on takes no file manager requests, as a desktop without
+// one: the real opener is refused there and the dialog says so.
+void TestOptions::openFolderOnADesktopWithoutFileManager() {
+    Fixture f;
+    const QTemporaryDir folder;
+    f.dialog.setFareDataFolder(folder.path());
+    f.bringForward(f.dialog.dataFolderPage);
+    userClick(f.dialog.dataFolderPage->Command10[0]);
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown()[0].text,
+             u"フォルダー「%1」をファイルマネージャーで開けませんでした。\r\n"
+             "フォルダーがあるか、ファイルマネージャーが入っているかを確かめてください。"_qs.arg(
+                 folder.path()));
 }
 
 void TestOptions::fixedDateChooser_data() {
@@ -1049,7 +1111,21 @@ void TestOptions::setPropColoursLabelsForTheBacklight() {
         QCOMPARE(f.app.board().lblSeiriNum[k]->palette().color(QPalette::WindowText), expected);
 }
 
+using Closing = std::function<void(frmOption&)>;
+Q_DECLARE_METATYPE(Closing)
+
+void TestOptions::okAppliesHidesAndKeepsValuesAndPage_data() {
+    QTest::addColumn<Closing>("close");
+    QTest::newRow("OK clicked") << Closing([](frmOption& d) { userClick(d.Command4); });
+    QTest::newRow("Escape") << Closing([](frmOption& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    QTest::newRow("Escape in the page's list") << Closing([](frmOption& d) {
+        d.stripPage->Combo3->setFocus();
+        QTest::keyClick(d.stripPage->Combo3, Qt::Key_Escape);
+    });
+}
+
 void TestOptions::okAppliesHidesAndKeepsValuesAndPage() {
+    QFETCH(Closing, close);
     Fixture f;
     frmOption& d = f.dialog;
     d.show();
@@ -1059,7 +1135,7 @@ void TestOptions::okAppliesHidesAndKeepsValuesAndPage() {
     QVERIFY(d.Frame1[3]->isVisible());
     d.setStripBold(true);
     d.setFareDataFolder(u"/data"_qs);
-    userClick(d.Command4);
+    close(d);
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QVERIFY(f.app.board().ChimeiCtl->FontBold()); // SetProp ran
@@ -1115,12 +1191,11 @@ void TestOptions::framesShownWhileClosedAreLaidOutOnOpen() {
         });
 }
 
-void TestOptions::escapeAndCloseDoNotHide() {
+// Without a close box, a close request from the window manager or code leaves it open.
+void TestOptions::closeAndRejectDoNotHide() {
     Fixture f;
     f.dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.dialog));
-    QTest::keyClick(&f.dialog, Qt::Key_Escape);
-    QVERIFY(f.dialog.isVisible());
     QVERIFY(!f.dialog.close());
     QVERIFY(f.dialog.isVisible());
     f.dialog.reject();

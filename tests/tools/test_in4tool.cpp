@@ -108,9 +108,14 @@ void TestIn4tool::sampleUsesTheSampleFolderAndNeverReplacesAFile() {
     QCOMPARE(written->dataFolder.TapeDataFolder, samples);
     QCOMPARE(written->sound.StepSound, samples + QStringLiteral("/pinpon.wav"));
     QCOMPARE(written->sound.PreAnnounceSound, samples + QStringLiteral("/announce.mid"));
+    // Both chimes are played to their end before the voice starts.
+    QCOMPARE(written->sound.StepSoundSync, int16_t(-1));
+    QCOMPARE(written->sound.StepSoundAsync, int16_t(0));
+    QCOMPARE(written->sound.PreAnnounceSync, int16_t(-1));
     QCOMPARE(written->sound.RouteSetSound, QString()); // not built: left out
     QCOMPARE(written->seirikenPrev.TicketPluginFile, samples + QStringLiteral("/nw7.4SP"));
     QCOMPARE(written->seirikenPrev.UseTicketPreview, int16_t(1));
+    QCOMPARE(written->chimei.StripFontMode, int16_t(0)); // "ゴシック体", not an empty list
     QCOMPARE(IniFormat::rejectedValue(*written), QString());
 
     write(path, "the user's own settings");

@@ -2,13 +2,18 @@
 // their fares look like a route bus's.
 #include "Cp932.h"
 #include "DataIo.h"
+#include "OpenJTalkEngine.h"
 #include "RecordingMessageService.h"
+#include "SoundEngine.h"
 #include "TapeFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -19,6 +24,36 @@ QString samplePath(const QString& name) {
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where the program mixes it, null-clocked, kept in memory; MIDI with the program's soundfont.
+SoundEngineOptions capturing() {
+    SoundEngineOptions options;
+    options.output = SoundEngineOptions::Output::NullClock;
+    options.captureToMemory = true;
+    options.captureSeconds = 20;
+    return options;
+}
+
+// The loudness of what sounds, in dB of full scale: the RMS of the 10 ms windows above -45 dB
+// (the silence around and between words left out), the measure sox's silence and stats give.
+double soundingLevel(const std::vector<float>& stereo) {
+    constexpr size_t Window = 441;
+    const double floor = std::pow(10.0, -45.0 / 10.0);
+    double kept = 0;
+    size_t keptFrames = 0;
+    for (size_t start = 0; start + 2 * Window <= stereo.size(); start += 2 * Window) {
+        double sum = 0;
+        for (size_t k = start; k < start + 2 * Window; k += 2) {
+            const double mono = (double(stereo[k]) + double(stereo[k + 1])) / 2;
+            sum += mono * mono;
+        }
+        if (sum / Window > floor) {
+            kept += sum;
+            keptFrames += Window;
+        }
+    }
+    return keptFrames == 0 ? -200.0 : 10.0 * std::log10(kept / double(keptFrames));
 }
 
 } // namespace
@@ -34,6 +69,11 @@ private slots:
     void announcementsMatchTheirRoutes();
     void chimesAreThere_data();
     void chimesAreThere();
+    void chimesSoundAsLoudAsTheVoice_data();
+    void chimesSoundAsLoudAsTheVoice();
+
+private:
+    std::optional<double> voiceLevel_; // measured once, for every chime
 };
 
 void TestSamples::routesLoad_data() {
@@ -157,6 +197,40 @@ void TestSamples::chimesAreThere() {
     if (!QFile::exists(path))
         QSKIP("not built here (sox or lame missing)");
     QVERIFY(readAll(path).startsWith(magic));
+}
+
+void TestSamples::chimesSoundAsLoudAsTheVoice_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::newRow("stepping, WAV") << "pinpon.wav" << int(SoundType::Wave);
+    QTest::newRow("route set, MP3") << "route_set.mp3" << int(SoundType::Mpeg);
+    QTest::newRow("before an announcement, MIDI") << "announce.mid" << int(SoundType::Midi);
+}
+
+// A chime as loud as the announcements, within 3 dB: it neither drowns the voice nor is lost
+// under it.
+void TestSamples::chimesSoundAsLoudAsTheVoice() {
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    if (!voiceLevel_) {
+        SoundEngine voiceSound(capturing());
+        OpenJTalkEngine speech(voiceSound);
+        if (!speech.available())
+            QSKIP("Open JTalk with its dictionary and a voice is not installed");
+        // Sample route 1's first announcement, spoken with the voice's own settings.
+        const QString text = u"ご乗車ありがとうございます。このバスは、桜ヶ丘団地行きです。"_qs;
+        speech.speak(text);
+        QTRY_VERIFY_WITH_TIMEOUT(speech.isReady(text), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!speech.isSpeaking(), 30000);
+        voiceLevel_ = soundingLevel(voiceSound.capturedSamples());
+    }
+    const double voice = *voiceLevel_;
+
+    SoundEngine chimeSound(capturing());
+    chimeSound.playAndWait(QStringLiteral("S1"), samplePath(name), SoundType(type));
+    const double chime = soundingLevel(chimeSound.capturedSamples());
+    QVERIFY2(std::abs(chime - voice) <= 3.0,
+             qPrintable(QStringLiteral("chime %1 dB, voice %2 dB").arg(chime).arg(voice)));
 }
 
 QTEST_GUILESS_MAIN(TestSamples)

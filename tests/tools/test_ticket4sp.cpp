@@ -53,6 +53,9 @@ private slots:
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
     void checkReportsABarcodeTooLongForItsType();
+    void checkWarnsOfTextsThatAreCut_data();
+    void checkWarnsOfTextsThatAreCut();
+    void checkWarnsOfEveryCutTextInOrder();
 };
 
 void TestTicket4sp::samplesAreUsableSlips_data() {
@@ -217,6 +220,78 @@ void TestTicket4sp::checkReportsABarcodeTooLongForItsType() {
              path + QStringLiteral(
                         ":9: エラー: 内容が長すぎて「qr」のバーコードを作れません（100000桁）\n"));
     QCOMPARE(run.exitCode, 1);
+}
+
+namespace {
+
+// A 150 x 100 ticket with one [text] section; its `text` entry stands on line 8.
+QByteArray oneTextPlugin(const QByteArray& at, const QByteArray& text, const QByteArray& size) {
+    return "[plugin]\nformat = 1\nwidth = 150\nheight = 100\n\n[text]\nat = " + at +
+           "\ntext = " + text + "\nsize = " + size + "\n";
+}
+
+QString writePlugin(const QTemporaryDir& folder, const QByteArray& bytes) {
+    const QString path = folder.filePath(QStringLiteral("cut.4SP"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+void TestTicket4sp::checkWarnsOfTextsThatAreCut_data() {
+    QTest::addColumn<QByteArray>("plugin");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("warning"); // after "FILE:8: 警告: "; empty for none
+    const QByteArray tenKana = "あいうえおかきくけこ";
+    QTest::newRow("fits") << oneTextPlugin("10 10 130 30", tenKana, "12") << QStringList()
+                          << QString();
+    QTest::newRow("too wide") << oneTextPlugin("10 10 60 30", tenKana, "12") << QStringList()
+                              << u"「あいうえおかきくけこ」は枠（60×30）に収まらず切れます"_qs;
+    QTest::newRow("too low") << oneTextPlugin("10 10 130 12", "AB", "30") << QStringList()
+                             << u"「AB」は枠（130×12）に収まらず切れます"_qs;
+    QTest::newRow("past the ticket's edge")
+        << oneTextPlugin("100 10 130 30", tenKana, "12") << QStringList()
+        << u"「あいうえおかきくけこ」は枠（130×30）に収まらず切れます"_qs;
+    QTest::newRow("percent signs in the text")
+        << oneTextPlugin("10 10 20 30", "%4%5", "16") << QStringList()
+        << u"「%4%5」は枠（20×30）に収まらず切れます"_qs;
+    QTest::newRow("the stop given fits")
+        << oneTextPlugin("10 10 130 30", "{stop}", "16")
+        << QStringList{QStringLiteral("--stop"), u"市役所前"_qs} << QString();
+    QTest::newRow("the stop given is too long")
+        << oneTextPlugin("10 10 130 30", "{stop}", "16")
+        << QStringList{QStringLiteral("--stop"), u"桜ヶ丘団地中央公園前"_qs}
+        << u"「桜ヶ丘団地中央公園前」は枠（130×30）に収まらず切れます"_qs;
+    QTest::newRow("the ticket number given is too long")
+        << oneTextPlugin("10 10 40 90", "{ticket}", "60")
+        << QStringList{QStringLiteral("--ticket"), QStringLiteral("40")}
+        << u"「40」は枠（40×90）に収まらず切れます"_qs;
+}
+
+// A cut text is a warning with its line: the plug-in is usable, the exit status stays 0.
+void TestTicket4sp::checkWarnsOfTextsThatAreCut() {
+    QFETCH(QByteArray, plugin);
+    QFETCH(QStringList, options);
+    QFETCH(QString, warning);
+    const QTemporaryDir folder;
+    const QString path = writePlugin(folder, plugin);
+    const ToolRun run = ticket4sp(QStringList{QStringLiteral("check"), path} + options);
+    QCOMPARE(run.err,
+             warning.isEmpty() ? QString() : path + QStringLiteral(":8: 警告: ") + warning + u'\n');
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestTicket4sp::checkWarnsOfEveryCutTextInOrder() {
+    const QTemporaryDir folder;
+    const QString path = writePlugin(folder, oneTextPlugin("10 10 40 30", "ABCDEFGH", "16") +
+                                                 "\n[text]\nat = 10 50 130 30\ntext = {ticket}番\n"
+                                                 "\n[text]\nat = 10 70 20 20\ntext = 整理券\n");
+    const ToolRun run = ticket4sp({QStringLiteral("check"), path});
+    QCOMPARE(run.err, path + u":8: 警告: 「ABCDEFGH」は枠（40×30）に収まらず切れます\n"_qs + path +
+                          u":17: 警告: 「整理券」は枠（20×20）に収まらず切れます\n"_qs);
+    QCOMPARE(run.exitCode, 0);
 }
 
 void TestTicket4sp::renderNeverLosesOrReplacesWhatItCannotWrite_data() {
