@@ -184,7 +184,7 @@ frmCtl::frmCtl(FareDisplayApp& app, QWidget* parent)
     stackAsListed({grpM_Tape, Check4, Combo1, picSeirikenPrev, Command4, Frame6, Frame2, Command8,
                    Check1, Command2[1], Command2[0], Frame1[1], Frame1[0], Label4});
     connectHandlers();
-    new DriverKeys(*this, app_.driverActions());
+    (new DriverKeys(*this, app_.driverActions()))->alsoFrom(app_.board());
     Form_Load();
 }
 
