@@ -17,6 +17,7 @@
 #include "KeypadButton.h"
 #include "M_Degit.h"
 #include "MessageService.h"
+#include "PanelCaption.h"
 #include "PicturePreview.h"
 #include "ReversibleScrollBar.h"
 #include "RunControl.h"
@@ -185,6 +186,7 @@ frmCtl::frmCtl(FareDisplayApp& app, QWidget* parent)
                    Check1, Command2[1], Command2[0], Frame1[1], Frame1[0], Label4});
     connectHandlers();
     (new DriverKeys(*this, app_.driverActions()))->alsoFrom(app_.board());
+    new PanelCaption(*this, app_.run(), app_.tape());
     Form_Load();
 }
 
