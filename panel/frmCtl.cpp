@@ -14,6 +14,7 @@
 #include "FareDisplayApp.h"
 #include "Form1.h"
 #include "IniRecords.h"
+#include "KeyboardReturn.h"
 #include "KeypadButton.h"
 #include "M_Degit.h"
 #include "MessageService.h"
@@ -616,10 +617,14 @@ void frmCtl::MnuHideCopy_Click() {
 }
 
 void frmCtl::Command4_Click() {
+    const KeyboardReturn keyboardBack(this);
+    frmOption& options = app_.options();
+    // The options belong to the application, not to the panel; they still stand for the panel.
+    KeyboardReturn::makeTransientFor(options, this);
     Form1& board = app_.board();
     board.setEnabled(false);
     setEnabled(false);
-    app_.options().exec();
+    options.exec();
     board.setEnabled(true);
     setEnabled(true);
     // A new name makes changed strip colours and fonts take effect.
