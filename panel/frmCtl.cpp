@@ -619,7 +619,7 @@ void frmCtl::MnuHideCopy_Click() {
 void frmCtl::Command4_Click() {
     const KeyboardReturn keyboardBack(this);
     frmOption& options = app_.options();
-    // The options belong to the application, not to the panel; they still stand for the panel.
+    // The options belong to the application; they are still kept above the panel that opens them.
     KeyboardReturn::makeTransientFor(options, this);
     Form1& board = app_.board();
     board.setEnabled(false);
