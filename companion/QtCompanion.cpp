@@ -5,6 +5,7 @@
 #include "DigitSettingsDialog.h"
 #include "FileChooserDialog.h"
 #include "FolderChooserDialog.h"
+#include "KeyboardReturn.h"
 #include "TicketDrawing.h"
 #include "VersionDialog.h"
 
@@ -15,6 +16,7 @@
 
 int32_t QtCompanion::Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
                                  int16_t& fillZero) {
+    const KeyboardReturn keyboardBack(owner);
     DigitSettingsDialog dialog(owner, keta, {zeroMode, shift, fillZero});
     if (dialog.exec() != QDialog::Accepted)
         return 0;
@@ -26,12 +28,14 @@ int32_t QtCompanion::Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode
 }
 
 int32_t QtCompanion::Call_dlg110(QWidget* owner, int32_t, const QString& text) {
+    const KeyboardReturn keyboardBack(owner);
     VersionDialog dialog(owner, text);
     dialog.exec();
     return 1;
 }
 
 int32_t QtCompanion::Call_dlg111(QWidget* owner, DateRecord& date) {
+    const KeyboardReturn keyboardBack(owner);
     DateChooserDialog dialog(owner, DateChooserDialog::startDate(date));
     if (dialog.exec() != QDialog::Accepted)
         return 0;
@@ -42,6 +46,7 @@ int32_t QtCompanion::Call_dlg111(QWidget* owner, DateRecord& date) {
 int32_t QtCompanion::Qv3ChooseColor(QWidget* owner, uint32_t& color,
                                     CustomColorTable& customColors) {
     ColorChooserDialog::showCustomColors(customColors);
+    const KeyboardReturn keyboardBack(owner);
     ColorChooserDialog dialog(owner, color);
     const bool chosen = dialog.exec() == QDialog::Accepted;
     ColorChooserDialog::takeCustomColors(customColors);
@@ -53,12 +58,14 @@ int32_t QtCompanion::Qv3ChooseColor(QWidget* owner, uint32_t& color,
 
 QString QtCompanion::Qv3FileDlg(QWidget* owner, int32_t, const QString& filter,
                                 const QString& initialPath, const QString& title) {
+    const KeyboardReturn keyboardBack(owner);
     FileChooserDialog dialog(owner, title, filter, initialPath);
     dialog.exec();
     return dialog.chosenPath();
 }
 
 QString QtCompanion::Qv3FolderDlg(QWidget* owner, const QString& prompt) {
+    const KeyboardReturn keyboardBack(owner);
     FolderChooserDialog dialog(owner, prompt);
     dialog.exec();
     return dialog.chosenFolder();

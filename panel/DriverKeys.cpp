@@ -60,12 +60,25 @@ bool DriverKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     const auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || target->window() != &panel_ || takesTypedText(panel_.focusWidget()))
+    if (!target || !drives(target->window()) || takesTypedText(target->window()->focusWidget()))
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (event->type() == QEvent::KeyPress && triggerActionOf(key))
         return true;
     return qobject_cast<const QAbstractButton*>(target) && pressesFocusedButton(key.key());
+}
+
+void DriverKeys::alsoFrom(QWidget& window) {
+    otherWindows_.append(&window);
+}
+
+bool DriverKeys::drives(const QWidget* window) const {
+    if (window == &panel_)
+        return true;
+    for (const QPointer<QWidget>& other : otherWindows_)
+        if (other.data() == window)
+            return true;
+    return false;
 }
 
 bool DriverKeys::triggerActionOf(const QKeyEvent& event) {

@@ -1,6 +1,7 @@
 #include "SpeechSettingsDialog.h"
 
 #include "DialogButtons.h"
+#include "KeyboardReturn.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -77,6 +78,7 @@ void SpeechSettingsDialog::tryOut() {
 
 std::optional<SpeechVoice> SpeechSettingsDialog::choose(OpenJTalkEngine& engine, QWidget* owner,
                                                         const QString& title) {
+    const KeyboardReturn keyboardBack(owner);
     SpeechSettingsDialog dialog(engine, owner, title);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -15,9 +15,11 @@
 #include "FareDisplayApp.h"
 #include "Form1.h"
 #include "IniRecords.h"
+#include "KeyboardReturn.h"
 #include "KeypadButton.h"
 #include "M_Degit.h"
 #include "MessageService.h"
+#include "PanelCaption.h"
 #include "PicturePreview.h"
 #include "ReversibleScrollBar.h"
 #include "RunControl.h"
@@ -184,7 +186,8 @@ frmCtl::frmCtl(FareDisplayApp& app, QWidget* parent)
     stackAsListed({grpM_Tape, Check4, Combo1, picSeirikenPrev, Command4, Frame6, Frame2, Command8,
                    Check1, Command2[1], Command2[0], Frame1[1], Frame1[0], Label4});
     connectHandlers();
-    new DriverKeys(*this, app_.driverActions());
+    (new DriverKeys(*this, app_.driverActions()))->alsoFrom(app_.board());
+    new PanelCaption(*this, app_.run(), app_.tape());
     Form_Load();
 }
 
@@ -627,10 +630,14 @@ void frmCtl::MnuHideCopy_Click() {
 }
 
 void frmCtl::Command4_Click() {
+    const KeyboardReturn keyboardBack(this);
+    frmOption& options = app_.options();
+    // The options belong to the application; they are still kept above the panel that opens them.
+    KeyboardReturn::makeTransientFor(options, this);
     Form1& board = app_.board();
     board.setEnabled(false);
     setEnabled(false);
-    app_.options().exec();
+    options.exec();
     board.setEnabled(true);
     setEnabled(true);
     // A new name makes changed strip colours and fonts take effect.

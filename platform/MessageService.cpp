@@ -1,5 +1,7 @@
 #include "MessageService.h"
 
+#include "KeyboardReturn.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -50,6 +52,7 @@ MsgAnswer fromQtButton(int button) {
 } // namespace
 
 MsgAnswer QtMessageService::show(QWidget* owner, const Message& message) {
+    const KeyboardReturn keyboardBack(owner);
     QMessageBox box(toQtIcon(message.icon), message.title, message.text,
                     toQtButtons(message.buttons), owner);
     // Closing the box with its close button or Escape answers like the "no" button.

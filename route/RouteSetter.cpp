@@ -27,7 +27,7 @@ bool RouteSetter::setRoute(const Entry& entry, QWidget* owner) {
         if (!loadRoute(entry, options, owner))
             return false;
         services_.tape.CommitTape(std::move(tape));
-        services_.run.setTapeEntry(services_.tape.TapePos(), services_.tape.TapeCount());
+        services_.run.setNewTape(services_.tape.TapePos(), services_.tape.TapeCount());
         runLampTest();
         return true;
     } catch (const std::exception& failure) {

@@ -29,6 +29,12 @@ void RunModel::setTapeEntry(int32_t entry, int32_t count) {
     emit tapeEntryChanged();
 }
 
+void RunModel::setNewTape(int32_t entry, int32_t count) {
+    tapeEntry_ = entry;
+    tapeCount_ = count;
+    emit tapeEntryChanged();
+}
+
 void RunModel::setRoute(const QString& keitoStr, int16_t kukan) {
     const bool changed = data_.KeitoStr != keitoStr || data_.Kukan != kukan;
     data_.KeitoStr = keitoStr;

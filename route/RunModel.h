@@ -46,6 +46,8 @@ public:
     int32_t tapeEntry() const { return tapeEntry_; }
     int32_t tapeCount() const { return tapeCount_; }
     void setTapeEntry(int32_t entry, int32_t count);
+    // A route set put its tape on: told even at the same entry and count, its texts are others.
+    void setNewTape(int32_t entry, int32_t count);
 
     // A route loaded into the table: its entry and section become the current ones.
     void setRoute(const QString& keitoStr, int16_t kukan);

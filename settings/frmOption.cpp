@@ -320,9 +320,10 @@ void frmOption::closeEvent(QCloseEvent* event) {
 }
 
 void frmOption::showEvent(QShowEvent* event) {
-    // Kept with the board and off the task bar.
+    // Kept with the window that opened it (the panel sets itself), else the board, and off the
+    // task bar.
     QWindow* board = app_.board().windowHandle();
-    if (windowHandle() && board)
+    if (windowHandle() && board && !windowHandle()->transientParent())
         windowHandle()->setTransientParent(board);
     if (!event->spontaneous())
         TaskbarHint::skipTaskbar(this);

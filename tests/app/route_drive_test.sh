@@ -3,8 +3,9 @@
 # section 1 on the panel's keypad, presses "リセット", watches the lamp test light every cell,
 # waits for the first stop, then steps forward twice. Then route 1 with the announcement tape:
 # the tape group is usable (its caption lit), and "送り" twice speaks the greeting and then the
-# first linked entry, which moves the fares on. Last, route 2 again from the driver's keyboard,
-# and Space on a focused button. Each stage is checked on a screenshot of the
+# first linked entry, which moves the fares on. Then route 2 again from the driver's keyboard,
+# and Space on a focused button; a route without data, whose message closed with Return leaves
+# the keys on the panel; the panel's caption; and → on the full-screen board. Each stage is checked on a screenshot of the
 # board: which fare cells are lit (amber pixels) and that the strip shows a stop name in dots.
 # Screenshots stay in the output folder.
 #   route_drive_test.sh PROGRAM SAMPLE_DATA_FOLDER OUTPUT_FOLDER
@@ -176,6 +177,48 @@ xdotool key space Right
 wait_for_cells route_drive_keys_space.png "$three_cells" ||
     fail "Space pressed the focused データ戻し: $state"
 pass "Space does not press the focused データ戻し"
+
+# A route without data: its message is closed with Return, and the keys that follow reach the
+# panel again, though the window manager may have handed the focus to the board meanwhile.
+xdotool key k 9 s 1 Return
+message="$(window_named "$(basename "$program")")" || fail "no message for route 9"
+pass "route 9 has no data: a message"
+xdotool key Return
+wait_until "$patience" window_gone "$message" || fail "Return did not close the message"
+xdotool key k 1 s 1 Return
+wait_for_cells route_drive_after_message.png "$first_stop" ||
+    fail "keys after the message did not set route 1: $state"
+pass "after the message the driver's keys set route 1 without a click on the panel"
+
+# The options ("設定...", 3450,2250 840 x 300 twips) closed with their OK button (545,343 88 x 26):
+# the keys that follow reach the panel.
+click_panel $((3450 / 15 + 28)) $((2250 / 15 + 10))
+options="$(window_named 'オプション')" || fail "設定... opened no options"
+xdotool mousemove --window "$options" 589 356 click 1
+wait_until "$patience" window_gone "$options" || fail "OK did not close the options"
+xdotool key k 2 s 1 Return
+wait_for_cells route_drive_after_options.png "$first_stop" ||
+    fail "keys after the options did not set route 2: $state"
+xdotool key Right
+wait_for_cells route_drive_after_options_step.png "$two_cells" ||
+    fail "keys after the options did not step: $state"
+pass "after the options the driver's keys set route 2 and step without a click on the panel"
+
+# The panel's caption says where the bus is: stop 2 of route 2 and the tape's first entry.
+panel_caption() { xdotool getwindowname "$panel"; }
+caption_starts() { [[ "$(panel_caption)" == "$1"* ]]; }
+wait_until "$patience" caption_starts '集中操作盤 - 2/' ||
+    fail "the panel's caption shows no stop: $(panel_caption)"
+[[ "$(panel_caption)" == *' 次: '* ]] || fail "the caption shows no next announcement: $(panel_caption)"
+pass "the panel's caption: $(panel_caption)"
+
+# Full screen covers the panel: the board takes the driver's keys, and the caption follows.
+xdotool windowactivate --sync "$board"
+xdotool key F11 Right
+wait_until "$patience" caption_starts '集中操作盤 - 3/' ||
+    fail "→ on the full-screen board did not step: $(panel_caption)"
+pass "→ on the full-screen board steps to stop 3"
+xdotool key Escape
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
 echo "screenshots in $out"

@@ -6,6 +6,7 @@
 #include "SpecialPaths.h"
 #include "SpeechSettingsDialog.h"
 #include "SpeechVoiceStore.h"
+#include "WindowActivation.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -18,6 +19,7 @@ class TestSpeechSettings : public QObject {
 private slots:
     void okKeepsTheVoiceTriedOut();
     void cancelLeavesTheVoiceAsItWas();
+    void closedDialogGivesTheKeyboardBackToItsOwner();
     void valuesReadAreKeptWithinTheDialogsRanges_data();
     void valuesReadAreKeptWithinTheDialogsRanges();
     void aVoiceNameOfAnyCharactersComesBack();
@@ -173,6 +175,22 @@ void TestSpeechSettings::aSettingsNameThatIsNoFileIsNeitherReadNorReplaced() {
     QCOMPARE(after.isFile(), false);
     QCOMPARE(after.isSymLink(), before.isSymLink());
     QCOMPARE(after.isDir(), before.isDir());
+}
+
+// "音声の調節" is opened from the panel, whose keys must work again once it is closed.
+void TestSpeechSettings::closedDialogGivesTheKeyboardBackToItsOwner() {
+    SettingsFixture f;
+    QWidget other;
+    QWidget owner(nullptr, Qt::Tool);
+    other.show();
+    QVERIFY(showActive(owner));
+    whenModalOpens([&other](QDialog* dialog) {
+        QVERIFY(dialog);
+        focusElsewhereOnClose(*dialog, other);
+        dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    f.engine.showSettings(&owner, u"音声の調節"_qs);
+    QVERIFY(becomesActive(owner));
 }
 
 QTEST_MAIN(TestSpeechSettings)

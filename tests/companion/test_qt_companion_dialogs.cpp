@@ -1,10 +1,12 @@
 #include "ColorRef.h"
 #include "ModalDriver.h"
 #include "QtCompanion.h"
+#include "WindowActivation.h"
 
 #include <QCalendarWidget>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +29,8 @@ private slots:
     void colorRefConversion();
     void colorChooserReturnsTheChoiceAndCustomColors();
     void colorChooserCancelKeepsTheColor();
+    void closedDialogGivesTheKeyboardBackToItsOwner_data();
+    void closedDialogGivesTheKeyboardBackToItsOwner();
 };
 
 namespace {
@@ -264,6 +268,45 @@ void TestQtCompanionDialogs::colorChooserCancelKeepsTheColor() {
     CustomColorTable expected = before;
     expected[5] = 0x00070809; // custom colours the user added are kept, as they are on confirm
     QCOMPARE(table, expected);
+}
+
+void TestQtCompanionDialogs::closedDialogGivesTheKeyboardBackToItsOwner_data() {
+    QTest::addColumn<QString>("dialog");
+    for (const char* dialog : {"cell settings", "version box", "date chooser", "colour chooser",
+                               "file chooser", "folder chooser"})
+        QTest::newRow(dialog) << QString::fromLatin1(dialog);
+}
+
+// The panel opens the version box; the board and the options open the others.
+void TestQtCompanionDialogs::closedDialogGivesTheKeyboardBackToItsOwner() {
+    QFETCH(QString, dialog);
+    QWidget other;
+    QWidget owner(nullptr, Qt::Tool);
+    other.show();
+    QVERIFY(showActive(owner));
+    whenModalOpens([&other](QDialog* opened) {
+        QVERIFY(opened);
+        focusElsewhereOnClose(*opened, other);
+        QTest::keyClick(opened, Qt::Key_Escape);
+    });
+    QtCompanion companion;
+    int16_t zeroMode = 0, shift = 0, fillZero = 0;
+    DateRecord date{};
+    uint32_t color = 0;
+    CustomColorTable customColors{};
+    if (dialog == QStringLiteral("cell settings"))
+        companion.Call_dlg100(&owner, 3, zeroMode, shift, fillZero);
+    else if (dialog == QStringLiteral("version box"))
+        companion.Call_dlg110(&owner, 1, QStringLiteral("型番：KNR-40A"));
+    else if (dialog == QStringLiteral("date chooser"))
+        companion.Call_dlg111(&owner, date);
+    else if (dialog == QStringLiteral("colour chooser"))
+        companion.Qv3ChooseColor(&owner, color, customColors);
+    else if (dialog == QStringLiteral("file chooser"))
+        companion.Qv3FileDlg(&owner, 0, QString(), QDir::tempPath(), QStringLiteral("音"));
+    else
+        companion.Qv3FolderDlg(&owner, QStringLiteral("フォルダ"));
+    QVERIFY(becomesActive(owner));
 }
 
 QTEST_MAIN(TestQtCompanionDialogs)

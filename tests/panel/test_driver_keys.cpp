@@ -1,9 +1,12 @@
-// The driver's keyboard on the control panel: each key triggers its button's action as a click
-// does, and nothing while the action is disabled or its button out of reach; Space and Enter
-// never press a focused button; a text field keeps its keys; the tooltips name the keys.
+// The driver's keyboard on the control panel and on the board: each key triggers its button's
+// action as a click does, and nothing while the action is disabled or its button out of reach;
+// Space and Enter never press a focused button; a text field keeps its keys; the tooltips name
+// the keys.
 #include "DriverActions.h"
 #include "DriverKeys.h"
 #include "RouteFixture.h"
+
+#include "BoardView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -40,6 +43,44 @@ void sendAutoRepeatedPress(QWidget& target, Qt::Key key) {
     QApplication::sendEvent(&target, &press);
 }
 
+// A key stroke to `window` (the panel or the board) triggers the action of `button` once, and
+// nothing once the action is disabled.
+void checkKeyPressesItsButtonUnlessDisabled(QWidget& (*window)(RouteFixture&)) {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, entryFrameInFront);
+    QFETCH(QString, button);
+    RouteFixture f;
+    // Sending the other frame to the back brings this one to the front.
+    f.panel.Frame1_DblClick(1 - entryFrameInFront);
+    QAbstractButton* target = buttonNamed(f.panel, button);
+    QVERIFY(target);
+    DriverAction& action = enableWithItsFrames(f, *target);
+    const bool checkedBefore = target->isChecked();
+    QSignalSpy triggers(&action, &DriverAction::triggered);
+    QSignalSpy clicks(target, &QAbstractButton::clicked);
+
+    QTest::keyClick(&window(f), Qt::Key(key), modifiers);
+    QCOMPARE(triggers.count(), 1);
+    QCOMPARE(clicks.count(), 0); // the action itself, not a click on its button
+    QCOMPARE(target->isChecked(), target->isCheckable() != checkedBefore);
+
+    // Disabled, the action is disabled on its button too, and its key does nothing.
+    action.setEnabled(false);
+    QVERIFY(!target->isEnabled());
+    QTest::keyClick(&window(f), Qt::Key(key), modifiers);
+    QCOMPARE(triggers.count(), 1);
+    QCOMPARE(target->isChecked(), target->isCheckable() != checkedBefore);
+}
+
+QWidget& panelOf(RouteFixture& f) {
+    return f.panel;
+}
+
+QWidget& boardOf(RouteFixture& f) {
+    return f.board;
+}
+
 } // namespace
 
 class TestDriverKeys : public QObject {
@@ -47,7 +88,10 @@ class TestDriverKeys : public QObject {
 private slots:
     void keyPressesItsButtonUnlessDisabled_data();
     void keyPressesItsButtonUnlessDisabled();
+    void theBoardTakesTheSameKeys_data();
+    void theBoardTakesTheSameKeys();
     void keysDriveARoute();
+    void keysDriveARouteOnTheFullScreenBoard();
     void displayClearLocksTheDriverKeys();
     void keypadKeysPassToTheListsWhileTheListFrameIsInFront();
     void heldKeyPressesOnce();
@@ -99,31 +143,43 @@ void TestDriverKeys::keyPressesItsButtonUnlessDisabled_data() {
 }
 
 void TestDriverKeys::keyPressesItsButtonUnlessDisabled() {
-    QFETCH(int, key);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
-    QFETCH(int, entryFrameInFront);
-    QFETCH(QString, button);
+    checkKeyPressesItsButtonUnlessDisabled(panelOf);
+}
+
+void TestDriverKeys::theBoardTakesTheSameKeys_data() {
+    keyPressesItsButtonUnlessDisabled_data();
+}
+
+void TestDriverKeys::theBoardTakesTheSameKeys() {
+    checkKeyPressesItsButtonUnlessDisabled(boardOf);
+}
+
+void TestDriverKeys::keysDriveARouteOnTheFullScreenBoard() {
     RouteFixture f;
-    // Sending the other frame to the back brings this one to the front.
-    f.panel.Frame1_DblClick(1 - entryFrameInFront);
-    QAbstractButton* target = buttonNamed(f.panel, button);
-    QVERIFY(target);
-    DriverAction& action = enableWithItsFrames(f, *target);
-    const bool checkedBefore = target->isChecked();
-    QSignalSpy triggers(&action, &DriverAction::triggered);
-    QSignalSpy clicks(target, &QAbstractButton::clicked);
+    f.writeRoute(QStringLiteral("12"), makeRoute(4));
+    BoardView& view = f.app.boardView();
+    f.board.show();
+    view.chooseFullScreen(QGuiApplication::primaryScreen());
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_1, Qt::Key_2, Qt::Key_S, Qt::Key_2, Qt::Key_Enter})
+        QTest::keyClick(&f.board, key);
+    QCOMPARE(f.stripName(), stopName(2));
+    QTest::keyClick(&f.board, Qt::Key_Right);
+    QCOMPARE(f.stripName(), stopName(3));
+    QTest::keyClick(&f.board, Qt::Key_C);
+    QVERIFY(f.panel.Check1->isChecked());
 
-    QTest::keyClick(&f.panel, Qt::Key(key), modifiers);
-    QCOMPARE(triggers.count(), 1);
-    QCOMPARE(clicks.count(), 0); // the action itself, not a click on its button
-    QCOMPARE(target->isChecked(), target->isCheckable() != checkedBefore);
-
-    // Disabled, the action is disabled on its button too, and its key does nothing.
-    action.setEnabled(false);
-    QVERIFY(!target->isEnabled());
-    QTest::keyClick(&f.panel, Qt::Key(key), modifiers);
-    QCOMPARE(triggers.count(), 1);
-    QCOMPARE(target->isChecked(), target->isCheckable() != checkedBefore);
+    // The board's own keys stay its own.
+    QTest::keyClick(&f.board, Qt::Key_Escape);
+    QVERIFY(!view.isFullScreen());
+    // Ctrl+= goes one scale up only where the larger board fits the screen's work area.
+    QTest::keyClick(&f.board, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(view.windowedScale(), view.scaleFits(1.5) ? 1.5 : 1.0);
+    view.chooseScale(1.5);
+    QTest::keyClick(&f.board, Qt::Key_Minus, Qt::KeypadModifier);
+    QCOMPARE(view.windowedScale(), 1.0);
+    QTest::keyClick(&f.board, Qt::Key_F11);
+    QVERIFY(view.isFullScreen());
+    QVERIFY(f.panel.Check1->isChecked());
 }
 
 void TestDriverKeys::keysDriveARoute() {

@@ -9,6 +9,7 @@
 #include "RecordingMessageService.h"
 #include "ReversibleScrollBar.h"
 #include "ScriptedCompanion.h"
+#include "WindowActivation.h"
 #include "frmCtl.h"
 #include "frmOption.h"
 
@@ -150,6 +151,7 @@ private slots:
     void copyPutsThePreviewOnTheClipboard();
     void settingsButtonLocksBothWindowsAndResetsStrip();
     void versionButtonLocksOnlyTheBoard();
+    void closedOptionsGiveTheKeyboardBackToThePanel();
     void versionNumbersArePlainDecimals_data();
     void versionNumbersArePlainDecimals();
 };
@@ -854,6 +856,24 @@ void TestPanel::settingsButtonLocksBothWindowsAndResetsStrip() {
     QVERIFY(!f.panel.Check1->isEnabled()); // still waiting for a route
     // no route set yet: the strip ends up empty
     QCOMPARE(f.strip.chimei(), QString());
+}
+
+// The options belong to the application; they stand above the panel, and once closed the
+// driver's keys work on the panel again, wherever the window manager put the focus.
+void TestPanel::closedOptionsGiveTheKeyboardBackToThePanel() {
+    Fixture f;
+    f.board.show();
+    QVERIFY(showActive(f.panel));
+    frmOption& options = f.app.options();
+    QWindow* transientParent = nullptr;
+    QTimer::singleShot(0, &options, [&] {
+        transientParent = options.windowHandle()->transientParent();
+        focusElsewhereOnClose(options, f.board);
+        options.accept();
+    });
+    f.panel.Command4_Click();
+    QCOMPARE(transientParent, f.panel.windowHandle());
+    QVERIFY(becomesActive(f.panel));
 }
 
 void TestPanel::versionButtonLocksOnlyTheBoard() {

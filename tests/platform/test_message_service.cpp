@@ -1,5 +1,6 @@
 #include "MessageService.h"
 #include "RecordingMessageService.h"
+#include "WindowActivation.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +14,8 @@ private slots:
     void recorderKeepsEveryFieldAndAnswersInOrder();
     void realBoxShowsTitleTextIconAndButtons_data();
     void realBoxShowsTitleTextIconAndButtons();
+    void closedBoxGivesTheKeyboardBackToItsOwner_data();
+    void closedBoxGivesTheKeyboardBackToItsOwner();
 };
 
 void TestMessageService::recorderKeepsEveryFieldAndAnswersInOrder() {
@@ -79,6 +82,35 @@ void TestMessageService::realBoxShowsTitleTextIconAndButtons() {
     QCOMPARE(seenText, QStringLiteral("系統を設定しますか？"));
     QCOMPARE(int(seenIcon), qtIcon);
     QCOMPARE(int(seenButtons), qtButtons);
+}
+
+void TestMessageService::closedBoxGivesTheKeyboardBackToItsOwner_data() {
+    QTest::addColumn<bool>("ownerIsAControl");
+    QTest::newRow("owned by the window") << false;
+    QTest::newRow("owned by a control in it") << true;
+}
+
+// The driver's keys go to the active window: after a message closed with Return, that must be
+// the window the message came from again, not whichever window took the focus meanwhile.
+void TestMessageService::closedBoxGivesTheKeyboardBackToItsOwner() {
+    QFETCH(bool, ownerIsAControl);
+    QWidget other;
+    QWidget owner(nullptr, Qt::Tool);
+    auto* control = new QPushButton(QStringLiteral("リセット"), &owner);
+    other.show();
+    QVERIFY(showActive(owner));
+
+    QTimer::singleShot(0, [&other] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        focusElsewhereOnClose(*box, other);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QtMessageService service;
+    QCOMPARE(service.show(ownerIsAControl ? control : &owner,
+                          {"エラー", "系統データがありません", MsgIcon::Critical, MsgButtons::Ok}),
+             MsgAnswer::Ok);
+    QVERIFY(becomesActive(owner));
 }
 
 QTEST_MAIN(TestMessageService)
