@@ -6,6 +6,7 @@
 #include "Hy3File.h"
 #include "RecordingMessageService.h"
 #include "RunControl.h"
+#include "RunFixture.h"
 #include "RunModel.h"
 #include "mdlM_Tape.h"
 
@@ -19,30 +20,16 @@ namespace {
 using Id = DriverActions::Id;
 
 // The actions over the route logic, with a two-stop route 1 in a scratch folder.
-struct Actions {
+struct Actions : RunFixture {
     Actions() {
         std::vector<DataRec> records(2);
         for (int e = 0; e < 2; ++e)
             records[size_t(e)].ChimeiBytes = Cp932::fromUnicode(QStringLiteral("停%1").arg(e));
-        QFile file(dir.filePath(QStringLiteral("1.hy3")));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(Hy3File::write(records));
-        options.FareDataFolder = dir.path();
-        options.TapeDataFolder = dir.path();
+        writeRoute(QStringLiteral("1"), records);
     }
     void setRoute() { control.setRoute({QStringLiteral("1"), QString()}, nullptr); }
 
-    QTemporaryDir dir;
-    RunOptions options;
-    RunModel run;
-    BoardModel board;
-    mdlM_Tape tape;
-    RecordingMessageService messages;
     QList<bool> routeSets; // true: from the keypad
-    RunControl control{RunServices{run, board, tape, messages, [this] { return options; },
-                                   [this] { return options.stop; },
-                                   [](const QString&, const QString&, int16_t, int16_t) {},
-                                   [](int) {}, [] { return QDateTime(); }}};
     DriverActions actions{control, [] { return nullptr; },
                           [this](bool keypad) { routeSets.append(keypad); }};
 };

@@ -5,7 +5,9 @@
 #include "Cp932.h"
 #include "Hy3File.h"
 #include "RecordingMessageService.h"
+#include "RouteData.h"
 #include "RunControl.h"
+#include "RunFixture.h"
 #include "RunModel.h"
 #include "mdlM_Tape.h"
 
@@ -22,34 +24,10 @@ namespace {
 
 using Look = BoardModel::CellLook;
 
-int16_t fareOf(int stop, int cell) {
-    return int16_t(160 + 10 * stop + cell);
-}
-
-QString stopName(int stop) {
-    return QStringLiteral("停留所%1").arg(stop);
-}
-
-std::vector<DataRec> makeRoute(int stops) {
-    std::vector<DataRec> records(static_cast<size_t>(stops));
-    for (int e = 1; e <= stops; ++e) {
-        DataRec& rec = records[size_t(e - 1)];
-        rec.ChimeiBytes = Cp932::fromUnicode(stopName(e));
-        rec.SeiriNum = int16_t(100 + e);
-        for (int k = 1; k <= 40; ++k)
-            rec.Col[size_t(k - 1)] = fareOf(e, k);
-    }
-    return records;
-}
-
-// The models and the route logic with a scratch fare folder; sounds and pauses are recorded.
-struct Run {
+// The models and the route logic with route 7 of three stops; sounds and pauses are recorded.
+struct Run : RunFixture {
     Run() {
-        QFile file(dir.filePath(QStringLiteral("7.hy3")));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(Hy3File::write(makeRoute(3)));
-        options.FareDataFolder = dir.path();
-        options.TapeDataFolder = dir.path();
+        writeRoute(QStringLiteral("7"), makeRoute(3));
         options.RouteSetSound = QStringLiteral("route_set.wav");
         options.StepSound = QStringLiteral("step.wav");
     }
@@ -67,25 +45,6 @@ struct Run {
         return values;
     }
     bool setRoute() { return control.setRoute({QStringLiteral("00007"), QStringLiteral("1")}, {}); }
-
-    QTemporaryDir dir;
-    RunOptions options;
-    RunModel run;
-    BoardModel board;
-    mdlM_Tape tape;
-    RecordingMessageService messages;
-    QStringList sounds;
-    QList<int> pauses;
-    std::function<void()> duringPause;
-    RunControl control{RunServices{
-        run, board, tape, messages, [this] { return options; }, [this] { return options.stop; },
-        [this](const QString& file, const QString&, int16_t, int16_t) { sounds.append(file); },
-        [this](int ms) {
-            pauses.append(ms);
-            if (duringPause)
-                duringPause();
-        },
-        [] { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)); }}};
 };
 
 } // namespace
