@@ -5,15 +5,18 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-IniLocation::IniLocation(QString executableFolder, QString userFolder, QString fileName)
+IniLocation::IniLocation(QString executableFolder, QString userFolder, QString fileName,
+                         QString samplesFolder)
     : executableFolder_(std::move(executableFolder)), userFolder_(std::move(userFolder)),
-      fileName_(std::move(fileName)) {}
+      fileName_(std::move(fileName)), samplesFolder_(std::move(samplesFolder)) {}
 
 IniLocation IniLocation::ofThisProgram() {
     const QFileInfo executable(QCoreApplication::applicationFilePath());
+    const QDir folder = executable.absoluteDir();
     return {executable.absolutePath(),
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
-            executable.completeBaseName() + QStringLiteral(".in4")};
+            executable.completeBaseName() + QStringLiteral(".in4"),
+            QDir::cleanPath(folder.filePath(QString::fromUtf8(KNR_INSTALLED_SAMPLES)))};
 }
 
 IniLocation IniLocation::sibling(const QString& suffix) const {
@@ -61,4 +64,10 @@ bool IniLocation::savesTo(const QString& path) const {
     if (isNone() || path.isEmpty())
         return false;
     return path == (savesBesideExecutable() ? besideExecutable() : inUserFolder());
+}
+
+QString IniLocation::firstStartSamples() const {
+    if (isNone() || samplesFolder_.isEmpty() || !loadPath().isEmpty())
+        return {};
+    return QFileInfo(samplesFolder_).isDir() ? samplesFolder_ : QString();
 }

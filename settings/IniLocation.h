@@ -4,15 +4,18 @@
 
 // Where the settings file lives: beside the executable, named after it with ".in4". Where that
 // folder cannot be written (the program installed for all users), the file lives under the same
-// name in the user's configuration folder instead.
+// name in the user's configuration folder instead. Where there is no file to read at all, the
+// program may start from a folder of sample data (installed with it) instead.
 class IniLocation {
 public:
     // No file at all: nothing is loaded and nothing is saved (the windows alone, as in tests).
     IniLocation() = default;
-    IniLocation(QString executableFolder, QString userFolder, QString fileName);
+    IniLocation(QString executableFolder, QString userFolder, QString fileName,
+                QString samplesFolder = {});
 
-    // The running program's place: its executable's folder and name, and the user's
-    // configuration folder of the application.
+    // The running program's place: its executable's folder and name, the user's configuration
+    // folder of the application, and the sample data installed beside the program's folder
+    // ("../share/knr-40a/samples" from "/usr/bin"; a build folder has none there).
     static IniLocation ofThisProgram();
 
     bool isNone() const { return fileName_.isEmpty(); }
@@ -29,6 +32,9 @@ public:
     QString savePath() const;
     // True when `path` is the file that savePath() gives (without creating any folder).
     bool savesTo(const QString& path) const;
+    // The folder of sample data to start from while loadPath() finds no file; empty when there
+    // is a file to read, or no such folder.
+    QString firstStartSamples() const;
 
 private:
     bool executableFolderWritable() const;
@@ -39,4 +45,5 @@ private:
     QString executableFolder_;
     QString userFolder_;
     QString fileName_;
+    QString samplesFolder_;
 };

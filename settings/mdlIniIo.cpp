@@ -11,6 +11,7 @@
 #include "MessageService.h"
 #include "RegularFile.h"
 #include "SafeSave.h"
+#include "SampleSettings.h"
 #include "frmCtl.h"
 #include "frmOption.h"
 
@@ -52,10 +53,25 @@ mdlIniIo::Failure mdlIniIo::cannotOpen(const SafeSave::Outcome& outcome, const Q
 
 void mdlIniIo::LoadIni() {
     const QString path = location_.loadPath();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        startFromSamples();
         return;
+    }
     if (const std::optional<Failure> failure = readAndApply(path))
         refused(path, *failure);
+}
+
+// The installed program's first start: ready to drive a sample route, as the source checkout's
+// run command is with the file its build writes. The first save makes the user's own file.
+void mdlIniIo::startFromSamples() {
+    const QString samples = location_.firstStartSamples();
+    if (samples.isEmpty())
+        return;
+    try {
+        apply(SampleSettings::records(QDir(samples)));
+    } catch (const std::exception& failure) {
+        loadFailed({InternalError, FailureText::describe(failure)});
+    }
 }
 
 std::optional<mdlIniIo::Failure> mdlIniIo::readAndApply(const QString& path) {

@@ -25,10 +25,12 @@ public:
     void setLocation(IniLocation location) { location_ = std::move(location); }
     const IniLocation& location() const { return location_; }
 
-    // Reads the file and applies it to the dialog, the panel and the board. A missing file
-    // changes nothing and says nothing; a damaged one is refused whole, before anything is
-    // applied, with a message that names it. A refused file that the next save would replace is
-    // first renamed beside itself ("KNR-40A.in4.damaged"), and a second message says where.
+    // Reads the file and applies it to the dialog, the panel and the board. A missing file says
+    // nothing and changes nothing, unless the location has a sample folder to start from (the
+    // installed program's), which is applied as a first-start file would be. A damaged file is
+    // refused whole, before anything is applied, with a message that names it. A refused file
+    // that the next save would replace is first renamed beside itself ("KNR-40A.in4.damaged"),
+    // and a second message says where.
     void LoadIni();
 
     // How a failed save is told: in a message box (the panel's close), or on the error output
@@ -52,6 +54,7 @@ private:
         QString description;
     };
     std::optional<Failure> readAndApply(const QString& path);
+    void startFromSamples();
     void refused(const QString& path, const Failure& failure);
     void loadFailed(const Failure& failure);
     void tellWhereTheRefusedFileWent(const QString& path, const std::optional<QString>& keptAt);

@@ -167,6 +167,8 @@ class TestIniIo : public QObject {
     Q_OBJECT
 private slots:
     void withoutAFileTheDefaultsStaySilently();
+    void withoutAFileTheSampleFolderIsTheFirstStart_data();
+    void withoutAFileTheSampleFolderIsTheFirstStart();
     void defaultStateIsTheLayoutsBytes();
     void closingTheProgramWritesTheFile();
     void everyFieldRoundTrips_data();
@@ -200,6 +202,42 @@ void TestIniIo::withoutAFileTheDefaultsStaySilently() {
     QVERIFY(!QFile::exists(f.path()));
     QCOMPARE(f.app.options().StripFontMode(), -1);
     QCOMPARE(frameAt(&f.app.board()), QPoint(0, 0));
+}
+
+// The installed program has no file beside it: its first start uses the installed samples, and
+// its first save makes the user's own file from them. A file there always wins.
+void TestIniIo::withoutAFileTheSampleFolderIsTheFirstStart_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<bool>("samplesThere");
+    QTest::addColumn<bool>("samplesUsed");
+    QTest::newRow("no file, samples installed") << false << true << true;
+    QTest::newRow("a file, samples installed") << true << true << false;
+    QTest::newRow("no file, no samples") << false << false << false;
+}
+
+void TestIniIo::withoutAFileTheSampleFolderIsTheFirstStart() {
+    QFETCH(bool, fileThere);
+    QFETCH(bool, samplesThere);
+    QFETCH(bool, samplesUsed);
+    Fixture f;
+    const QString samples = f.dir.filePath(QStringLiteral("share/samples"));
+    if (samplesThere) {
+        QVERIFY(QDir().mkpath(samples));
+        QFile chime(samples + QStringLiteral("/pinpon.wav"));
+        QVERIFY(chime.open(QIODevice::WriteOnly));
+    }
+    if (fileThere)
+        f.write(IniFormat::encode(IniRecords{}));
+    f.app.iniIo().setLocation(IniLocation(f.dir.path(), QString(), FileName, samples));
+    f.app.startUp();
+    QVERIFY(f.messages.shown().isEmpty());
+    const QString folder = samplesUsed ? shownPath(samples) : QString();
+    QCOMPARE(f.app.options().FareDataFolder(), folder);
+    QCOMPARE(f.app.options().StepSound(),
+             samplesUsed ? shownPath(samples + QStringLiteral("/pinpon.wav")) : QString());
+    const std::optional<IniRecords> saved = IniFormat::decode(f.saved());
+    QVERIFY(saved);
+    QCOMPARE(saved->dataFolder.FareDataFolder, folder);
 }
 
 void TestIniIo::defaultStateIsTheLayoutsBytes() {
