@@ -3,6 +3,7 @@
 #include "BoardViewChoice.h"
 #include "IniLocation.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class Form1;
+class QAction;
 class QScreen;
 
 // How the board is shown: windowed at one of the scale steps, or full screen on a monitor with
@@ -49,6 +51,9 @@ public:
     // The stop-name strip's lamps: round, or the square dots of the real strip.
     bool roundDots() const;
     void chooseRoundDots(bool round);
+    // Entries of other parts of the program, shown at the end of the board's menu.
+    void addMenuEntry(QAction* entry) { menuEntries_.append(entry); }
+    const QList<QAction*>& menuEntries() const { return menuEntries_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,4 +81,5 @@ private:
     // Where a scale change moved the board in from, and to, while it stays there.
     std::optional<QPoint> movedInFrom_;
     QPoint movedInTo_;
+    QList<QAction*> menuEntries_;
 };

@@ -22,6 +22,10 @@ BoardViewMenu::BoardViewMenu(BoardView& view, QWidget* parent) : QMenu(parent), 
     roundDots->setChecked(view_.roundDots());
     connect(roundDots, &QAction::toggled, this,
             [this](bool round) { view_.chooseRoundDots(round); });
+    if (!view_.menuEntries().isEmpty()) {
+        addSeparator();
+        addActions(view_.menuEntries());
+    }
 }
 
 QString BoardViewMenu::scaleCaption(qreal scale) {

@@ -3,6 +3,7 @@
 #include "BoardView.h"
 #include "DriverActions.h"
 #include "Form1.h"
+#include "HelpWindow.h"
 #include "PanelPicture.h"
 #include "RunControl.h"
 #include "SeirikenNumbers.h"
@@ -13,6 +14,7 @@
 #include "frmOption.h"
 #include "mdlSndAPI.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,6 +40,25 @@ FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
       endProgram_([] { QCoreApplication::exit(0); }) {
     board_->imgRes[0] = PanelPicture::builtIn();
     boardView_ = new BoardView(*board_);
+    offerHelp();
+}
+
+void FareDisplayApp::offerHelp() {
+    helpKey_ = new QAction(QStringLiteral("ヘルプ"), board_.get());
+    helpKey_->setShortcut(QKeySequence(Qt::Key_F1));
+    helpKey_->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(helpKey_, &QAction::triggered, board_.get(), [this] { help().showGuide(); });
+    board_->addAction(helpKey_);
+    auto* keys = new QAction(QStringLiteral("キー一覧"), board_.get());
+    QObject::connect(keys, &QAction::triggered, board_.get(), [this] { help().showKeys(); });
+    boardView_->addMenuEntry(helpKey_);
+    boardView_->addMenuEntry(keys);
+}
+
+HelpWindow& FareDisplayApp::help() {
+    if (!help_)
+        help_ = std::make_unique<HelpWindow>();
+    return *help_;
 }
 
 FareDisplayApp::~FareDisplayApp() = default;
@@ -52,6 +73,7 @@ frmCtl& FareDisplayApp::panel() {
     if (!panel_) {
         panel_ = std::make_unique<frmCtl>(*this);
         board_->setControlPanel(panel_.get());
+        panel_->addAction(helpKey_);
     }
     return *panel_;
 }

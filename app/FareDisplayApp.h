@@ -20,6 +20,8 @@
 class BoardView;
 class Companion;
 class Form1;
+class HelpWindow;
+class QAction;
 class DriverActions;
 class MessageService;
 class RunControl;
@@ -56,6 +58,10 @@ public:
     // their load steps.
     frmOption& options();
     frmCtl& panel();
+    // The user guide's window, created on first use: F1 on the board or the panel opens it, as
+    // do the board's menu entries "ヘルプ" and "キー一覧" (at the keys). F1 is none of the
+    // driver's keys: it is a shortcut of the two windows.
+    HelpWindow& help();
 
     // The four sound slots "S1".."S4".
     mdlSndAPI& sound() { return *sound_; }
@@ -127,6 +133,7 @@ public:
     void setEndProgramAction(std::function<void()> action) { endProgram_ = std::move(action); }
 
 private:
+    void offerHelp();
     void DefaultSet();
     void showAndPlaceWindows();
     void afterFirstPaint();
@@ -148,6 +155,8 @@ private:
     BoardView* boardView_ = nullptr; // owned by the board
     std::unique_ptr<frmOption> options_;
     std::unique_ptr<frmCtl> panel_;
+    std::unique_ptr<HelpWindow> help_;
+    QAction* helpKey_ = nullptr; // owned by the board
     mdlIniIo iniIo_{*this};
     std::function<void()> endProgram_;
     bool ending_ = false; // the settings are saved for this exit already

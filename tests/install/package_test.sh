@@ -3,8 +3,9 @@
 # its files, desktop entry, AppStream metadata, manual pages and lintian's verdict; then the
 # package unpacked into a scratch root and the installed program started under Xvfb as a user
 # who cannot write there (run as root, the throw-away user "nobody"): the board shows, sample
-# route 1 sets from the installed samples without any settings file, and the settings land in
-# that user's configuration folder when the program ends, nothing under the program's folder.
+# route 1 sets from the installed samples without any settings file, F1 opens the help, and the
+# settings land in that user's configuration folder when the program ends, nothing under the
+# program's folder.
 #   package_test.sh BUILD_FOLDER OUTPUT_FOLDER
 set -euo pipefail
 build="$(realpath "$1")"
@@ -103,6 +104,14 @@ wait_until "$patience" caption_starts '集中操作盤 - 1/6 中央駅前' ||
     fail "route 1 did not set from the installed samples: $(panel_caption)"
 pass "sample route 1 sets without a settings file: $(panel_caption)"
 shot installed_route1.png
+
+# F1 on the panel opens the help with the guide, built into the installed program.
+xdotool key F1
+help="$(window_named 'ヘルプ - KNR-40A')" || fail "F1 opened no help window"
+shot installed_help.png
+xdotool windowactivate --sync "$help" key Escape
+wait_until "$patience" window_gone "$help" || fail "Escape did not close the help"
+pass "F1 opens the help window, Escape closes it"
 
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 kill -TERM "$program_pid"

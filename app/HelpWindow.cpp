@@ -1,0 +1,76 @@
+#include "HelpWindow.h"
+
+#include "AppIdentity.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("ヘルプ - %1").arg(AppIdentity::executableBaseName()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser_);
+    // Links to other sections stay in the window; a link out of the guide opens nothing.
+    browser_->setOpenLinks(true);
+    browser_->setOpenExternalLinks(false);
+    browser_->setSource(QUrl(QStringLiteral("qrc") + guideResource()),
+                        QTextDocument::MarkdownResource);
+    resize(760, 720);
+}
+
+QString HelpWindow::guideResource() {
+    return QStringLiteral(":/help/guide-ja.md");
+}
+
+QString HelpWindow::keysHeading() {
+    return QStringLiteral("キー一覧");
+}
+
+void HelpWindow::showGuide() {
+    bringToFront();
+    browser_->verticalScrollBar()->setValue(0);
+}
+
+void HelpWindow::showKeys() {
+    bringToFront();
+    scrollToHeading(keysHeading());
+}
+
+void HelpWindow::bringToFront() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::scrollToHeading(const QString& heading) {
+    QTextDocument* document = browser_->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0 || block.text() != heading)
+            continue;
+        browser_->setTextCursor(QTextCursor(block));
+        const QRectF place = document->documentLayout()->blockBoundingRect(block);
+        browser_->verticalScrollBar()->setValue(int(place.top()));
+        return;
+    }
+}
+
+QString HelpWindow::headingInView() const {
+    const QTextBlock top = browser_->cursorForPosition(QPoint(0, 0)).block();
+    return top.blockFormat().headingLevel() > 0 ? top.text() : QString();
+}
+
+// Escape closes the help, as it closes a dialog.
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
