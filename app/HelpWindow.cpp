@@ -17,9 +17,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
-    // Links to other sections stay in the window; a link out of the guide opens nothing.
-    browser_->setOpenLinks(true);
-    browser_->setOpenExternalLinks(false);
+    // The guide is one page: a link is not followed, so that nothing replaces it in the window
+    // and nothing opens outside the program.
+    browser_->setOpenLinks(false);
     browser_->setSource(QUrl(QStringLiteral("qrc") + guideResource()),
                         QTextDocument::MarkdownResource);
     resize(760, 720);
