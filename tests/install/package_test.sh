@@ -52,6 +52,14 @@ entry="$root/usr/share/applications/jp.kanarie.KNR40A.desktop"
 grep -qx 'Name\[ja\]=カナリエ KNR-40A' "$entry" || fail "no Japanese name in the desktop entry"
 grep -q '^Comment\[ja\]=' "$entry" || fail "no Japanese comment in the desktop entry"
 pass "desktop entry valid, with a Japanese name and comment"
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/jp.kanarie.KNR40A.png"
+    [[ "$(/usr/bin/identify -format '%wx%h' "$icon")" == "${size}x${size}" ]] ||
+        fail "the ${size}x${size} icon is $(/usr/bin/identify -format '%wx%h' "$icon")"
+done
+grep -q '<svg ' "$root/usr/share/icons/hicolor/scalable/apps/jp.kanarie.KNR40A.svg" ||
+    fail "the scalable icon is no SVG"
+pass "icons in every size and as SVG"
 appstreamcli validate --no-net "$root/usr/share/metainfo/jp.kanarie.KNR40A.metainfo.xml" \
     >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli refused the metadata"; }
 pass "AppStream metadata valid"
