@@ -22,12 +22,19 @@ IniLocation IniLocation::ofThisProgram() {
 IniLocation IniLocation::sibling(const QString& suffix) const {
     if (isNone())
         return {};
-    return {executableFolder_, userFolder_, QFileInfo(fileName_).completeBaseName() + suffix};
+    return {executableFolder_, userFolder_, QFileInfo(fileName_).completeBaseName() + suffix,
+            samplesFolder_};
 }
 
+// An installed program keeps its settings in the user's folder also where it could write its
+// own folder (run by root): nothing is ever written under /usr.
 bool IniLocation::executableFolderWritable() const {
     const QFileInfo folder(executableFolder_);
-    return folder.isDir() && folder.isWritable();
+    return folder.isDir() && folder.isWritable() && !isInstalled();
+}
+
+bool IniLocation::isInstalled() const {
+    return !samplesFolder_.isEmpty() && QFileInfo(samplesFolder_).isDir();
 }
 
 QString IniLocation::besideExecutable() const {
@@ -67,7 +74,7 @@ bool IniLocation::savesTo(const QString& path) const {
 }
 
 QString IniLocation::firstStartSamples() const {
-    if (isNone() || samplesFolder_.isEmpty() || !loadPath().isEmpty())
+    if (isNone() || !loadPath().isEmpty())
         return {};
-    return QFileInfo(samplesFolder_).isDir() ? samplesFolder_ : QString();
+    return isInstalled() ? samplesFolder_ : QString();
 }

@@ -4,8 +4,9 @@
 
 // Where the settings file lives: beside the executable, named after it with ".in4". Where that
 // folder cannot be written (the program installed for all users), the file lives under the same
-// name in the user's configuration folder instead. Where there is no file to read at all, the
-// program may start from a folder of sample data (installed with it) instead.
+// name in the user's configuration folder instead, as it does whenever the program is installed
+// (its sample data lies beside its folder). Where there is no file to read at all, the installed
+// program starts from that sample data.
 class IniLocation {
 public:
     // No file at all: nothing is loaded and nothing is saved (the windows alone, as in tests).
@@ -38,6 +39,7 @@ public:
 
 private:
     bool executableFolderWritable() const;
+    bool isInstalled() const;
     bool savesBesideExecutable() const;
     QString besideExecutable() const;
     QString inUserFolder() const;

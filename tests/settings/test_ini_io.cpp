@@ -169,6 +169,7 @@ private slots:
     void withoutAFileTheDefaultsStaySilently();
     void withoutAFileTheSampleFolderIsTheFirstStart_data();
     void withoutAFileTheSampleFolderIsTheFirstStart();
+    void anInstalledProgramNeverSavesBesideItself();
     void defaultStateIsTheLayoutsBytes();
     void closingTheProgramWritesTheFile();
     void everyFieldRoundTrips_data();
@@ -238,6 +239,20 @@ void TestIniIo::withoutAFileTheSampleFolderIsTheFirstStart() {
     const std::optional<IniRecords> saved = IniFormat::decode(f.saved());
     QVERIFY(saved);
     QCOMPARE(saved->dataFolder.FareDataFolder, folder);
+}
+
+// Run by root, the installed program could write its own folder: its files go to the user's
+// folder all the same, the board's view file too.
+void TestIniIo::anInstalledProgramNeverSavesBesideItself() {
+    QTemporaryDir dir;
+    const QString samples = dir.filePath(QStringLiteral("share/samples"));
+    QVERIFY(QDir().mkpath(samples));
+    const IniLocation installed(dir.path(), dir.filePath("user"), FileName, samples);
+    QCOMPARE(installed.savePath(), dir.filePath("user/KNR-40A.in4"));
+    QCOMPARE(installed.sibling(QStringLiteral(".ini")).savePath(),
+             dir.filePath("user/KNR-40A.ini"));
+    const IniLocation checkout(dir.path(), dir.filePath("user"), FileName, dir.filePath("none"));
+    QCOMPARE(checkout.savePath(), dir.filePath(FileName));
 }
 
 void TestIniIo::defaultStateIsTheLayoutsBytes() {
