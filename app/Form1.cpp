@@ -41,7 +41,7 @@ int columnOf(int index) {
 } // namespace
 
 Form1::Form1(Companion& companion, const BoardModel& model, const RunModel& run, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint), drag_(this), model_(model), run_(run) {
+    : QWidget(parent, Qt::FramelessWindowHint), model_(model), run_(run), drag_(this) {
     setFixedSize(BoardWidth, BoardHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     createFareCells(companion);
