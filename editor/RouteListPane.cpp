@@ -86,6 +86,7 @@ void RouteListPane::buildView() {
 
 QAction* RouteListPane::addAction(const QString& text, void (RouteListPane::*slot)()) {
     auto* action = new QAction(text, this);
+    action->setIconText(text); // the buttons keep the "..." of a caption that asks for more
     connect(action, &QAction::triggered, this, slot);
     view_->addAction(action);
     return action;
