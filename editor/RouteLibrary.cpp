@@ -264,24 +264,35 @@ QString RouteLibrary::tapeFilePath(int number) const {
 std::vector<RouteLibrary::Route> RouteLibrary::scan() const {
     std::set<int> numbers;
     addNumbers(numbers, folders_.fareData, fareFileName());
-    addNumbers(numbers, folders_.tape, tapeFileName());
+    std::set<int> listed;
+    addNumbers(listed, folders_.tape, tapeFileName());
+    numbers.insert(listed.begin(), listed.end());
     std::vector<Route> routes;
     routes.reserve(numbers.size());
+    // A route whose list is not in the folder is not looked for again: that would read the
+    // folder once more for every such route.
     for (int number : numbers)
-        routes.push_back(route(number));
+        routes.push_back(describe(number, listed.contains(number)));
     return routes;
 }
 
-RouteLibrary::Route RouteLibrary::files(int number) const {
+RouteLibrary::Route RouteLibrary::files(int number, bool mayHaveTape) const {
     Route route;
     route.number = number;
     route.fareFile = fareFilePath(number);
-    route.tapeFile = tapeFilePath(number);
+    // The name the list is looked for under, as TapeFile::path gives it when none is found.
+    route.tapeFile = mayHaveTape ? tapeFilePath(number)
+                                 : DataIo::folderPrefix(folders_.tape) + QString::number(number) +
+                                       QStringLiteral("tp.csv");
     return route;
 }
 
 RouteLibrary::Route RouteLibrary::route(int number) const {
-    Route route = files(number);
+    return describe(number, true);
+}
+
+RouteLibrary::Route RouteLibrary::describe(int number, bool mayHaveTape) const {
+    Route route = files(number, mayHaveTape);
     route.hasTape = RegularFile::isRegular(route.tapeFile);
     // A route of two or more stops whose records read sets; anything else gets the route
     // set's own message.

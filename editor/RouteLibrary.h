@@ -88,8 +88,9 @@ private:
         QString path;
         QByteArray bytes;
     };
-    // The route's names only, nothing read.
-    Route files(int number) const;
+    // The route's names only, nothing read; without `mayHaveTape` its list is not looked for.
+    Route files(int number, bool mayHaveTape = true) const;
+    Route describe(int number, bool mayHaveTape) const;
     std::optional<Outcome> refuseNumbers(int from, int to) const;
     std::optional<Outcome> checkTargets(int number, const QStringList& paths,
                                         Overwrite overwrite) const;
