@@ -203,15 +203,13 @@ bool readSummary(RouteLibrary::Route& route) {
     if (!RegularFile::open(route.fareFile, file).isOpen())
         return false;
     const std::optional<QByteArray> bytes = Hy3File::readNeededBytes(file);
-    if (!bytes)
+    const std::optional<RouteLibrary::Summary> summary =
+        bytes ? RouteLibrary::summarize(*bytes) : std::nullopt;
+    if (!summary)
         return false;
-    const std::optional<int16_t> count = Hy3File::readCount(*bytes);
-    if (!count || *count < 1 || *count > Hy3File::MaxTableRecords ||
-        !Hy3File::scanRecords(*bytes, *count).ok())
-        return false;
-    route.stopCount = *count;
-    route.firstStop = nameAfter(*bytes, 0);
-    route.lastStop = nameAfter(*bytes, *count - 1);
+    route.stopCount = summary->stopCount;
+    route.firstStop = summary->firstStop;
+    route.lastStop = summary->lastStop;
     return true;
 }
 
@@ -243,12 +241,30 @@ bool takeBackFromTrash(const QString& original, const QString& inTrash) {
 
 std::optional<QString> desktopTrash(const QString& path) {
     QString inTrash;
-    if (QFile::moveToTrash(path, &inTrash))
+    if (!QFile::moveToTrash(path, &inTrash))
+        return std::nullopt;
+    // Without a usable data folder Qt 6.4 makes a "trash" in the current folder: that is no
+    // trash, and the file goes back.
+    if (QFileInfo(inTrash).isAbsolute())
         return inTrash;
+    takeBackFromTrash(path, inTrash);
+    // Its "files" and "info" folders too, when it made them and they are empty now.
+    if (QDir::cleanPath(QFileInfo(inTrash).path()) == QStringLiteral("files")) {
+        QDir().rmdir(QStringLiteral("info"));
+        QDir().rmdir(QStringLiteral("files"));
+    }
     return std::nullopt;
 }
 
 } // namespace
+
+std::optional<RouteLibrary::Summary> RouteLibrary::summarize(QByteArrayView recordBytes) {
+    const std::optional<int16_t> count = Hy3File::readCount(recordBytes);
+    if (!count || *count < 1 || *count > Hy3File::MaxTableRecords ||
+        !Hy3File::scanRecords(recordBytes, *count).ok())
+        return std::nullopt;
+    return Summary{*count, nameAfter(recordBytes, 0), nameAfter(recordBytes, *count - 1)};
+}
 
 RouteLibrary::RouteLibrary(Folders folders)
     : folders_(std::move(folders)), trashCan_(desktopTrash) {}

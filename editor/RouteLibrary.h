@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -47,6 +48,15 @@ public:
     };
 
     enum class Overwrite { Ask, Allowed };
+
+    struct Summary {
+        int stopCount = 0;
+        QString firstStop, lastStop;
+        bool operator==(const Summary&) const = default;
+    };
+    // Of the bytes a fare data file's records take (Hy3File::readNeededBytes): the stop count
+    // and the end names, when 1..301 records read; decodes only those two names.
+    static std::optional<Summary> summarize(QByteArrayView recordBytes);
 
     // Moves a file to the desktop's trash: where it went there, or no value when it could not.
     using TrashCan = std::function<std::optional<QString>(const QString& path)>;

@@ -96,6 +96,7 @@ private slots:
     void renumberMovesBothFiles();
     void renumberOverAnotherRouteReplacesIt();
     void renumberHalfDoneIsUndone();
+    void removeMovesBothToTheTrash_data();
     void removeMovesBothToTheTrash();
     void removeWithoutTrashAsksThenDeletes();
     void removeHalfTrashedIsTakenBack();
@@ -339,16 +340,37 @@ void TestRouteLibrary::renumberHalfDoneIsUndone() {
     QVERIFY(!library.occupied(26));
 }
 
+void TestRouteLibrary::removeMovesBothToTheTrash_data() {
+    QTest::addColumn<bool>("dataHomeThere");
+    QTest::newRow("trash") << true;
+    QTest::newRow("no data folder") << false;
+}
+
 void TestRouteLibrary::removeMovesBothToTheTrash() {
+    QFETCH(bool, dataHomeThere);
     RouteLibraryFixture fixture;
     // The desktop's trash of a home of the test's own.
     const QString home = fixture.root() + QStringLiteral("/share");
-    QVERIFY(QDir().mkpath(home));
+    if (dataHomeThere)
+        QVERIFY(QDir().mkpath(home));
+    const QString work = fixture.root() + QStringLiteral("/work");
+    QVERIFY(QDir().mkpath(work));
+    const QString oldFolder = QDir::currentPath();
+    QDir::setCurrent(work);
     const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(home));
     RouteLibrary library(fixture.folders());
     const RouteLibrary::Outcome outcome = library.remove(1);
     qputenv("XDG_DATA_HOME", oldDataHome);
+    QDir::setCurrent(oldFolder);
+    // Never a "trash" in the current folder, where Qt puts one without a data folder.
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    if (!dataHomeThere) {
+        QCOMPARE(outcome.status, Status::AsksPermanentDelete);
+        QVERIFY(QFileInfo::exists(fixture.farePath(1)));
+        QVERIFY(QFileInfo::exists(fixture.tapePath("1tp.csv")));
+        return;
+    }
     if (outcome.status == Status::AsksPermanentDelete)
         QSKIP("no desktop trash for the test's folder here");
     QVERIFY(outcome.done());
