@@ -125,8 +125,8 @@ bool nameTaken(const QString& path) {
 int moveNoReplace(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                    RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
@@ -328,16 +328,13 @@ std::optional<int> RouteLibrary::firstFreeNumber() const {
     return std::nullopt;
 }
 
-QStringList RouteLibrary::presentFiles(const Route& route) const {
-    QStringList present;
+std::optional<Outcome> RouteLibrary::refuseSource(const Route& route, QStringList& present) const {
     for (const QString& path : {route.fareFile, route.tapeFile})
         if (nameTaken(path))
             present << path;
-    return present;
-}
-
-std::optional<Outcome> RouteLibrary::refuseSpecial(const QStringList& paths) const {
-    for (const QString& path : paths)
+    if (present.isEmpty())
+        return missingRoute(route.number);
+    for (const QString& path : present)
         if (!RegularFile::isRegular(path))
             return notAFile(path);
     return std::nullopt;
@@ -376,19 +373,16 @@ Outcome RouteLibrary::write(int number, const QByteArray& fareBytes, const QByte
                             Overwrite overwrite) {
     if (!validNumber(number))
         return badNumber();
-    return writeTargets(number,
-                        {{fareFilePath(number), fareBytes}, {tapeFilePath(number), tapeBytes}},
-                        overwrite);
+    return writeTargets(
+        number, {{fareFilePath(number), fareBytes}, {tapeFilePath(number), tapeBytes}}, overwrite);
 }
 
 Outcome RouteLibrary::duplicate(int from, int to, Overwrite overwrite) {
     if (const std::optional<Outcome> refusal = refuseNumbers(from, to))
         return *refusal;
     const Route source = files(from);
-    const QStringList present = presentFiles(source);
-    if (present.isEmpty())
-        return missingRoute(from);
-    if (const std::optional<Outcome> refusal = refuseSpecial(present))
+    QStringList present;
+    if (const std::optional<Outcome> refusal = refuseSource(source, present))
         return *refusal;
     std::vector<Target> targets;
     for (const QString& path : present) {
@@ -396,7 +390,7 @@ Outcome RouteLibrary::duplicate(int from, int to, Overwrite overwrite) {
         if (!read.bytes)
             return cannotRead(path, RegularFile::errorText(read.opened.error));
         const bool isFare = path == source.fareFile;
-        const QString target = isFare ? fareFilePath(to)
+        const QString target = isFare                        ? fareFilePath(to)
                                : nameTaken(tapeFilePath(to)) ? tapeFilePath(to)
                                                              : renamedTape(path, from, to);
         targets.push_back({target, *read.bytes});
@@ -451,10 +445,8 @@ Outcome RouteLibrary::renumber(int from, int to, Overwrite overwrite) {
     if (const std::optional<Outcome> refusal = refuseNumbers(from, to))
         return *refusal;
     const Route source = files(from);
-    const QStringList present = presentFiles(source);
-    if (present.isEmpty())
-        return missingRoute(from);
-    if (const std::optional<Outcome> refusal = refuseSpecial(present))
+    QStringList present;
+    if (const std::optional<Outcome> refusal = refuseSource(source, present))
         return *refusal;
     QStringList replaced;
     std::vector<std::pair<QString, QString>> moves;
@@ -487,11 +479,8 @@ Outcome RouteLibrary::renumber(int from, int to, Overwrite overwrite) {
 Outcome RouteLibrary::remove(int number, Removal removal) {
     if (!validNumber(number))
         return badNumber();
-    const Route route = files(number);
-    const QStringList present = presentFiles(route);
-    if (present.isEmpty())
-        return missingRoute(number);
-    if (const std::optional<Outcome> refusal = refuseSpecial(present))
+    QStringList present;
+    if (const std::optional<Outcome> refusal = refuseSource(files(number), present))
         return *refusal;
     return removal == Removal::ToTrash ? removeToTrash(number, present)
                                        : removePermanently(present);

@@ -24,13 +24,13 @@ public:
 
     struct Route {
         int number = 0;
-        QString fareFile;      // where the route set looks for its fare data
-        QString tapeFile;      // its announcement list (found whatever the case of its name)
-        bool hasTape = false;  // the list is there as a regular file
-        int stopCount = 0;     // of a fare data file whose records read; 0 otherwise
-        QString firstStop;     // the first record's name
-        QString lastStop;      // the last record's name
-        QString finding;       // the message the route set gives for it; empty when it sets
+        QString fareFile;     // where the route set looks for its fare data
+        QString tapeFile;     // its announcement list (found whatever the case of its name)
+        bool hasTape = false; // the list is there as a regular file
+        int stopCount = 0;    // of a fare data file whose records read; 0 otherwise
+        QString firstStop;    // the first record's name
+        QString lastStop;     // the last record's name
+        QString finding;      // the message the route set gives for it; empty when it sets
     };
 
     // What an operation did. A question is answered by calling again with the leave it asks for.
@@ -104,12 +104,12 @@ private:
     std::optional<Outcome> refuseNumbers(int from, int to) const;
     std::optional<Outcome> checkTargets(int number, const QStringList& paths,
                                         Overwrite overwrite) const;
-    Outcome writeTargets(int number, const std::vector<Target>& targets,
-                         Overwrite overwrite) const;
+    Outcome writeTargets(int number, const std::vector<Target>& targets, Overwrite overwrite) const;
     Outcome removeToTrash(int number, const QStringList& paths) const;
     Outcome removePermanently(const QStringList& paths) const;
-    QStringList presentFiles(const Route& route) const;
-    std::optional<Outcome> refuseSpecial(const QStringList& paths) const;
+    // The route's files that are there into `present`; a refusal when there are none, or one
+    // is not a regular file.
+    std::optional<Outcome> refuseSource(const Route& route, QStringList& present) const;
 
     Folders folders_;
     TrashCan trashCan_;

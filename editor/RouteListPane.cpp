@@ -155,7 +155,8 @@ void RouteListPane::fillRow(int row, const RouteLibrary::Route& route) {
     number->setData(route.number, Qt::UserRole);
     model_->setItem(row, NumberColumn, number);
     const bool readable = route.stopCount > 0;
-    model_->setItem(row, StopsColumn, cell(readable ? QString::number(route.stopCount) : QString()));
+    model_->setItem(row, StopsColumn,
+                    cell(readable ? QString::number(route.stopCount) : QString()));
     model_->setItem(row, FirstColumn, cell(route.firstStop));
     model_->setItem(row, LastColumn, cell(route.lastStop));
     model_->setItem(row, TapeColumn,
@@ -208,9 +209,10 @@ void RouteListPane::finish(int number) {
 }
 
 void RouteListPane::newRoute() {
-    const std::optional<int> number =
-        askNumber_(this, QStringLiteral("新しい系統の番号:"), library_.firstFreeNumber().value_or(1));
-    if (number && runAsking([&](Overwrite overwrite) { return library_.create(*number, overwrite); }))
+    const std::optional<int> number = askNumber_(this, QStringLiteral("新しい系統の番号:"),
+                                                 library_.firstFreeNumber().value_or(1));
+    if (number &&
+        runAsking([&](Overwrite overwrite) { return library_.create(*number, overwrite); }))
         finish(*number);
 }
 
@@ -218,8 +220,9 @@ void RouteListPane::duplicateRoute() {
     const std::optional<int> from = currentRoute();
     if (!from)
         return;
-    const std::optional<int> to = askNumber_(this, QStringLiteral("系統%1の複製先の番号:").arg(*from),
-                                             library_.firstFreeNumber().value_or(*from));
+    const std::optional<int> to =
+        askNumber_(this, QStringLiteral("系統%1の複製先の番号:").arg(*from),
+                   library_.firstFreeNumber().value_or(*from));
     if (to &&
         runAsking([&](Overwrite overwrite) { return library_.duplicate(*from, *to, overwrite); }))
         finish(*to);
@@ -231,9 +234,8 @@ void RouteListPane::renumberRoute() {
         return;
     const std::optional<int> to =
         askNumber_(this, QStringLiteral("系統%1の新しい番号:").arg(*from), *from);
-    if (!to || !runAsking([&](Overwrite overwrite) {
-            return library_.renumber(*from, *to, overwrite);
-        }))
+    if (!to ||
+        !runAsking([&](Overwrite overwrite) { return library_.renumber(*from, *to, overwrite); }))
         return;
     emit routeRemoved(*from);
     finish(*to);
@@ -253,7 +255,8 @@ void RouteListPane::deleteRoute() {
 void RouteListPane::importGtfs() {
     GtfsImportDialog dialog(library_, messages_, companion_, this);
     int imported = -1;
-    connect(&dialog, &GtfsImportDialog::imported, this, [&imported](int number) { imported = number; });
+    connect(&dialog, &GtfsImportDialog::imported, this,
+            [&imported](int number) { imported = number; });
     dialog.exec();
     if (imported >= 0)
         finish(imported);

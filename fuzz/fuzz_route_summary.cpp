@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool listed = parsed.ok() && parsed.count >= 1;
     if (listed != summary.has_value())
         std::abort();
-    if (listed && !(*summary == RouteLibrary::Summary{parsed.count,
-                                                      parsed.records.front().Chimei(),
+    if (listed && !(*summary == RouteLibrary::Summary{parsed.count, parsed.records.front().Chimei(),
                                                       parsed.records.back().Chimei()}))
         std::abort();
     return 0;

@@ -126,9 +126,9 @@ void TestGtfsImportDialog::importWritesWhatTheToolWrites() {
 
         const QString route = row < 2 ? QStringLiteral("R11") : QStringLiteral("R12");
         const QString direction = row == 1 ? QStringLiteral("1") : QStringLiteral("0");
-        const ToolRun tool = runTool(Hy3Tool, {"gtfs", SampleFeed, route, toolOut.path(),
-                                               "--direction", direction, "--route-number",
-                                               QString::number(number)});
+        const ToolRun tool =
+            runTool(Hy3Tool, {"gtfs", SampleFeed, route, toolOut.path(), "--direction", direction,
+                              "--route-number", QString::number(number)});
         QCOMPARE(tool.exitCode, 0);
         const QString name = QString::number(number);
         QCOMPARE(RouteLibraryFixture::bytesOf(run.library.fareFilePath(number)),

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <memory>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -56,6 +58,26 @@ private:
     }
     QString path_;
     bool set_ = false;
+};
+
+// Route 1 of a fixture with its list on a tmpfs of its own, the list made immutable there.
+struct StuckList {
+    explicit StuckList(const RouteLibraryFixture& fixture) {
+        if (!disk.isMounted()) {
+            skipReason = disk.whyNot();
+            return;
+        }
+        RouteLibraryFixture::put(tape, RouteLibraryFixture::tapeBytes(1));
+        stuck = std::make_unique<Immutable>(tape);
+        if (!stuck->isSet())
+            skipReason = QStringLiteral("the immutable flag cannot be set here (needs root)");
+        folders = {fixture.fareFolder(), disk.path() + u'/'};
+    }
+    SaveTargets::FullDisk disk; // a tmpfs: the flag works there whatever the test folder is on
+    QString tape = disk.filePath(QStringLiteral("1tp.csv"));
+    std::unique_ptr<Immutable> stuck;
+    QString skipReason;
+    RouteLibrary::Folders folders;
 };
 
 // A trash that takes the files into a folder of its own and refuses the names it is told to.
@@ -113,8 +135,10 @@ void TestRouteLibrary::scanListsEveryRoute_data() {
     QTest::addColumn<bool>("hasTape");
     QTest::addColumn<QString>("finding");
     const QString remake = QStringLiteral("\r\n  解決法：運賃データを作り直して下さい.");
-    QTest::newRow("good, with list") << 1 << 3 << "駅前" << "車庫" << true << QString();
-    QTest::newRow("good, no list") << 2 << 2 << "北口" << "南口" << false << QString();
+    QTest::newRow("good, with list") << 1 << 3 << "駅前"
+                                     << "車庫" << true << QString();
+    QTest::newRow("good, no list") << 2 << 2 << "北口"
+                                   << "南口" << false << QString();
     QTest::newRow("cut short")
         << 3 << 0 << QString() << QString() << false
         << QStringLiteral("指定した系統のデータが途中で切れています(データの数は2ですが、2件目が"
@@ -122,7 +146,8 @@ void TestRouteLibrary::scanListsEveryRoute_data() {
                remake;
     QTest::newRow("list only") << 5 << 0 << QString() << QString() << true
                                << QStringLiteral("指定した系統のデータがありません...");
-    QTest::newRow("one stop") << 6 << 1 << "ひとつ" << "ひとつ" << false
+    QTest::newRow("one stop") << 6 << 1 << "ひとつ"
+                              << "ひとつ" << false
                               << QStringLiteral("指定した区間はデータの数よりも多いです...\r\n"
                                                 "  解決法：正しい区間を入力して下さい.");
 }
@@ -132,8 +157,9 @@ void TestRouteLibrary::scanListsEveryRoute() {
     RouteLibraryFixture fixture;
     const RouteLibrary library(fixture.folders());
     const std::vector<RouteLibrary::Route> routes = library.scan();
-    const auto found = std::find_if(routes.begin(), routes.end(),
-                                    [&](const RouteLibrary::Route& r) { return r.number == number; });
+    const auto found =
+        std::find_if(routes.begin(), routes.end(),
+                     [&](const RouteLibrary::Route& r) { return r.number == number; });
     QVERIFY(found != routes.end());
     QTEST(found->stopCount, "stops");
     QTEST(found->firstStop, "first");
@@ -178,13 +204,27 @@ void TestRouteLibrary::pipeIsNeverOpenedNorTouched() {
         [&] {
             listed = library.route(4);
             switch (operation) {
-            case 0: outcome = library.duplicate(4, 20, Overwrite::Allowed); break;
-            case 1: outcome = library.renumber(4, 20, Overwrite::Allowed); break;
-            case 2: outcome = library.remove(4, RouteLibrary::Removal::Permanently); break;
-            case 3: outcome = library.create(4, Overwrite::Allowed); break;
-            case 4: outcome = library.duplicate(1, 4, Overwrite::Allowed); break;
-            case 5: outcome = library.renumber(2, 4, Overwrite::Allowed); break;
-            default: outcome = library.write(4, "x", "y", Overwrite::Allowed); break;
+            case 0:
+                outcome = library.duplicate(4, 20, Overwrite::Allowed);
+                break;
+            case 1:
+                outcome = library.renumber(4, 20, Overwrite::Allowed);
+                break;
+            case 2:
+                outcome = library.remove(4, RouteLibrary::Removal::Permanently);
+                break;
+            case 3:
+                outcome = library.create(4, Overwrite::Allowed);
+                break;
+            case 4:
+                outcome = library.duplicate(1, 4, Overwrite::Allowed);
+                break;
+            case 5:
+                outcome = library.renumber(2, 4, Overwrite::Allowed);
+                break;
+            default:
+                outcome = library.write(4, "x", "y", Overwrite::Allowed);
+                break;
             }
         },
         pipe));
@@ -283,7 +323,8 @@ void TestRouteLibrary::duplicateOntoAFullDiskLeavesNothing() {
     const RouteLibrary::Outcome outcome = library.duplicate(1, 23);
     QCOMPARE(outcome.status, Status::Refused);
     QCOMPARE(outcome.message,
-             QStringLiteral("書き込めませんでした(ディスクの空きがありません)。何も変更していません...") +
+             QStringLiteral(
+                 "書き込めませんでした(ディスクの空きがありません)。何も変更していません...") +
                  fileLine(tapes + QStringLiteral("23tp.csv")));
     QVERIFY(!QFileInfo::exists(fixture.farePath(23)));
     QVERIFY(!library.occupied(23));
@@ -320,21 +361,18 @@ void TestRouteLibrary::renumberOverAnotherRouteReplacesIt() {
 
 void TestRouteLibrary::renumberHalfDoneIsUndone() {
     RouteLibraryFixture fixture;
-    SaveTargets::FullDisk disk; // a tmpfs of its own: the immutable flag works there
-    if (!disk.isMounted())
-        QSKIP(qPrintable(disk.whyNot()));
-    const QString tape = disk.filePath(QStringLiteral("1tp.csv"));
-    RouteLibraryFixture::put(tape, RouteLibraryFixture::tapeBytes(1));
-    const Immutable stuck(tape);
-    if (!stuck.isSet())
-        QSKIP("the immutable flag cannot be set here (needs root)");
-    RouteLibrary library({fixture.fareFolder(), disk.path() + u'/'});
+    const StuckList list(fixture);
+    if (!list.skipReason.isEmpty())
+        QSKIP(qPrintable(list.skipReason));
+    const QString& tape = list.tape;
+    RouteLibrary library(list.folders);
     const QByteArray fares = RouteLibraryFixture::bytesOf(fixture.farePath(1));
     const RouteLibrary::Outcome outcome = library.renumber(1, 26);
     QCOMPARE(outcome.status, Status::Refused);
-    QCOMPARE(outcome.message,
-             QStringLiteral("移せませんでした(アクセスが許可されていません)。何も変更していません...") +
-                 fileLine(tape));
+    QCOMPARE(
+        outcome.message,
+        QStringLiteral("移せませんでした(アクセスが許可されていません)。何も変更していません...") +
+            fileLine(tape));
     QCOMPARE(RouteLibraryFixture::bytesOf(fixture.farePath(1)), fares);
     QVERIFY(QFileInfo::exists(tape));
     QVERIFY(!library.occupied(26));
@@ -416,20 +454,18 @@ void TestRouteLibrary::removeHalfTrashedIsTakenBack() {
 
 void TestRouteLibrary::removeHalfDeletedIsUndone() {
     RouteLibraryFixture fixture;
-    SaveTargets::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP(qPrintable(disk.whyNot()));
-    const QString tape = disk.filePath(QStringLiteral("1tp.csv"));
-    RouteLibraryFixture::put(tape, RouteLibraryFixture::tapeBytes(1));
-    const Immutable stuck(tape);
-    if (!stuck.isSet())
-        QSKIP("the immutable flag cannot be set here (needs root)");
-    RouteLibrary library({fixture.fareFolder(), disk.path() + u'/'});
+    const StuckList list(fixture);
+    if (!list.skipReason.isEmpty())
+        QSKIP(qPrintable(list.skipReason));
+    const QString& tape = list.tape;
+    RouteLibrary library(list.folders);
+    const QByteArray fares = RouteLibraryFixture::bytesOf(fixture.farePath(1));
     const RouteLibrary::Outcome outcome = library.remove(1, RouteLibrary::Removal::Permanently);
     QCOMPARE(outcome.status, Status::Refused);
-    QCOMPARE(outcome.message,
-             QStringLiteral("移せませんでした(アクセスが許可されていません)。何も変更していません...") +
-                 fileLine(tape));
+    QCOMPARE(
+        outcome.message,
+        QStringLiteral("移せませんでした(アクセスが許可されていません)。何も変更していません...") +
+            fileLine(tape));
     QVERIFY(QFileInfo::exists(fixture.farePath(1)));
     QVERIFY(QFileInfo::exists(tape));
     QCOMPARE(QDir(fixture.fareFolder()).entryList({QStringLiteral("*removing*")}, QDir::Files),

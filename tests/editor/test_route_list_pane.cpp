@@ -83,12 +83,16 @@ void TestRouteListPane::listShowsEveryRoute_data() {
     QTest::newRow("no list") << 2 << QStringList{"2", "2", "北口", "南口", "なし", "正常"};
     QTest::newRow("cut short")
         << 3
-        << QStringList{"3", "", "", "", "なし",
+        << QStringList{"3",
+                       "",
+                       "",
+                       "",
+                       "なし",
                        "指定した系統のデータが途中で切れています(データの数は2ですが、2件目が"
                        "不完全です)..."};
     QTest::newRow("list only") << 5
-                               << QStringList{"5", "", "", "", "あり",
-                                              "指定した系統のデータがありません..."};
+                               << QStringList{"5", "",     "",
+                                              "",  "あり", "指定した系統のデータがありません..."};
 }
 
 void TestRouteListPane::listShowsEveryRoute() {
@@ -170,8 +174,8 @@ void TestRouteListPane::newRouteTakesTheNumberAsked() {
     run.pane.newAction()->trigger();
     QCOMPARE(run.labels, QStringList{"新しい系統の番号: [7]"});
     QCOMPARE(run.messages.shown().size(), 0);
-    QCOMPARE(run.row(7), (QStringList{"7", "1", "", "", "なし",
-                                      "指定した区間はデータの数よりも多いです..."}));
+    QCOMPARE(run.row(7),
+             (QStringList{"7", "1", "", "", "なし", "指定した区間はデータの数よりも多いです..."}));
     QCOMPARE(run.pane.currentRoute(), std::optional(7));
     QCOMPARE(opened.count(), 1);
     // Cancelled: nothing.
@@ -255,8 +259,9 @@ void TestRouteListPane::deleteWithoutTrashAsks() {
     run.pane.deleteAction()->trigger();
     QCOMPARE(run.messages.shown().size(), 1);
     const Message& asked = run.messages.shown().first();
-    QCOMPARE(asked.text, QStringLiteral("系統2のファイルをごみ箱に移せません。完全に削除しますか?") +
-                             fileLine(run.fixture.farePath(2)));
+    QCOMPARE(asked.text,
+             QStringLiteral("系統2のファイルをごみ箱に移せません。完全に削除しますか?") +
+                 fileLine(run.fixture.farePath(2)));
     QCOMPARE(asked.buttons, MsgButtons::YesNo);
     QCOMPARE(QFileInfo::exists(run.fixture.farePath(2)), !deleted);
     QCOMPARE(run.row(2).isEmpty(), deleted);
