@@ -5,6 +5,7 @@
 #include "RouteLibrary.h"
 #include "RouteLibraryAsk.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QFutureWatcher>
@@ -41,7 +42,8 @@ QString cannotReadText(const QString& path, const QString& reason) {
     return QStringLiteral("%1: 読み込めません: %2").arg(path, reason);
 }
 
-std::shared_ptr<GtfsImportDialog::Reading> readFeed(const QString& path) {
+std::shared_ptr<GtfsImportDialog::Reading> readFeed(const QString& path,
+                                                    GtfsImport::TicketRule tickets) {
     auto reading = std::make_shared<GtfsImportDialog::Reading>();
     QString problem;
     const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(path, problem);
@@ -49,7 +51,7 @@ std::shared_ptr<GtfsImportDialog::Reading> readFeed(const QString& path) {
         reading->problem = cannotReadText(path, problem);
         return reading;
     }
-    reading->listing = GtfsImport::list(*feed);
+    reading->listing = GtfsImport::list(*feed, tickets);
     if (!reading->listing.unreadable.isEmpty())
         reading->problem = cannotReadText(path, reading->listing.unreadable);
     return reading;
@@ -119,7 +121,18 @@ void GtfsImportDialog::buildLayout() {
 
     numberBox_ = new QSpinBox(this);
     numberBox_->setRange(0, RouteLibrary::MaxRouteNumber);
+    ticketRule_ = new QComboBox(this);
+    ticketRule_->addItem(
+        QStringLiteral("自動(乗車停留所40まで停留所ごと、それより多いと運賃区間ごと)"),
+        int(GtfsImport::TicketRule::Automatic));
+    ticketRule_->addItem(QStringLiteral("停留所ごと"), int(GtfsImport::TicketRule::ByStop));
+    ticketRule_->addItem(QStringLiteral("運賃区間ごと"), int(GtfsImport::TicketRule::BySection));
+    connect(ticketRule_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!feedPath_->text().isEmpty())
+            openFeed(feedPath_->text());
+    });
     auto* numberRow = new QFormLayout;
+    numberRow->addRow(QStringLiteral("整理券:"), ticketRule_);
     numberRow->addRow(QStringLiteral("取り込む系統番号:"), numberBox_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -153,6 +166,10 @@ void GtfsImportDialog::chooseZip() {
         openFeed(file);
 }
 
+void GtfsImportDialog::setTicketRule(GtfsImport::TicketRule rule) {
+    ticketRule_->setCurrentIndex(ticketRule_->findData(int(rule)));
+}
+
 void GtfsImportDialog::setListing(bool listing) {
     listing_ = listing;
     busy_->setVisible(listing);
@@ -180,7 +197,8 @@ void GtfsImportDialog::openFeed(const QString& path) {
                 if (generation == generation_)
                     showListing(*watcher->result());
             });
-    watcher->setFuture(QtConcurrent::run(readFeed, path));
+    const auto tickets = GtfsImport::TicketRule(ticketRule_->currentData().toInt());
+    watcher->setFuture(QtConcurrent::run(readFeed, path, tickets));
 }
 
 void GtfsImportDialog::showListing(const Reading& reading) {

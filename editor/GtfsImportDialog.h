@@ -9,6 +9,7 @@
 
 class Companion;
 class MessageService;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,6 +35,8 @@ public:
 
     // Starts reading the feed at `path`; listed() follows when it has been read.
     void openFeed(const QString& path);
+    // How tickets are numbered, as `hy3tool gtfs --tickets`: the feed is read again.
+    void setTicketRule(GtfsImport::TicketRule rule);
     bool isListing() const { return listing_; }
 
     QLineEdit* feedPath() const { return feedPath_; }
@@ -44,6 +47,7 @@ public:
     QProgressBar* busyIndicator() const { return busy_; }
     QSpinBox* numberBox() const { return numberBox_; }
     QPushButton* importButton() const { return importButton_; }
+    QComboBox* ticketRuleBox() const { return ticketRule_; }
 
     // The import of the chosen route to the number in the box, asking before a file is
     // replaced; true when both files were written.
@@ -77,5 +81,6 @@ private:
     QPlainTextEdit* findingsText_ = nullptr;
     QProgressBar* busy_ = nullptr;
     QSpinBox* numberBox_ = nullptr;
+    QComboBox* ticketRule_ = nullptr;
     QPushButton* importButton_ = nullptr;
 };

@@ -230,7 +230,7 @@ void RouteListPane::duplicateRoute() {
 
 void RouteListPane::renumberRoute() {
     const std::optional<int> from = currentRoute();
-    if (!from)
+    if (!from || (release_ && !release_(*from)))
         return;
     const std::optional<int> to =
         askNumber_(this, QStringLiteral("系統%1の新しい番号:").arg(*from), *from);
@@ -243,7 +243,8 @@ void RouteListPane::renumberRoute() {
 
 void RouteListPane::deleteRoute() {
     const std::optional<int> number = currentRoute();
-    if (!number || !RouteLibraryAsk::run(messages_, this, caption(), [&](bool allowed) {
+    if (!number || (release_ && !release_(*number)) ||
+        !RouteLibraryAsk::run(messages_, this, caption(), [&](bool allowed) {
             return library_.remove(*number, allowed ? RouteLibrary::Removal::Permanently
                                                     : RouteLibrary::Removal::ToTrash);
         }))

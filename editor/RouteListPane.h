@@ -29,6 +29,10 @@ public:
     using NumberQuestion =
         std::function<std::optional<int>(QWidget* owner, const QString& label, int suggested)>;
 
+    // Asked before a route's files are moved to another number or deleted: false keeps them
+    // (the editor holds changes of that route the user did not give up).
+    using RouteRelease = std::function<bool(int route)>;
+
     RouteListPane(MessageService& messages, Companion& companion, QWidget* parent = nullptr);
 
     // The options' fare data and announcement folders; the list is read again at once.
@@ -36,6 +40,7 @@ public:
     RouteLibrary& library() { return library_; }
     // Replaces the number dialog (QInputDialog) for scripted use.
     void setNumberQuestion(NumberQuestion question) { askNumber_ = std::move(question); }
+    void setRouteRelease(RouteRelease release) { release_ = std::move(release); }
 
     QTableView* view() const { return view_; }
     QStandardItemModel* model() const { return model_; }
@@ -83,6 +88,7 @@ private:
     Companion& companion_;
     RouteLibrary library_;
     NumberQuestion askNumber_;
+    RouteRelease release_;
     QTableView* view_ = nullptr;
     QStandardItemModel* model_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;

@@ -73,19 +73,29 @@ private slots:
 
 void TestGtfsImportDialog::listsAsTheToolLists_data() {
     QTest::addColumn<QString>("feed");
-    QTest::newRow("sample") << SampleFeed;
-    QTest::newRow("missing") << QStringLiteral("/nonexistent/feed.zip");
+    QTest::addColumn<QString>("tickets"); // as `--tickets` takes it; empty: automatic
+    QTest::newRow("sample") << SampleFeed << QString();
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/feed.zip") << QString();
     for (const char* real : {"chiibus.zip", "gifu.zip", "towada.zip"})
-        QTest::newRow(real) << RealFeeds + u'/' + QString::fromLatin1(real);
+        QTest::newRow(real) << RealFeeds + u'/' + QString::fromLatin1(real) << QString();
+    QTest::newRow("towada by stop") << RealFeeds + QStringLiteral("/towada.zip") << "stop";
+    QTest::newRow("sample by section") << SampleFeed << "section";
 }
 
 void TestGtfsImportDialog::listsAsTheToolLists() {
     QFETCH(QString, feed);
+    QFETCH(QString, tickets);
     if (feed.startsWith(RealFeeds) && !QFileInfo::exists(feed))
         QSKIP("the real feeds are not here");
     DialogRun run;
+    QStringList arguments{"gtfs", feed, "--list"};
+    if (!tickets.isEmpty()) {
+        arguments << "--tickets" << tickets;
+        run.dialog.setTicketRule(tickets == u"stop" ? GtfsImport::TicketRule::ByStop
+                                                    : GtfsImport::TicketRule::BySection);
+    }
     QVERIFY(run.list(feed));
-    const ToolRun tool = runTool(Hy3Tool, {"gtfs", feed, "--list"});
+    const ToolRun tool = runTool(Hy3Tool, arguments);
     QCOMPARE(run.listedLines(), lines(tool.outText()));
     QCOMPARE(lines(run.dialog.findingsText()->toPlainText()), lines(tool.err));
     QVERIFY(!run.dialog.isListing());

@@ -74,6 +74,7 @@ private slots:
     void deleteWithoutTrashAsks_data();
     void deleteWithoutTrashAsks();
     void deleteRefusesAPipe();
+    void heldRouteIsNeitherMovedNorDeleted();
 };
 
 void TestRouteListPane::listShowsEveryRoute_data() {
@@ -285,6 +286,24 @@ void TestRouteListPane::deleteRefusesAPipe() {
     QCOMPARE(refused.icon, MsgIcon::Exclamation);
     QCOMPARE(refused.buttons, MsgButtons::Ok);
     QCOMPARE(SpecialPaths::kindOf(run.fixture.farePath(4)), before);
+}
+
+void TestRouteListPane::heldRouteIsNeitherMovedNorDeleted() {
+    PaneRun run;
+    QList<int> asked;
+    run.pane.setRouteRelease([&asked](int route) {
+        asked << route;
+        return false;
+    });
+    run.pane.selectRoute(1);
+    run.numbers << 31;
+    run.pane.renumberAction()->trigger();
+    run.pane.deleteAction()->trigger();
+    QCOMPARE(asked, (QList<int>{1, 1}));
+    QCOMPARE(run.labels, QStringList());
+    QCOMPARE(run.messages.shown().size(), 0);
+    QVERIFY(QFileInfo::exists(run.fixture.farePath(1)));
+    QVERIFY(!run.pane.library().occupied(31));
 }
 
 QTEST_MAIN(TestRouteListPane)
