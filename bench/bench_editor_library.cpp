@@ -2,6 +2,11 @@
 // state of each, and whether its announcement list is there) against reading every file whole
 // and parsing it with Hy3File::parse, which is what a list that decoded every record would pay.
 // Routes of 40 stops and of the most a route holds (301).
+//
+// Measured on the 15-core development machine (medians of 3): the scan of 1000 routes takes
+// 22.6 ms at 40 stops (parsing them: 18.2 ms; the scan also lists both folders and looks for
+// each list) and 35.8 ms at 301 stops (parsing them: 58.2 ms): what it reads grows with the
+// records, what it decodes does not.
 #include "Cp932.h"
 #include "Hy3File.h"
 #include "RegularFile.h"
