@@ -109,15 +109,17 @@ void GtfsImportDialog::buildLayout() {
     connect(routeList_, &QListWidget::currentRowChanged, this, &GtfsImportDialog::showRoute);
     preview_ = new QTableWidget(this);
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    preview_->verticalHeader()->setDefaultSectionSize(preview_->fontMetrics().height() + 6);
     chosenText_ = new QLabel(this);
     chosenText_->setWordWrap(true);
     findingsText_ = new QPlainTextEdit(this);
     findingsText_->setReadOnly(true);
-    findingsText_->setMaximumHeight(90);
+    findingsText_->setMaximumHeight(64);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(routeList_);
     splitter->addWidget(preview_);
+    splitter->setSizes({140, 300}); // the preview gets most of the height
 
     numberBox_ = new QSpinBox(this);
     numberBox_->setRange(0, RouteLibrary::MaxRouteNumber);
