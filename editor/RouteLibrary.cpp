@@ -76,7 +76,10 @@ Outcome notAFile(const QString& path) {
                    fileLines({path}));
 }
 
-Outcome cannotRead(const QString& path, const QString& reason) {
+Outcome cannotRead(const QString& path, const RegularFile::Read& read) {
+    const QString reason = read.tooLarge
+                               ? QStringLiteral("%1バイトを超えています").arg(MaxCopiedBytes)
+                               : RegularFile::errorText(read.opened.error);
     return refused(QStringLiteral("読み込めませんでした(%1)。何も変更していません...").arg(reason) +
                    fileLines({path}));
 }
@@ -388,7 +391,7 @@ Outcome RouteLibrary::duplicate(int from, int to, Overwrite overwrite) {
     for (const QString& path : present) {
         const RegularFile::Read read = RegularFile::readAll(path, MaxCopiedBytes);
         if (!read.bytes)
-            return cannotRead(path, RegularFile::errorText(read.opened.error));
+            return cannotRead(path, read);
         const bool isFare = path == source.fareFile;
         const QString target = isFare                        ? fareFilePath(to)
                                : nameTaken(tapeFilePath(to)) ? tapeFilePath(to)
@@ -413,7 +416,7 @@ Outcome RouteLibrary::writeTargets(int number, const std::vector<Target>& target
             continue;
         const RegularFile::Read read = RegularFile::readAll(target.path, MaxCopiedBytes);
         if (!read.bytes)
-            return cannotRead(target.path, RegularFile::errorText(read.opened.error));
+            return cannotRead(target.path, read);
         before.back() = read.bytes;
     }
     // Every file whole on the disk before any is renamed into place.

@@ -290,6 +290,11 @@ void TestRouteLibrary::duplicateAsksAndRefuses_data() {
     QTest::newRow("onto itself") << 1 << 1 << int(Status::Refused)
                                  << QStringLiteral("系統1と同じ番号です...\r\n"
                                                    "  解決法：別の系統番号を指定して下さい.");
+    QTest::newRow("too large to copy")
+        << 9 << 42 << int(Status::Refused)
+        << QStringLiteral(
+               "読み込めませんでした(67108864バイトを超えています)。何も変更していません...") +
+               QStringLiteral("\r\n  ファイル：FARE/9.hy3");
     QTest::newRow("past five digits")
         << 1 << 100000 << int(Status::Refused)
         << QStringLiteral("系統番号は0から99999までの数字で指定して下さい...");
@@ -303,6 +308,13 @@ void TestRouteLibrary::duplicateAsksAndRefuses() {
     RouteLibrary library(fixture.folders());
     if (message == u"ask 1")
         message = overwriteQuestion(1, {fixture.farePath(1)});
+    message.replace(QStringLiteral("FARE/"), fixture.fareFolder());
+    // A fare data file of two stops and 64 MiB of whatever after them (sparse: no disk used).
+    QFile large(fixture.farePath(9));
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    large.write(Hy3File::write(RouteLibraryFixture::stops({"甲", "乙"})));
+    QVERIFY(large.resize((qint64(64) << 20) + 1));
+    large.close();
     const QByteArray target = RouteLibraryFixture::bytesOf(fixture.farePath(1));
     const RouteLibrary::Outcome outcome = library.duplicate(from, to);
     QTEST(int(outcome.status), "status");
