@@ -343,12 +343,13 @@ std::optional<Outcome> RouteLibrary::refuseSource(const Route& route, QStringLis
     return std::nullopt;
 }
 
-std::optional<Outcome> RouteLibrary::refuseNumbers(int from, int to) const {
-    if (!validNumber(from) || !validNumber(to))
+std::optional<Outcome> RouteLibrary::refuseFromTo(const Route& source, int to,
+                                                  QStringList& present) const {
+    if (!validNumber(source.number) || !validNumber(to))
         return badNumber();
-    if (from == to)
-        return sameNumber(from);
-    return std::nullopt;
+    if (source.number == to)
+        return sameNumber(to);
+    return refuseSource(source, present);
 }
 
 std::optional<Outcome> RouteLibrary::checkTargets(int number, const QStringList& paths,
@@ -381,11 +382,9 @@ Outcome RouteLibrary::write(int number, const QByteArray& fareBytes, const QByte
 }
 
 Outcome RouteLibrary::duplicate(int from, int to, Overwrite overwrite) {
-    if (const std::optional<Outcome> refusal = refuseNumbers(from, to))
-        return *refusal;
     const Route source = files(from);
     QStringList present;
-    if (const std::optional<Outcome> refusal = refuseSource(source, present))
+    if (const std::optional<Outcome> refusal = refuseFromTo(source, to, present))
         return *refusal;
     std::vector<Target> targets;
     for (const QString& path : present) {
@@ -445,11 +444,9 @@ Outcome RouteLibrary::writeTargets(int number, const std::vector<Target>& target
 }
 
 Outcome RouteLibrary::renumber(int from, int to, Overwrite overwrite) {
-    if (const std::optional<Outcome> refusal = refuseNumbers(from, to))
-        return *refusal;
     const Route source = files(from);
     QStringList present;
-    if (const std::optional<Outcome> refusal = refuseSource(source, present))
+    if (const std::optional<Outcome> refusal = refuseFromTo(source, to, present))
         return *refusal;
     QStringList replaced;
     std::vector<std::pair<QString, QString>> moves;

@@ -101,7 +101,8 @@ private:
     // The route's names only, nothing read; without `mayHaveTape` its list is not looked for.
     Route files(int number, bool mayHaveTape = true) const;
     Route describe(int number, bool mayHaveTape) const;
-    std::optional<Outcome> refuseNumbers(int from, int to) const;
+    // refuseSource() of a route to be copied or moved to `to`, after the numbers are checked.
+    std::optional<Outcome> refuseFromTo(const Route& source, int to, QStringList& present) const;
     std::optional<Outcome> checkTargets(int number, const QStringList& paths,
                                         Overwrite overwrite) const;
     Outcome writeTargets(int number, const std::vector<Target>& targets, Overwrite overwrite) const;

@@ -117,12 +117,12 @@ private slots:
     void duplicateOntoAFullDiskLeavesNothing();
     void renumberMovesBothFiles();
     void renumberOverAnotherRouteReplacesIt();
-    void renumberHalfDoneIsUndone();
+    void halfDoneMoveIsUndone_data();
+    void halfDoneMoveIsUndone();
     void removeMovesBothToTheTrash_data();
     void removeMovesBothToTheTrash();
     void removeWithoutTrashAsksThenDeletes();
     void removeHalfTrashedIsTakenBack();
-    void removeHalfDeletedIsUndone();
     void writeWritesBothOrAsks();
     void firstFreeNumberSkipsEveryName();
 };
@@ -371,23 +371,33 @@ void TestRouteLibrary::renumberOverAnotherRouteReplacesIt() {
              QStringList());
 }
 
-void TestRouteLibrary::renumberHalfDoneIsUndone() {
+void TestRouteLibrary::halfDoneMoveIsUndone_data() {
+    QTest::addColumn<bool>("renumber"); // else deleted for good
+    QTest::newRow("renumber") << true;
+    QTest::newRow("delete") << false;
+}
+
+void TestRouteLibrary::halfDoneMoveIsUndone() {
+    QFETCH(bool, renumber);
     RouteLibraryFixture fixture;
     const StuckList list(fixture);
     if (!list.skipReason.isEmpty())
         QSKIP(qPrintable(list.skipReason));
-    const QString& tape = list.tape;
     RouteLibrary library(list.folders);
     const QByteArray fares = RouteLibraryFixture::bytesOf(fixture.farePath(1));
-    const RouteLibrary::Outcome outcome = library.renumber(1, 26);
+    // The fare data file moves first; the list cannot, and the fare data file goes back.
+    const RouteLibrary::Outcome outcome =
+        renumber ? library.renumber(1, 26) : library.remove(1, RouteLibrary::Removal::Permanently);
     QCOMPARE(outcome.status, Status::Refused);
     QCOMPARE(
         outcome.message,
         QStringLiteral("移せませんでした(アクセスが許可されていません)。何も変更していません...") +
-            fileLine(tape));
+            fileLine(list.tape));
     QCOMPARE(RouteLibraryFixture::bytesOf(fixture.farePath(1)), fares);
-    QVERIFY(QFileInfo::exists(tape));
+    QVERIFY(QFileInfo::exists(list.tape));
     QVERIFY(!library.occupied(26));
+    QCOMPARE(QDir(fixture.fareFolder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"012.hy3", "1.hy3", "2.hy3", "3.hy3", "6.hy3", "7.HY3", "abc.hy3"}));
 }
 
 void TestRouteLibrary::removeMovesBothToTheTrash_data() {
@@ -462,26 +472,6 @@ void TestRouteLibrary::removeHalfTrashedIsTakenBack() {
     QCOMPARE(RouteLibraryFixture::bytesOf(fixture.farePath(1)), fares);
     QVERIFY(!QFileInfo::exists(trashFolder + QStringLiteral("/1.hy3")));
     QVERIFY(!QFileInfo::exists(fixture.root() + QStringLiteral("/Trash/info/1.hy3.trashinfo")));
-}
-
-void TestRouteLibrary::removeHalfDeletedIsUndone() {
-    RouteLibraryFixture fixture;
-    const StuckList list(fixture);
-    if (!list.skipReason.isEmpty())
-        QSKIP(qPrintable(list.skipReason));
-    const QString& tape = list.tape;
-    RouteLibrary library(list.folders);
-    const QByteArray fares = RouteLibraryFixture::bytesOf(fixture.farePath(1));
-    const RouteLibrary::Outcome outcome = library.remove(1, RouteLibrary::Removal::Permanently);
-    QCOMPARE(outcome.status, Status::Refused);
-    QCOMPARE(
-        outcome.message,
-        QStringLiteral("移せませんでした(アクセスが許可されていません)。何も変更していません...") +
-            fileLine(tape));
-    QVERIFY(QFileInfo::exists(fixture.farePath(1)));
-    QVERIFY(QFileInfo::exists(tape));
-    QCOMPARE(QDir(fixture.fareFolder()).entryList({QStringLiteral("*removing*")}, QDir::Files),
-             QStringList());
 }
 
 void TestRouteLibrary::writeWritesBothOrAsks() {
