@@ -1,3 +1,5 @@
+#include "DataIo.h"
+#include "RecordingMessageService.h"
 #include "RouteLibrary.h"
 #include "RouteLibraryFixture.h"
 #include "SaveTargets.h"
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -15,6 +18,8 @@
 #include <unistd.h>
 
 using Status = RouteLibrary::Outcome::Status;
+using Operation = std::function<RouteLibrary::Outcome(RouteLibrary&)>;
+Q_DECLARE_METATYPE(Operation)
 using Overwrite = RouteLibrary::Overwrite;
 
 namespace {
@@ -107,8 +112,8 @@ private slots:
     void scanListsEveryRoute_data();
     void scanListsEveryRoute();
     void scanReadsOnlyTheRoutesNames();
-    void pipeIsNeverOpenedNorTouched_data();
-    void pipeIsNeverOpenedNorTouched();
+    void specialNameIsNeverOpenedNorTouched_data();
+    void specialNameIsNeverOpenedNorTouched();
     void createMakesARouteOfOneStop();
     void createAsksBeforeReplacing();
     void duplicateCopiesBothFiles();
@@ -179,61 +184,59 @@ void TestRouteLibrary::scanReadsOnlyTheRoutesNames() {
     QCOMPARE(library.route(5).tapeFile, fixture.tapePath(QStringLiteral("5TP.CSV")));
 }
 
-void TestRouteLibrary::pipeIsNeverOpenedNorTouched_data() {
-    QTest::addColumn<int>("operation");
-    QTest::newRow("duplicate from it") << 0;
-    QTest::newRow("renumber it") << 1;
-    QTest::newRow("remove it") << 2;
-    QTest::newRow("create over it") << 3;
-    QTest::newRow("duplicate onto it") << 4;
-    QTest::newRow("renumber onto it") << 5;
-    QTest::newRow("write over it") << 6;
+void TestRouteLibrary::specialNameIsNeverOpenedNorTouched_data() {
+    QTest::addColumn<SpecialPaths::Kind>("kind");
+    QTest::addColumn<Operation>("operation");
+    const std::pair<const char*, Operation> operations[] = {
+        {"duplicate from it",
+         [](RouteLibrary& l) { return l.duplicate(4, 20, Overwrite::Allowed); }},
+        {"renumber it", [](RouteLibrary& l) { return l.renumber(4, 20, Overwrite::Allowed); }},
+        {"remove it",
+         [](RouteLibrary& l) { return l.remove(4, RouteLibrary::Removal::Permanently); }},
+        {"trash it", [](RouteLibrary& l) { return l.remove(4); }},
+        {"create over it", [](RouteLibrary& l) { return l.create(4, Overwrite::Allowed); }},
+        {"duplicate onto it",
+         [](RouteLibrary& l) { return l.duplicate(1, 4, Overwrite::Allowed); }},
+        {"renumber onto it", [](RouteLibrary& l) { return l.renumber(2, 4, Overwrite::Allowed); }},
+        {"write over it", [](RouteLibrary& l) { return l.write(4, "x", "y", Overwrite::Allowed); }},
+    };
+    for (const SpecialPaths::Row& row : SpecialPaths::rows(SpecialPaths::Use::Write))
+        for (const auto& [name, operation] : operations)
+            QTest::addRow("%s: %s", row.name, name) << row.kind << operation;
 }
 
-void TestRouteLibrary::pipeIsNeverOpenedNorTouched() {
-    QFETCH(int, operation);
+void TestRouteLibrary::specialNameIsNeverOpenedNorTouched() {
+    QFETCH(SpecialPaths::Kind, kind);
+    QFETCH(Operation, operation);
     RouteLibraryFixture fixture;
-    if (!fixture.pipeMade())
-        QSKIP("no named pipe here");
-    const QString pipe = fixture.farePath(4);
-    const QString before = SpecialPaths::kindOf(pipe);
+    const QString special = fixture.farePath(4);
+    QFile::remove(special);
+    if (const SpecialPaths::Made made = SpecialPaths::make(kind, special); made.name.isEmpty())
+        QSKIP(qPrintable(made.whyNot));
+    const QString before = SpecialPaths::kindOf(special);
     RouteLibrary library(fixture.folders());
+    library.setTrashCan([](const QString&) -> std::optional<QString> { std::abort(); });
     RouteLibrary::Route listed;
     RouteLibrary::Outcome outcome;
     QVERIFY(SpecialPaths::returnsAtOnce(
         [&] {
             listed = library.route(4);
-            switch (operation) {
-            case 0:
-                outcome = library.duplicate(4, 20, Overwrite::Allowed);
-                break;
-            case 1:
-                outcome = library.renumber(4, 20, Overwrite::Allowed);
-                break;
-            case 2:
-                outcome = library.remove(4, RouteLibrary::Removal::Permanently);
-                break;
-            case 3:
-                outcome = library.create(4, Overwrite::Allowed);
-                break;
-            case 4:
-                outcome = library.duplicate(1, 4, Overwrite::Allowed);
-                break;
-            case 5:
-                outcome = library.renumber(2, 4, Overwrite::Allowed);
-                break;
-            default:
-                outcome = library.write(4, "x", "y", Overwrite::Allowed);
-                break;
-            }
+            outcome = operation(library);
         },
-        pipe));
-    QCOMPARE(listed.finding,
-             QStringLiteral("指定した系統のデータがファイルではありません(パイプや装置です)...") +
-                 fileLine(pipe));
+        kind == SpecialPaths::Kind::Pipe ? special : QString()));
+    // The route set's own words for that name, whatever it is.
+    DataIo data;
+    RecordingMessageService routeSet;
+    QVERIFY(!data.LoadHy3(special, 1, routeSet, nullptr));
+    QCOMPARE(listed.finding, routeSet.shown().value(0).text);
+    if (kind == SpecialPaths::Kind::Pipe)
+        QCOMPARE(
+            listed.finding,
+            QStringLiteral("指定した系統のデータがファイルではありません(パイプや装置です)...") +
+                fileLine(special));
     QCOMPARE(outcome.status, Status::Refused);
-    QCOMPARE(outcome.message, notAFileText(pipe));
-    QCOMPARE(SpecialPaths::kindOf(pipe), before);
+    QCOMPARE(outcome.message, notAFileText(special));
+    QCOMPARE(SpecialPaths::kindOf(special), before);
     QVERIFY(!library.occupied(20));
     QCOMPARE(RouteLibraryFixture::bytesOf(fixture.tapePath(QStringLiteral("4tp.csv"))),
              RouteLibraryFixture::tapeBytes(4));
