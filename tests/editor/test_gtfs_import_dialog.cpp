@@ -64,6 +64,7 @@ private slots:
     void listsAsTheToolLists_data();
     void listsAsTheToolLists();
     void previewShowsStopsAndFares();
+    void numberWithoutAShortNumberIsTheFirstFree();
     void importWritesWhatTheToolWrites();
     void importAsksBeforeReplacing_data();
     void importAsksBeforeReplacing();
@@ -118,6 +119,17 @@ void TestGtfsImportDialog::previewShowsStopsAndFares() {
     QVERIFY(!(preview->item(3, 2)->flags() & Qt::ItemIsEditable));
     QCOMPARE(run.dialog.numberBox()->value(), 12);
     QVERIFY(run.dialog.chosenText()->text().contains(QStringLiteral("R12")));
+}
+
+void TestGtfsImportDialog::numberWithoutAShortNumberIsTheFirstFree() {
+    const QString feed = RealFeeds + QStringLiteral("/chiibus.zip"); // names like "赤坂"
+    if (!QFileInfo::exists(feed))
+        QSKIP("the real feeds are not here");
+    DialogRun run;
+    QVERIFY(run.library.create(1).done());
+    QVERIFY(run.list(feed));
+    QVERIFY(run.dialog.routeList()->item(0)->text().startsWith(QStringLiteral("番号なし: ")));
+    QCOMPARE(run.dialog.numberBox()->value(), 2);
 }
 
 void TestGtfsImportDialog::importWritesWhatTheToolWrites() {
