@@ -1133,6 +1133,11 @@ std::optional<QString> routeNumber(const QString& text) {
     return QString::number(text.toInt());
 }
 
+RouteFiles routeFiles(const Result& result, const QString& routeNumber) {
+    return {routeNumber + QStringLiteral(".hy3"), routeNumber + QStringLiteral("tp.csv"),
+            Hy3File::write(result.records), result.tape};
+}
+
 namespace {
 
 QString faresText(const ListedRoute& route) {

@@ -42,6 +42,14 @@ constexpr int DistanceColumn = 42;
 
 Result import(const GtfsFeed& feed, const Request& request);
 
+// The two files of an imported route, named and filled as the route set finds them: "N.hy3" and
+// "Ntp.csv" for route number N. The fare-data tool and the route editor both write these.
+struct RouteFiles {
+    QString fareName, tapeName;
+    QByteArray fareBytes, tapeBytes;
+};
+RouteFiles routeFiles(const Result& result, const QString& routeNumber);
+
 // One route of a feed in one direction, and its trip with the most stops made into a route.
 struct ListedRoute {
     QString routeId, shortName, longName;

@@ -330,9 +330,10 @@ int gtfs(const GtfsArguments& args) {
                               .arg(result.routeShortName));
         return Trouble;
     }
-    const QString fares = QDir(args.outFolder).filePath(*number + QStringLiteral(".hy3"));
-    const QString tape = QDir(args.outFolder).filePath(*number + QStringLiteral("tp.csv"));
-    if (!saveWhole(fares, Hy3File::write(result.records)) || !saveWhole(tape, result.tape))
+    const GtfsImport::RouteFiles files = GtfsImport::routeFiles(result, *number);
+    const QString fares = QDir(args.outFolder).filePath(files.fareName);
+    const QString tape = QDir(args.outFolder).filePath(files.tapeName);
+    if (!saveWhole(fares, files.fareBytes) || !saveWhole(tape, files.tapeBytes))
         return Trouble;
     for (const QString& line : result.report)
         printLine(stdout, line);
