@@ -232,7 +232,10 @@ private:
     ListedRoute listGroup(const Group& group, FeedFindings& all, QSet<QString>& seen) {
         const QString& id = routeIds_[size_t(group.routeIndex)];
         const Route route = routes_.value(id);
-        ListedRoute entry{id, route.shortName, route.longName};
+        ListedRoute entry;
+        entry.routeId = id;
+        entry.shortName = route.shortName;
+        entry.longName = route.longName;
         if (group.direction >= 0)
             entry.direction = group.direction;
         entry.trips = int(group.trips.size());
