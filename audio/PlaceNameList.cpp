@@ -174,7 +174,13 @@ QString PlaceNameList::apply(const QString& text, RunTest changedByRules) const 
         }
         const QStringView run = QStringView(text).sliced(at, end - at);
         const bool afterDigit = at > 0 && text[at - 1].isDigit();
-        out += run.size() < 2 || afterDigit ? run.toString() : readingOfRun(run, changedByRules);
+        QString read =
+            run.size() < 2 || afterDigit ? run.toString() : readingOfRun(run, changedByRules);
+        // The kana after the run is the name's own (通り for 通): the reading holds it already.
+        if (end < text.size() && isHiragana(text[end]) &&
+            read.endsWith(katakanaOf(QStringView(text).sliced(end, 1))))
+            read = run.toString();
+        out += read;
         at = end;
     }
     return out;

@@ -60,7 +60,8 @@ PlaceNameList madeUpPlaceList(const QTemporaryDir& dir) {
                                    "のへじ /野辺地/\n"
                                    "ぎ /岐/\n"
                                    "あいs /逢/\n"
-                                   "ちょうめ /丁目/\n"_qs,
+                                   "ちょうめ /丁目/\n"
+                                   "ほんどおり /本通/\n"_qs,
                                    "EUC-JP");
     const QString stations =
         skkFile(dir, u"SKK-JISYO.station"_qs, u"みわ /三輪/\nおかちまち /御徒町/\n"_qs, "EUC-JP");
@@ -201,6 +202,8 @@ void TestSpeechReadings::readsTheNamesOfAPlaceList_data() {
     same("one kanji", u"岐"_qs);
     same("okurigana", u"逢"_qs);
     same("after a digit", u"3丁目"_qs);
+    row("a name ending in its kana", u"本通"_qs, u"ホンドオリ"_qs);
+    same("the same name with its kana written", u"本通り"_qs);
     row("after a kanji numeral", u"二丁目"_qs, u"二丁目"_qs);
     row("the sentence's rules stay", u"このバスは、三輪行きです。"_qs,
         u"このバスは、ミワゆきです。"_qs);
