@@ -91,7 +91,9 @@ QString withoutKatakanaOrKanji(const QString& text) {
 
 void readAsPlaceLists(const QByteArray& bytes) {
     PlaceNameList list;
-    list.addPlaces(QStringDecoder("EUC-JP")(bytes));
+    QStringDecoder eucJp("EUC-JP");
+    const QString places = eucJp(bytes);
+    list.addPlaces(places);
     list.leaveCommonWords(QString::fromUtf8(bytes));
     const QString text = QString::fromUtf8(bytes);
     const QString read = list.apply(text, [](QStringView run) { return run.size() % 2 == 0; });
