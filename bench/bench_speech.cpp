@@ -59,6 +59,8 @@ void speakLatency(benchmark::State& state, bool ready) {
     OpenJTalkEngine engine(sound);
     if (!engine.available())
         return state.SkipWithError("Open JTalk is not installed");
+    // Read beside the start, long before the first text (BM_LoadPlaceNames times it).
+    PlaceNameList::installed();
     int n = 0;
     for (auto _ : state) {
         const QString text = Sentence + QStringLiteral("、その%1").arg(++n);
