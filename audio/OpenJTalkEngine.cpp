@@ -80,7 +80,8 @@ struct OpenJTalkEngine::Synthesis {
 OpenJTalkEngine::OpenJTalkEngine(SoundEngine& sound, OpenJTalkOptions options, SpeechVoice voice)
     : sound_(sound), options_(std::move(options)),
       voice_(SpeechVoiceRanges::clamped(std::move(voice))),
-      folder_(tempFolderOf(options_), AppIdentity::executableBaseName()) {}
+      folder_(tempFolderOf(options_), AppIdentity::executableBaseName()),
+      placeNamesRead_(std::async(std::launch::async, [] { PlaceNameList::installed(); })) {}
 
 OpenJTalkEngine::~OpenJTalkEngine() {
     // Every process of the engine, also one whose text was stopped and is not yet reaped.
@@ -231,8 +232,8 @@ OpenJTalkEngine::Synthesis& OpenJTalkEngine::synthesisOf(const QString& text) {
     synthesis->text = text;
     synthesis->key = key;
     synthesis->lastUse = ++useCounter_;
-    synthesis->parts =
-        SpeechText::parts(SpeechText::applyReadings(spokenPartOf(text), userReadings_));
+    synthesis->parts = SpeechText::parts(
+        SpeechText::applyReadings(spokenPartOf(text), userReadings_, PlaceNameList::installed()));
     synthesis->waves.resize(size_t(synthesis->parts.size()));
     synthesis->remaining = int(synthesis->parts.size());
     Synthesis& made = *kept_.emplace(key, std::move(synthesis)).first->second;

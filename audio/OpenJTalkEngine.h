@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,4 +113,7 @@ private:
     uint64_t fileCounter_ = 0;
     bool starting_ = false; // in startWaiting
     VoiceChooser voiceChooser_;
+    // The place lists, read beside the start so that the first text made ready does not wait
+    // for them; the engine waits for the read at its end.
+    std::future<void> placeNamesRead_;
 };

@@ -89,6 +89,11 @@ QString placeNames(QString text) {
     return text;
 }
 
+bool changedByRules(QStringView run) {
+    const QString text = run.toString();
+    return placeNames(text) != text;
+}
+
 QString replaceAll(QString text, Readings readings) {
     std::stable_sort(readings.begin(), readings.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
@@ -154,6 +159,8 @@ Readings builtInReadings() {
     return {
         // Each read wrongly by the dictionary as it is shipped (おふり, とままります, おりじょう…).
         {QStringLiteral("お降り"), QStringLiteral("おおり")},
+        // The 方 of おおりの方 would be read ほう.
+        {QStringLiteral("お降りの方"), QStringLiteral("おおりのかた")},
         {QStringLiteral("停ま"), QStringLiteral("とま")}, // 停まります, 停まってから
         {QStringLiteral("降り場"), QStringLiteral("おりば")},
         {QStringLiteral("前扉"), QStringLiteral("まえとびら")},
@@ -180,11 +187,13 @@ Readings readingsFile(const QString& path) {
     return readings;
 }
 
-QString applyReadings(const QString& text, const Readings& userReadings) {
+QString applyReadings(const QString& text, const Readings& userReadings,
+                      const PlaceNameList& places) {
     Readings all = userReadings; // the user's come first among equally long words
     const Readings builtIn = builtInReadings();
     all.insert(all.end(), builtIn.begin(), builtIn.end());
-    return placeNames(replaceAll(placeNameYuki(fullWidthKana(text)), all));
+    return placeNames(
+        places.apply(replaceAll(placeNameYuki(fullWidthKana(text)), all), changedByRules));
 }
 
 QString withinLength(const QString& text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlaceNameList.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +20,10 @@ Readings builtInReadings();
 // A user's readings file: code page 932, one "表記,よみ" per line, '#' starts a comment line.
 Readings readingsFile(const QString& path);
 
-QString applyReadings(const QString& text, const Readings& userReadings);
+// The text as the engine is given it: the user's readings and the built-in ones, longest first;
+// then the names of `places`; then the rules that read place names by their context.
+QString applyReadings(const QString& text, const Readings& userReadings,
+                      const PlaceNameList& places = PlaceNameList());
 
 // The most of one text that is spoken, in characters: about seven minutes of speech, far above
 // any announcement, and few enough lines that a text of any length is ready in seconds.

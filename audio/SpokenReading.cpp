@@ -69,8 +69,8 @@ struct Line {
 std::vector<Line> linesOf(const Engine& engine, const QStringList& texts) {
     std::vector<Line> lines;
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QString text =
-            SpeechText::applyReadings(SpeechText::withinLength(texts[i]), engine.userReadings);
+        const QString text = SpeechText::applyReadings(
+            SpeechText::withinLength(texts[i]), engine.userReadings, PlaceNameList::installed());
         for (const QString& part : SpeechText::parts(text))
             lines.push_back({i, part});
     }

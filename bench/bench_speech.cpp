@@ -1,10 +1,12 @@
 // From "送り" to the first frames of speech on the speech voice, with the real Open JTalk:
 // BM_SpeakLatencyReady speaks an entry that was synthesised ahead, BM_SpeakLatencyCold a text
-// never seen, against BM_OneSynthesis, one plain run of Open JTalk over the same text. The voice holds its first frames when the time stops; the null
-// clock mixes them at its next period (10 ms). Compare the two in one run. BM_CutLongEntry cuts
-// one 5-million-character sentence into Open JTalk's lines, BM_SpeakLongEntry times the call
-// that speaks such an entry (its first 3000 characters queued, the first lines started). Not a
-// CTest test.
+// never seen, against BM_OneSynthesis, one plain run of Open JTalk over the same text. The voice
+// holds its first frames when the time stops; the null clock mixes them at its next period (10 ms).
+// Compare the two in one run. BM_CutLongEntry cuts one 5-million-character sentence into Open
+// JTalk's lines, BM_SpeakLongEntry times the call that speaks such an entry (its first 3000
+// characters queued, the first lines started). BM_LoadPlaceNames reads Debian's place lists, as the
+// first text made ready does once; BM_ApplyReadings gives one announcement its readings with them.
+// Not a CTest test.
 #include "OpenJTalkEngine.h"
 #include "SoundEngine.h"
 #include "SpeechText.h"
@@ -57,6 +59,8 @@ void speakLatency(benchmark::State& state, bool ready) {
     OpenJTalkEngine engine(sound);
     if (!engine.available())
         return state.SkipWithError("Open JTalk is not installed");
+    // Read beside the start, long before the first text (BM_LoadPlaceNames times it).
+    PlaceNameList::installed();
     int n = 0;
     for (auto _ : state) {
         const QString text = Sentence + QStringLiteral("、その%1").arg(++n);
@@ -91,9 +95,9 @@ void BM_OneSynthesis(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         QProcess process;
-        process.start(options.program, {QStringLiteral("-x"), options.dictionary,
-                                        QStringLiteral("-m"), voice, QStringLiteral("-ow"),
-                                        QStringLiteral("/dev/null")});
+        process.start(options.program,
+                      {QStringLiteral("-x"), options.dictionary, QStringLiteral("-m"), voice,
+                       QStringLiteral("-ow"), QStringLiteral("/dev/null")});
         process.write((Sentence + QStringLiteral("、その%1\n").arg(++n)).toUtf8());
         process.closeWriteChannel();
         process.waitForFinished();
@@ -126,8 +130,24 @@ void BM_SpeakLongEntry(benchmark::State& state) {
     }
 }
 
+void BM_LoadPlaceNames(benchmark::State& state) {
+    for (auto _ : state) {
+        if (PlaceNameList::fromFiles(PlaceNameList::installedFiles()).isEmpty())
+            return state.SkipWithError("skkdic-extra is not installed");
+    }
+}
+
+void BM_ApplyReadings(benchmark::State& state) {
+    const PlaceNameList& places = PlaceNameList::installed();
+    const QString text = Sentence + QStringLiteral("三輪北、日暮里駅前を経由して御徒町行きです。");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SpeechText::applyReadings(text, {}, places));
+}
+
 } // namespace
 
+BENCHMARK(BM_LoadPlaceNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyReadings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CutLongEntry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpeakLongEntry)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OneSynthesis)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

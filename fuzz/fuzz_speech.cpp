@@ -2,12 +2,14 @@
 // the ranges of "音声の調節"; the text is kept to its first MaxTextChars characters and cut into
 // lines Open JTalk takes: each at most MaxPartBytes bytes of UTF-8, and together holding every
 // letter and digit of what was kept, in order. The same bytes as Open JTalk's analysis give a
-// reading of spoken kana and pauses only.
+// reading of spoken kana and pauses only. The same bytes as place lists (EUC-JP) and a list of
+// common words (UTF-8) make a list that changes a text only where it holds kanji.
 #include "SpeechText.h"
 #include "SpeechVoiceStore.h"
 #include "SpokenReading.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -74,6 +76,32 @@ void readAsTraceAndText(const QByteArray& bytes) {
                 c == u'？');
 }
 
+bool isKatakanaOrKanji(QChar c) {
+    return (c.unicode() >= 0x30A1 && c.unicode() <= 0x30FA) || c == u'ー' ||
+           c.script() == QChar::Script_Han;
+}
+
+QString withoutKatakanaOrKanji(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (!isKatakanaOrKanji(c))
+            out += c;
+    return out;
+}
+
+void readAsPlaceLists(const QByteArray& bytes) {
+    PlaceNameList list;
+    QStringDecoder eucJp("EUC-JP");
+    const QString places = eucJp(bytes);
+    list.addPlaces(places);
+    list.leaveCommonWords(QString::fromUtf8(bytes));
+    const QString text = QString::fromUtf8(bytes);
+    const QString read = list.apply(text, [](QStringView run) { return run.size() % 2 == 0; });
+    require(withoutKatakanaOrKanji(read) == withoutKatakanaOrKanji(text));
+    if (list.isEmpty())
+        require(read == text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,5 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readAsSpeechIni(bytes);
     cutAsText(bytes);
     readAsTraceAndText(bytes);
+    readAsPlaceLists(bytes);
     return 0;
 }

@@ -112,8 +112,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, timgm6mb-soundfont, fonts-ipafont-gothic, fonts-ipafont-mincho")
 # X font packages are recommended, never required (Debian's rule); without them the strip draws
-# its 16-dot glyphs from the IPA fonts.
+# its 16-dot glyphs from the IPA fonts. Without SKK's place-name lists the announcements read
+# stop names with the dictionary alone.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-translations-l10n, xfonts-shinonome, xfonts-unifont, xfonts-efont-unicode")
+    "qt6-translations-l10n, xfonts-shinonome, xfonts-unifont, xfonts-efont-unicode, skkdic-extra")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -341,6 +341,50 @@ int gtfs(const GtfsArguments& args) {
     return Success;
 }
 
+// Reads standard input a line at a time, each line to its first MaxLineBytes bytes: enough for
+// the SpeechText::MaxTextChars characters that are spoken (four bytes at most each), the rest
+// skipped, so that input of any length streams through in bounded memory.
+class InputLines {
+public:
+    static constexpr qint64 MaxLineBytes = qint64(SpeechText::MaxTextChars) * 4;
+    bool open() { return in_.open(stdin, QIODevice::ReadOnly); }
+    // Up to `count` lines, without their CR LF or LF; none at the end of the input.
+    QStringList next(qsizetype count) {
+        QStringList lines;
+        while (lines.size() < count) {
+            // A pipe tells its end only by a read that finds nothing.
+            const QByteArray line = in_.readLine(MaxLineBytes + 1);
+            if (line.isEmpty())
+                break;
+            if (!line.endsWith('\n'))
+                skipRestOfLine();
+            QString text = QString::fromUtf8(line);
+            text.remove(u'\r');
+            text.remove(u'\n');
+            lines << text;
+        }
+        return lines;
+    }
+
+private:
+    void skipRestOfLine() {
+        for (QByteArray rest = in_.readLine(MaxLineBytes + 1);
+             !rest.isEmpty() && !rest.endsWith('\n'); rest = in_.readLine(MaxLineBytes + 1)) {
+        }
+    }
+    QFile in_;
+};
+
+// Prints each text's reading; false when a line could not be analysed.
+bool printReadings(const SpokenReading::Engine& engine, const QStringList& texts) {
+    bool all = true;
+    for (const std::optional<QString>& reading : SpokenReading::of(engine, texts)) {
+        all = all && reading.has_value();
+        printLine(stdout, reading.value_or(QString()));
+    }
+    return all;
+}
+
 // `yomi [--yomi FILE] [TEXT...]`: the reading each text is spoken with, one line each.
 int yomi(const QStringList& args) {
     SpokenReading::Engine engine;
@@ -360,26 +404,22 @@ int yomi(const QStringList& args) {
                                          "見つかりません"));
         return Trouble;
     }
-    if (texts.isEmpty()) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly))
+    bool all = true;
+    if (!texts.isEmpty()) {
+        all = printReadings(engine, texts);
+    } else {
+        InputLines input;
+        if (!input.open())
             return Trouble;
-        texts = QString::fromUtf8(in.read(MaxSourceBytes)).split(u'\n');
-        if (texts.last().isEmpty())
-            texts.removeLast(); // the end of the last line
-        for (QString& text : texts)
-            text.remove(u'\r');
+        // A batch keeps every Open JTalk run busy while the lines held stay few.
+        for (QStringList batch = input.next(256); !batch.isEmpty(); batch = input.next(256))
+            all = printReadings(engine, batch) && all;
     }
-    int status = Success;
-    for (const std::optional<QString>& reading : SpokenReading::of(engine, texts)) {
-        if (!reading)
-            status = Trouble;
-        printLine(stdout, reading.value_or(QString()));
-    }
-    if (status != Success)
-        printLine(stderr, QStringLiteral("hy3tool: 読みを得られない行がありました"
-                                         "(Open JTalkが異常終了したか時間切れです)"));
-    return status;
+    if (all)
+        return Success;
+    printLine(stderr, QStringLiteral("hy3tool: 読みを得られない行がありました"
+                                     "(Open JTalkが異常終了したか時間切れです)"));
+    return Trouble;
 }
 
 int run(const QStringList& args) {

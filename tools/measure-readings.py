@@ -7,12 +7,16 @@
 Takes each feed's stop names that translations.txt gives a ja-Hrkt reading for (either layout),
 asks `hy3tool yomi` how they are spoken, and compares by sound: katakana and hiragana alike, a
 long vowel written ー, おう or えい alike (おお, ええ), ぢ/づ/を as じ/ず/お, punctuation and
-brackets of the operator's reading ignored. Prints the share kind by kind. --save writes every
-name with both readings (keep it outside the repository: the names are the feeds'); --compare
-lists, kind by kind, the names a change read right that were wrong before, and the reverse.
+brackets of the operator's reading ignored. Prints the share kind by kind, of all names and of
+each half: a rule is tuned on the development half ("dev") and judged on the held-out half
+("held"), which a fixed rule decides (the first byte of the name's MD5, even or odd). --save
+writes every name with both readings (keep it outside the repository: the names are the feeds');
+--compare lists the names a change read right that were wrong before, and the reverse, with the
+half each belongs to.
 """
 import argparse
 import csv
+import hashlib
 import io
 import subprocess
 import sys
@@ -37,6 +41,10 @@ VOWEL_ROWS = {
 }
 VOWEL_OF = {c: v for v, row in VOWEL_ROWS.items() for c in row}
 LONG = {"a": "あ", "i": "い", "u": "う", "e": "え", "o": "お"}
+
+
+def half(name):
+    return "dev" if hashlib.md5(name.encode("utf-8")).digest()[0] % 2 == 0 else "held"
 
 
 def table(archive, name):
@@ -108,11 +116,15 @@ def main():
         names = sorted(readings)
         for name, said in zip(names, spoken(args.hy3tool, names)):
             rows.append((name, readings[name], said, sound(readings[name]) == sound(said)))
+    print("kind\tall\t\tdev\t\theld")
     for kind, holds in KINDS:
-        of_kind = [r for r in rows if holds(r[0])]
-        right = sum(r[3] for r in of_kind)
-        share = 100.0 * right / len(of_kind) if of_kind else 0.0
-        print(f"{kind}\t{right}/{len(of_kind)}\t{share:.1f} %")
+        cells = []
+        for part in ("all", "dev", "held"):
+            of_kind = [r for r in rows if holds(r[0]) and part in ("all", half(r[0]))]
+            right = sum(r[3] for r in of_kind)
+            share = 100.0 * right / len(of_kind) if of_kind else 0.0
+            cells.append(f"{right}/{len(of_kind)}\t{share:.1f} %")
+        print(kind + "\t" + "\t".join(cells))
     if args.save:
         with open(args.save, "w", encoding="utf-8") as out:
             for name, reading, said, right in rows:
@@ -126,7 +138,7 @@ def main():
         for name, reading, said, right in rows:
             old = before.get((name, reading))
             if old and old[1] != right:
-                print(("fixed" if right else "broken") + f"\t{name}\t{reading}\t"
+                print(("fixed" if right else "broken") + f"\t{half(name)}\t{name}\t{reading}\t"
                       f"{old[0]} -> {said}")
 
 

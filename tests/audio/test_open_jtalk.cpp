@@ -66,7 +66,7 @@ void TestOpenJTalk::readsBusWordsAsTheirKana_data() {
     QTest::newRow("行き after kana stays")
         << u"学校へ行きます。"_qs << QStringList{u"学校へ行きます。"_qs};
     QTest::newRow("お降り") << u"お降りの方は、お知らせください。"_qs
-                            << QStringList{u"おおりの方は、お知らせください。"_qs};
+                            << QStringList{u"おおりのかたは、お知らせください。"_qs};
     QTest::newRow("停まります") << u"バスが停まってから、お立ちください。"_qs
                                 << QStringList{u"バスがとまってから、お立ちください。"_qs};
     QTest::newRow("doors and the alighting place")
@@ -75,7 +75,7 @@ void TestOpenJTalk::readsBusWordsAsTheirKana_data() {
     QTest::newRow("half-width kana") << u"ｼﾔｸｼｮﾏｴ ﾃﾞｽ"_qs << QStringList{u"シヤクショマエ デス"_qs};
     QTest::newRow("split at 。！？")
         << u"次は、本町です。\r\nお降りの方は！はい？"_qs
-        << QStringList{u"次は、本町です。"_qs, u"おおりの方は！"_qs, u"はい？"_qs};
+        << QStringList{u"次は、本町です。"_qs, u"おおりのかたは！"_qs, u"はい？"_qs};
     QTest::newRow("symbols alone are not read")
         << u"次は。・・・。"_qs << QStringList{u"次は。"_qs};
 }

@@ -3,6 +3,8 @@
 #include "OpenJTalkStandIn.h"
 #include "SpokenReading.h"
 
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestSpeechReadings : public QObject {
@@ -12,6 +14,10 @@ private slots:
     void takesThePronunciationFromTheAnalysis();
     void readsPlaceNamesByTheirContext_data();
     void readsPlaceNamesByTheirContext();
+    void readsTheNamesOfAPlaceList_data();
+    void readsTheNamesOfAPlaceList();
+    void theInstalledListReadsWellKnownNames_data();
+    void theInstalledListReadsWellKnownNames();
     void aRunThatFailsGivesNoReading_data();
     void aRunThatFailsGivesNoReading();
 };
@@ -27,6 +33,43 @@ QByteArray word(const char* surface, const char* pronunciation) {
 QByteArray trace(const QByteArray& words) {
     return "[Text analysis result]\n" + words +
            "\n[Output label]\n0 3100000 xx^xx-sil+ts=u/A:xx\n\n[Global parameter]\nGamma -> 0\n";
+}
+
+// An SKK dictionary of made-up entries in the place lists' encoding (EUC-JP) or the common
+// words' (UTF-8), in a file of its own.
+QString skkFile(const QTemporaryDir& dir, const QString& name, const QString& entries,
+                const char* encoding) {
+    QStringEncoder encoder(encoding);
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(
+        encoder(u";; -*- coding: %1 -*-\n;; okuri-nasi entries.\n"_qs.arg(encoding) + entries));
+    return file.fileName();
+}
+
+// Place lists as the package has them: names read one way, two ways, with notes, in two files.
+PlaceNameList madeUpPlaceList(const QTemporaryDir& dir) {
+    const QString places = skkFile(dir, u"SKK-JISYO.geo"_qs,
+                                   u"みわ /美和;注釈/三輪/\n"
+                                   "ちゅうおうちょう /中央町/\n"
+                                   "ちゅうおうまち /中央町/\n"
+                                   "みどりかわまち /緑川町/\n"
+                                   "さくらがおか /桜ヶ丘/\n"
+                                   "えきまえ /駅前/\n"
+                                   "のへじ /野辺地/\n"
+                                   "ぎ /岐/\n"
+                                   "あいs /逢/\n"
+                                   "ちょうめ /丁目/\n"
+                                   "ほんどおり /本通/\n"_qs,
+                                   "EUC-JP");
+    const QString stations =
+        skkFile(dir, u"SKK-JISYO.station"_qs, u"みわ /三輪/\nおかちまち /御徒町/\n"_qs, "EUC-JP");
+    const QString words = skkFile(dir, u"SKK-JISYO.L.utf8"_qs,
+                                  u"えきまえ /駅前/\nさんりん /三輪/\nみわ /三輪/\n"
+                                  "おかちまち /御徒町/\n"_qs,
+                                  "UTF-8");
+    return PlaceNameList::fromFiles({{places, stations, dir.filePath(u"missing"_qs)}, {words}});
 }
 
 } // namespace
@@ -127,6 +170,79 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext() {
     for (const QString& entry : user)
         readings.emplace_back(entry.section(u',', 0, 0), entry.section(u',', 1));
     QCOMPARE(SpeechText::applyReadings(text, readings), given);
+}
+
+// Names of the lists in katakana, whole or before a word that stop names add; the rest left to the
+// dictionary and the rules.
+void TestSpeechReadings::readsTheNamesOfAPlaceList_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QStringList>("user");
+    const auto row = [](const char* name, const QString& text, const QString& given,
+                        const QStringList& user = {}) {
+        QTest::newRow(name) << text << given << user;
+    };
+    const auto same = [](const char* name, const QString& text) {
+        QTest::newRow(name) << text << text << QStringList();
+    };
+    row("a name in a sentence", u"次は、三輪です。"_qs, u"次は、ミワです。"_qs);
+    row("a name in both lists alike", u"三輪"_qs, u"ミワ"_qs);
+    row("a name before a word stop names add", u"三輪北"_qs, u"ミワ北"_qs);
+    row("a name before two added words", u"三輪駅前"_qs, u"ミワ駅前"_qs);
+    same("a name before another word", u"三輪支店"_qs);
+    same("a name after kanji", u"大三輪"_qs);
+    row("the list's reading before the rules", u"緑川町"_qs, u"ミドリカワマチ"_qs);
+    row("a name read two ways is the rules'", u"中央町"_qs, u"中央ちょう"_qs);
+    row("ヶ inside a name", u"桜ヶ丘団地"_qs, u"サクラガオカ団地"_qs);
+    row("a note after the name", u"美和"_qs, u"ミワ"_qs);
+    row("a common word read the same way", u"このバスは、駅前行きです。"_qs,
+        u"このバスは、駅前ゆきです。"_qs);
+    row("a common word that the rules would change", u"御徒町"_qs, u"オカチマチ"_qs);
+    same("a reading the engine would say otherwise", u"野辺地"_qs);
+    same("one kanji", u"岐"_qs);
+    same("okurigana", u"逢"_qs);
+    same("after a digit", u"3丁目"_qs);
+    row("a name ending in its kana", u"本通"_qs, u"ホンドオリ"_qs);
+    same("the same name with its kana written", u"本通り"_qs);
+    row("after a kanji numeral", u"二丁目"_qs, u"二丁目"_qs);
+    row("the sentence's rules stay", u"このバスは、三輪行きです。"_qs,
+        u"このバスは、ミワゆきです。"_qs);
+    row("the user's reading first", u"三輪北"_qs, u"さんりん北"_qs, {u"三輪,さんりん"_qs});
+}
+
+void TestSpeechReadings::readsTheNamesOfAPlaceList() {
+    QFETCH(QString, text);
+    QFETCH(QString, given);
+    QFETCH(QStringList, user);
+    QTemporaryDir dir;
+    SpeechText::Readings readings;
+    for (const QString& entry : user)
+        readings.emplace_back(entry.section(u',', 0, 0), entry.section(u',', 1));
+    QCOMPARE(SpeechText::applyReadings(text, readings, madeUpPlaceList(dir)), given);
+    // Without lists the rules alone.
+    QCOMPARE(SpeechText::applyReadings(
+                 text, readings, PlaceNameList::fromFiles({{dir.filePath(u"missing"_qs)}, {}})),
+             SpeechText::applyReadings(text, readings));
+}
+
+// Debian's lists on names everyone knows; without the package nothing changes but these.
+void TestSpeechReadings::theInstalledListReadsWellKnownNames_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("given");
+    QTest::newRow("a station") << u"御徒町"_qs << u"オカチマチ"_qs;
+    QTest::newRow("a station in a sentence")
+        << u"次は、日暮里駅前です。"_qs << u"次は、ニッポリエキ前です。"_qs;
+    QTest::newRow("a town") << u"放出"_qs << u"ハナテン"_qs;
+    QTest::newRow("a name the dictionary knows") << u"我孫子"_qs << u"我孫子"_qs;
+    QTest::newRow("a common word stays") << u"学校へ行きます。"_qs << u"学校へ行きます。"_qs;
+}
+
+void TestSpeechReadings::theInstalledListReadsWellKnownNames() {
+    QFETCH(QString, text);
+    QFETCH(QString, given);
+    if (PlaceNameList::installed().isEmpty())
+        QSKIP("skkdic-extra is not installed: names are read by the dictionary alone");
+    QCOMPARE(SpeechText::applyReadings(text, {}, PlaceNameList::installed()), given);
 }
 
 // Through a stand-in that writes no analysis: a line it ends without one has nothing to say, a

@@ -46,7 +46,7 @@ void setAndTryOut(QDialog* dialog, StandIn& standIn) {
     QStringList spoken = standIn.input();
     spoken.sort();
     QCOMPARE(spoken,
-             (QStringList{u"おおりの方は、お知らせください。"_qs, u"次は、市役所前です。"_qs}));
+             (QStringList{u"おおりのかたは、お知らせください。"_qs, u"次は、市役所前です。"_qs}));
     const QString arguments = standIn.arguments().first();
     QVERIFY2(arguments.contains(QStringLiteral("test2.htsvoice -r 1.5 -fm -2 -g 3 -ow")),
              qPrintable(arguments));

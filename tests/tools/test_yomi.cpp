@@ -26,6 +26,8 @@ private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
     void printsTheSpokenReadingOfEachText_data();
     void printsTheSpokenReadingOfEachText();
+    void readsPlaceNamesAsTheListsDo_data();
+    void readsPlaceNamesAsTheListsDo();
     void saysWhatItCannotRun_data();
     void saysWhatItCannotRun();
 
@@ -46,6 +48,14 @@ void TestYomi::printsTheSpokenReadingOfEachText_data() {
     QTest::newRow("each input line, an empty one kept")
         << QStringList{} << QByteArray("\xE6\x9C\xAC\xE7\x94\xBA\r\n\r\n\xE3\x83\xBB\n")
         << u"ホンマチ\n\n\n"_qs; // 本町, nothing, ・
+    QTest::newRow("お降りの方 as おおりのかた")
+        << QStringList{"お降りの方は、お知らせください。"} << QByteArray()
+        << u"オオリノカタワ、オシラセクダサイ\n"_qs;
+    // Read to its end a line at a time: a first line far longer than any text spoken is cut
+    // to what is spoken, and the lines after it are still read.
+    QTest::newRow("input past 64 MiB")
+        << QStringList{} << QByteArray((qint64(65) << 20), ' ') + "\n\xE6\x9C\xAC\xE7\x94\xBA\n"
+        << u"\nホンマチ\n"_qs;
     QTest::newRow("the user's readings")
         << QStringList{"--yomi", "yomi.csv"} << QByteArray("\xE6\x9C\xAC\xE7\x94\xBA\n")
         << u"ホンチョー\n"_qs;
@@ -63,6 +73,30 @@ void TestYomi::printsTheSpokenReadingOfEachText() {
     yomi.close();
     const ToolRun run =
         hy3tool(QStringList{"yomi"} + arguments, {.workingDirectory = dir_.path(), .input = input});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.outText(), out);
+}
+
+// Debian's place-name lists through the real engine: names the dictionary reads as words.
+void TestYomi::readsPlaceNamesAsTheListsDo_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("a station") << u"次は、日暮里駅前です。"_qs
+                               << u"ツギワ、ニッポリエキマエデス\n"_qs;
+    QTest::newRow("a name before a compass point") << u"三輪北"_qs << u"ミワキタ\n"_qs;
+    QTest::newRow("a town") << u"放出"_qs << u"ハナテン\n"_qs;
+    QTest::newRow("a name the rules would misread") << u"御徒町"_qs << u"オカチマチ\n"_qs;
+}
+
+void TestYomi::readsPlaceNamesAsTheListsDo() {
+    QFETCH(QString, text);
+    QFETCH(QString, out);
+    if (!openJTalkInstalled())
+        QSKIP("Open JTalk with its dictionary and a voice is not installed");
+    if (!QFile::exists(QStringLiteral("/usr/share/skk/SKK-JISYO.geo")))
+        QSKIP("skkdic-extra is not installed: place names are read by the dictionary alone");
+    const ToolRun run = hy3tool({"yomi", text}, {.workingDirectory = dir_.path()});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.outText(), out);
