@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CheckedTableModel.h"
+
+class ReadingLookup;
+class RouteDocument;
+
+// The announcement list, one entry a row: the text, the kana reading it will be spoken with
+// (so that an author hears a misreading before a passenger does), the link to the data and the
+// chime flag.
+class TapeTableModel final : public CheckedTableModel {
+    Q_OBJECT
+public:
+    enum Column { Text, Reading, Link, Flag, ColumnCount };
+
+    TapeTableModel(RouteDocument& document, const ReadingLookup& readings, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+protected:
+    QVariant cellData(const QModelIndex& index, int role) const override;
+    std::optional<QString> apply(const QModelIndex& index, const QString& text) override;
+    bool isEditable(const QModelIndex& index) const override;
+
+private:
+    RouteDocument& document_;
+    const ReadingLookup& readings_;
+};
