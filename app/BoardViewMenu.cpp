@@ -22,6 +22,11 @@ BoardViewMenu::BoardViewMenu(BoardView& view, QWidget* parent) : QMenu(parent), 
     roundDots->setChecked(view_.roundDots());
     connect(roundDots, &QAction::toggled, this,
             [this](bool round) { view_.chooseRoundDots(round); });
+    // The board's own entries (the route editor's) follow the view's.
+    if (parent && !parent->actions().isEmpty()) {
+        addSeparator();
+        addActions(parent->actions());
+    }
 }
 
 QString BoardViewMenu::scaleCaption(qreal scale) {

@@ -5,7 +5,7 @@
 class BoardView;
 
 // The board's right-click menu: サイズ, with the scales, full screen and the monitors, and the
-// strip's round lamps; the current choices checked.
+// strip's round lamps; the current choices checked; then the entries of the board itself.
 class BoardViewMenu final : public QMenu {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "DriverActions.h"
 #include "Form1.h"
 #include "PanelPicture.h"
+#include "RouteEditorWindow.h"
 #include "RunControl.h"
 #include "SeirikenNumbers.h"
 #include "TerminationSignal.h"
@@ -13,6 +14,7 @@
 #include "frmOption.h"
 #include "mdlSndAPI.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,9 +40,33 @@ FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
       endProgram_([] { QCoreApplication::exit(0); }) {
     board_->imgRes[0] = PanelPicture::builtIn();
     boardView_ = new BoardView(*board_);
+    editRouteAction_ = new QAction(QStringLiteral("路線データの編集..."), board_.get());
+    editRouteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    QObject::connect(editRouteAction_, &QAction::triggered, board_.get(),
+                     [this] { showRouteEditor(); });
+    board_->addAction(editRouteAction_);
 }
 
-FareDisplayApp::~FareDisplayApp() = default;
+RouteEditorWindow& FareDisplayApp::routeEditor() {
+    if (!routeEditor_)
+        routeEditor_ = std::make_unique<RouteEditorWindow>(*runControl_);
+    return *routeEditor_;
+}
+
+void FareDisplayApp::showRouteEditor() {
+    RouteEditorWindow& editor = routeEditor();
+    // The route on the board is the one an author most likely wants to change.
+    if (editor.isHidden() && run_.routeSet())
+        editor.openRoute(DataIo::routeName(run_.KeitoStr()).toInt());
+    editor.show();
+    editor.raise();
+    editor.activateWindow();
+}
+
+FareDisplayApp::~FareDisplayApp() {
+    // Before the run it previews on.
+    routeEditor_.reset();
+}
 
 frmOption& FareDisplayApp::options() {
     if (!options_)
@@ -52,6 +78,7 @@ frmCtl& FareDisplayApp::panel() {
     if (!panel_) {
         panel_ = std::make_unique<frmCtl>(*this);
         board_->setControlPanel(panel_.get());
+        panel_->addAction(editRouteAction_);
     }
     return *panel_;
 }

@@ -22,6 +22,8 @@ class Companion;
 class Form1;
 class DriverActions;
 class MessageService;
+class QAction;
+class RouteEditorWindow;
 class RunControl;
 class frmCtl;
 class frmOption;
@@ -106,6 +108,14 @@ public:
     QDateTime now() const;
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
+    // "路線データの編集", made on first use, and the entry that opens it: on the board's
+    // right-click menu and by Ctrl+E on the board and the panel. A window's own shortcut, not a
+    // driver action: the driver's table holds what the run does, and editing a route is none of
+    // it (nor may display clear or a disabled button stop an author from opening the editor).
+    RouteEditorWindow& routeEditor();
+    QAction& editRouteAction() { return *editRouteAction_; }
+    void showRouteEditor();
+
     MessageService& messages() { return messages_; }
     Companion& companion() { return companion_; }
 
@@ -148,6 +158,8 @@ private:
     BoardView* boardView_ = nullptr; // owned by the board
     std::unique_ptr<frmOption> options_;
     std::unique_ptr<frmCtl> panel_;
+    QAction* editRouteAction_ = nullptr; // owned by the board
+    std::unique_ptr<RouteEditorWindow> routeEditor_;
     mdlIniIo iniIo_{*this};
     std::function<void()> endProgram_;
     bool ending_ = false; // the settings are saved for this exit already
