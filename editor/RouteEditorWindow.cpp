@@ -96,6 +96,8 @@ RouteEditorWindow::RouteEditorWindow(RunControl& run, ReadingLookup::Reader read
 
 RouteEditorWindow::~RouteEditorWindow() {
     setPreview(false);
+    // The tables go first: hidden as they go, they still ask the route they show.
+    delete takeCentralWidget();
 }
 
 QWidget* RouteEditorWindow::buildRouteField() {

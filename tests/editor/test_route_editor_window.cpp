@@ -47,6 +47,7 @@ private slots:
     void asksBeforeClosingUnsavedChanges();
     void asksBeforeReplacingAFileThatDidNotRead();
     void previewLeavesTheRunAsItWas();
+    void goesWhileItsTablesAreShown();
 
 private:
     QString path(const QString& name) const { return fixture_->dir.filePath(name); }
@@ -232,6 +233,15 @@ void TestRouteEditorWindow::previewLeavesTheRunAsItWas() {
     QCOMPARE(f.run.NowIdx(), nowIdx);
     // The run's table keeps the route as it was set: the edit is the editor's alone.
     QCOMPARE(f.run.data().row(21).col(1), fareBefore);
+}
+
+void TestRouteEditorWindow::goesWhileItsTablesAreShown() {
+    // Laid out and painted, then destroyed: its tables, hidden as they go, must not ask the route
+    // they showed after it has gone.
+    window_->tabs().setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QCoreApplication::processEvents();
+    window_.reset();
 }
 
 QTEST_MAIN(TestRouteEditorWindow)
