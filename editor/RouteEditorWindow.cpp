@@ -20,10 +20,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -76,11 +77,14 @@ RouteEditorWindow::RouteEditorWindow(RunControl& run, ReadingLookup::Reader read
     tabs_->addTab(buildFaresTab(), QStringLiteral("運賃表"));
     tabs_->addTab(buildTapeTab(), QStringLiteral("放送"));
     splitter_->addWidget(tabs_);
+    // Keyboard work goes on in the table shown.
+    connect(tabs_, &QTabWidget::currentChanged, this, &RouteEditorWindow::focusCurrentTable);
     splitter_->setStretchFactor(1, 1);
     setCentralWidget(splitter_);
     lblStatus_ = new QLabel(this);
     statusBar()->addWidget(lblStatus_, 1);
     buildMenus();
+    txtRoute_->setFocus();
     for (CheckedTableModel* model :
          {static_cast<CheckedTableModel*>(stopModel_), static_cast<CheckedTableModel*>(fareModel_),
           static_cast<CheckedTableModel*>(tapeModel_)})
@@ -104,13 +108,17 @@ QWidget* RouteEditorWindow::buildRouteField() {
     auto* pane = new QWidget;
     auto* layout = new QVBoxLayout(pane);
     layout->addWidget(new QLabel(QStringLiteral("系統")));
-    txtRoute_ = new QSpinBox(pane);
+    txtRoute_ = new QLineEdit(pane);
     txtRoute_->setObjectName(QStringLiteral("txtRoute"));
-    txtRoute_->setRange(0, MaxRouteNumber);
+    txtRoute_->setValidator(new QIntValidator(0, MaxRouteNumber, txtRoute_));
     layout->addWidget(txtRoute_);
-    auto* open =
-        addButton(layout, QStringLiteral("開く"), [this] { openRoute(txtRoute_->value()); });
+    const auto openTyped = [this] {
+        if (txtRoute_->hasAcceptableInput())
+            openRoute(txtRoute_->text().toInt());
+    };
+    auto* open = addButton(layout, QStringLiteral("開く"), openTyped);
     open->setObjectName(QStringLiteral("cmdOpen"));
+    connect(txtRoute_, &QLineEdit::returnPressed, this, openTyped);
     layout->addStretch(1);
     return pane;
 }
@@ -219,7 +227,10 @@ void RouteEditorWindow::openRoute(int route) {
     const RunOptions options = run_.services().options();
     document_.open(options.FareDataFolder, options.TapeDataFolder, route);
     opened_ = true;
-    txtRoute_->setValue(route);
+    txtRoute_->setText(QString::number(route));
+    stopView_->setCurrentIndex(stopModel_->index(0, 0));
+    fareView_->setCurrentIndex(fareModel_->index(0, 0));
+    focusCurrentTable();
     updateCaption();
     tellUnreadableFiles();
     currentStopChanged();
@@ -314,6 +325,11 @@ void RouteEditorWindow::closeEvent(QCloseEvent* event) {
 void RouteEditorWindow::hideEvent(QHideEvent* event) {
     actPreview_->setChecked(false);
     QMainWindow::hideEvent(event);
+}
+
+void RouteEditorWindow::focusCurrentTable() {
+    if (auto* view = tabs_->currentWidget()->findChild<QTableView*>())
+        view->setFocus();
 }
 
 int RouteEditorWindow::currentStop() const {

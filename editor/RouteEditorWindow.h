@@ -9,7 +9,7 @@ class FareTableModel;
 class FareTableView;
 class QAction;
 class QLabel;
-class QSpinBox;
+class QLineEdit;
 class QSplitter;
 class QTabWidget;
 class QTableView;
@@ -59,6 +59,7 @@ private:
     QWidget* buildFaresTab();
     QWidget* buildTapeTab();
     void updateCaption();
+    void focusCurrentTable();
     void showProblem(const QString& text);
     void tellUnreadableFiles();
     std::optional<QString> askToReplace(const RouteDocument::SaveOutcome& outcome);
@@ -87,7 +88,7 @@ private:
     QTableView* stopView_ = nullptr;
     FareTableView* fareView_ = nullptr;
     QTableView* tapeView_ = nullptr;
-    QSpinBox* txtRoute_ = nullptr;
+    QLineEdit* txtRoute_ = nullptr;
     QAction* actPreview_ = nullptr;
     QLabel* lblStatus_ = nullptr;
     bool opened_ = false;
