@@ -210,6 +210,13 @@ void RouteEditorWindow::buildMenus() {
     edit->addAction(redo);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    // The tables by keys too: Ctrl+Tab belongs to the table that has the focus.
+    for (int tab = 0; tab < tabs_->count(); ++tab) {
+        QAction* show = view->addAction(tabs_->tabText(tab), this,
+                                        [this, tab] { tabs_->setCurrentIndex(tab); });
+        show->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + tab)));
+    }
+    view->addSeparator();
     actPreview_ = view->addAction(QStringLiteral("選んだ停留所を表示器に表示"));
     actPreview_->setCheckable(true);
     connect(actPreview_, &QAction::toggled, this, &RouteEditorWindow::setPreview);
