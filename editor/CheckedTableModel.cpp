@@ -72,3 +72,8 @@ void CheckedTableModel::resetTable() {
     problems_.clear();
     endResetModel();
 }
+
+void CheckedTableModel::tellColumn(int column) {
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column));
+}

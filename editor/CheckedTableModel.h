@@ -35,6 +35,8 @@ protected:
     // such; rows inserted or removed make the table anew, and its marks no longer stand.
     void rowsReplaced(int first, int count, int inserted);
     void resetTable();
+    // Every cell of `column` changed (readings arrived, say).
+    void tellColumn(int column);
 
 private:
     struct Refusal {

@@ -25,19 +25,28 @@ ReadingLookup::Reader ReadingLookup::spokenReadings(const QString& tapeFolder) {
 }
 
 QString ReadingLookup::reading(const QString& text) const {
-    if (text.isEmpty())
-        return {};
     const auto found = known_.constFind(text);
     if (found != known_.constEnd())
         return *found;
-    if (!wanted_.contains(text) && !asked_.contains(text))
-        wanted_.append(text);
+    want(text);
+    return {};
+}
+
+void ReadingLookup::prefetch(const QStringList& texts) {
+    for (const QString& text : texts)
+        want(text);
+}
+
+void ReadingLookup::want(const QString& text) const {
+    if (text.isEmpty() || known_.contains(text) || pending_.contains(text))
+        return;
+    pending_.insert(text);
+    wanted_.append(text);
     if (!startPending_ && !running_) {
         startPending_ = true;
         // Asked from a table's painting: the lookup starts once the painting is done.
         QTimer::singleShot(0, const_cast<ReadingLookup*>(this), &ReadingLookup::startLookup);
     }
-    return {};
 }
 
 void ReadingLookup::startLookup() {
@@ -60,6 +69,7 @@ void ReadingLookup::lookupFinished() {
             size_t(i) < answers_->size() ? (*answers_)[size_t(i)] : std::nullopt;
         // A text without a reading is not asked for again.
         known_.insert(asked_[i], answer.value_or(QString()));
+        pending_.remove(asked_[i]);
     }
     asked_.clear();
     emit readingsArrived();

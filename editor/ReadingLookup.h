@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,17 +30,22 @@ public:
 
     // The reading of `text`; empty until it is known (it is asked for then).
     QString reading(const QString& text) const;
+    // Asks for the readings of all `texts` at once: a route's names and announcements together
+    // take one lookup, not one for each screenful.
+    void prefetch(const QStringList& texts);
 
 signals:
     void readingsArrived();
 
 private:
+    void want(const QString& text) const;
     void startLookup();
     void lookupFinished();
 
     Reader reader_;
     QHash<QString, QString> known_;
-    mutable QStringList wanted_;
+    mutable QStringList wanted_;    // not asked yet, in the order wanted
+    mutable QSet<QString> pending_; // wanted or being looked up
     QStringList asked_;
     std::shared_ptr<std::vector<std::optional<QString>>> answers_;
     QThread* running_ = nullptr;

@@ -174,6 +174,7 @@ QWidget* RouteEditorWindow::buildTapeTab() {
     auto* layout = new QVBoxLayout(tab);
     tapeView_ = new QTableView(tab);
     tapeView_->setModel(tapeModel_);
+    tapeView_->horizontalHeader()->resizeSection(TapeTableModel::Stop, 140);
     tapeView_->horizontalHeader()->resizeSection(TapeTableModel::Text, 320);
     tapeView_->horizontalHeader()->resizeSection(TapeTableModel::Reading, 320);
     layout->addWidget(tapeView_);
@@ -234,6 +235,12 @@ void RouteEditorWindow::openRoute(int route) {
     const RunOptions options = run_.services().options();
     document_.open(options.FareDataFolder, options.TapeDataFolder, route);
     opened_ = true;
+    QStringList texts;
+    for (const DataRec& stop : document_.stops())
+        texts << stop.Chimei();
+    for (const TapeEntry& entry : document_.tape())
+        texts << entry.Text;
+    readings_.prefetch(texts);
     txtRoute_->setText(QString::number(route));
     stopView_->setCurrentIndex(stopModel_->index(0, 0));
     fareView_->setCurrentIndex(fareModel_->index(0, 0));

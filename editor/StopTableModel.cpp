@@ -15,10 +15,7 @@ StopTableModel::StopTableModel(RouteDocument& document, const ReadingLookup& rea
     : CheckedTableModel(parent), document_(document), readings_(readings) {
     connect(&document_, &RouteDocument::stopsReplaced, this, &StopTableModel::rowsReplaced);
     connect(&document_, &RouteDocument::opened, this, &StopTableModel::resetTable);
-    connect(&readings_, &ReadingLookup::readingsArrived, this, [this] {
-        if (rowCount() > 0)
-            emit dataChanged(index(0, Reading), index(rowCount() - 1, Reading));
-    });
+    connect(&readings_, &ReadingLookup::readingsArrived, this, [this] { tellColumn(Reading); });
 }
 
 int StopTableModel::rowCount(const QModelIndex& parent) const {

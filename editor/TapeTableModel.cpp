@@ -3,6 +3,8 @@
 #include "ReadingLookup.h"
 #include "RouteDocument.h"
 
+#include <algorithm>
+
 namespace {
 
 RouteDocument::TapeField fieldOf(int column) {
@@ -23,10 +25,22 @@ TapeTableModel::TapeTableModel(RouteDocument& document, const ReadingLookup& rea
     : CheckedTableModel(parent), document_(document), readings_(readings) {
     connect(&document_, &RouteDocument::tapeReplaced, this, &TapeTableModel::rowsReplaced);
     connect(&document_, &RouteDocument::opened, this, &TapeTableModel::resetTable);
-    connect(&readings_, &ReadingLookup::readingsArrived, this, [this] {
-        if (rowCount() > 0)
-            emit dataChanged(index(0, Reading), index(rowCount() - 1, Reading));
-    });
+    connect(&readings_, &ReadingLookup::readingsArrived, this, [this] { tellColumn(Reading); });
+    // The stops' names, and which entry stands at which stop, follow every edit.
+    connect(&document_, &RouteDocument::stopsReplaced, this, [this] { tellColumn(Stop); });
+    connect(&document_, &RouteDocument::tapeReplaced, this, [this] { tellColumn(Stop); });
+}
+
+QString TapeTableModel::stopAt(int entry) const {
+    const std::vector<TapeEntry>& tape = document_.tape();
+    int stop = 0;
+    for (int e = 0; e <= entry; ++e)
+        stop += tape[size_t(e)].LinkToData == 1 ? 1 : 0;
+    const int stops = int(document_.stops().size());
+    if (stops == 0)
+        return {};
+    stop = std::min(stop, stops - 1);
+    return QStringLiteral("%1 %2").arg(stop + 1).arg(document_.stops()[size_t(stop)].Chimei());
 }
 
 int TapeTableModel::rowCount(const QModelIndex& parent) const {
@@ -43,6 +57,8 @@ QVariant TapeTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Vertical)
         return section + 1;
     switch (section) {
+    case Stop:
+        return QStringLiteral("停留所");
     case Text:
         return QStringLiteral("放送文");
     case Reading:
@@ -57,6 +73,8 @@ QVariant TapeTableModel::headerData(int section, Qt::Orientation orientation, in
 QVariant TapeTableModel::cellData(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    if (index.column() == Stop)
+        return stopAt(index.row());
     if (index.column() == Reading)
         return readings_.reading(document_.tape()[size_t(index.row())].Text);
     return document_.tapeFieldText(index.row(), fieldOf(index.column()));
@@ -67,5 +85,5 @@ std::optional<QString> TapeTableModel::apply(const QModelIndex& index, const QSt
 }
 
 bool TapeTableModel::isEditable(const QModelIndex& index) const {
-    return index.isValid() && index.column() != Reading;
+    return index.isValid() && index.column() != Reading && index.column() != Stop;
 }

@@ -5,13 +5,14 @@
 class ReadingLookup;
 class RouteDocument;
 
-// The announcement list, one entry a row: the text, the kana reading it will be spoken with
-// (so that an author hears a misreading before a passenger does), the link to the data and the
-// chime flag.
+// The announcement list, one entry a row: the stop the bus is at when it is spoken (each entry
+// linked to the data steps the fares one stop on), the text, the kana reading it will be spoken
+// with (so that an author sees a misreading before a passenger hears it), the link to the data
+// and the chime flag.
 class TapeTableModel final : public CheckedTableModel {
     Q_OBJECT
 public:
-    enum Column { Text, Reading, Link, Flag, ColumnCount };
+    enum Column { Stop, Text, Reading, Link, Flag, ColumnCount };
 
     TapeTableModel(RouteDocument& document, const ReadingLookup& readings, QObject* parent);
 
@@ -25,6 +26,8 @@ protected:
     bool isEditable(const QModelIndex& index) const override;
 
 private:
+    QString stopAt(int entry) const;
+
     RouteDocument& document_;
     const ReadingLookup& readings_;
 };
