@@ -12,6 +12,12 @@ Parsed refused(const QString& problem) {
     return {{}, problem};
 }
 
+Parsed tooLarge() {
+    return refused(QStringLiteral("貼り付けるデータが大きすぎます(%1行×%2列まで)")
+                       .arg(MaxRows)
+                       .arg(MaxColumns));
+}
+
 // The lines of the text without their ends; a last line end ends the last line, no more.
 QStringList linesOf(const QString& text) {
     QStringList lines = text.split(u'\n');
@@ -31,17 +37,15 @@ Parsed parse(const QString& text) {
         return refused(QStringLiteral("貼り付けるデータがありません"));
     // Counted before anything is split: a huge text is refused at the cost of one pass.
     if (text.count(u'\n') > MaxRows)
-        return refused(QStringLiteral("貼り付けるデータが大きすぎます(%1行×%2列まで)")
-                           .arg(MaxRows)
-                           .arg(MaxColumns));
+        return tooLarge();
     const QStringList lines = linesOf(text);
+    if (lines.size() > MaxRows) // the last of them without its line end
+        return tooLarge();
     Parsed parsed;
     for (qsizetype r = 0; r < lines.size(); ++r) {
         const QStringList cells = lines[r].split(u'\t');
         if (cells.size() > MaxColumns)
-            return refused(QStringLiteral("貼り付けるデータが大きすぎます(%1行×%2列まで)")
-                               .arg(MaxRows)
-                               .arg(MaxColumns));
+            return tooLarge();
         if (r > 0 && cells.size() != qsizetype(parsed.block.front().size()))
             return refused(QStringLiteral("貼り付けるデータの%1行目は%2列あります(1行目は%3列"
                                           "です。長方形の範囲をコピーして下さい)")

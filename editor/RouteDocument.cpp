@@ -53,6 +53,39 @@ void replaceRange(std::vector<Item>& items, int first, int count, const std::vec
     items.insert(items.begin() + first, with.begin(), with.end());
 }
 
+// The command that puts a new, empty item before item `before` (kept within the list).
+template <typename Item>
+QUndoCommand* insertion(RouteDocument& document, typename ReplaceCommand<Item>::Apply apply,
+                        const std::vector<Item>& items, int before, const QString& text) {
+    before = std::clamp(before, 0, int(items.size()));
+    return new ReplaceCommand<Item>(document, apply, before, {}, {Item{}}, text);
+}
+
+// The command that removes `count` items from `first` (kept within the list); none for none.
+template <typename Item>
+QUndoCommand* removal(RouteDocument& document, typename ReplaceCommand<Item>::Apply apply,
+                      const std::vector<Item>& items, int first, int count, const QString& text) {
+    first = std::clamp(first, 0, int(items.size()));
+    count = std::clamp(count, 0, int(items.size()) - first);
+    if (count == 0)
+        return nullptr;
+    return new ReplaceCommand<Item>(document, apply, first, slice(items, first, count), {}, text);
+}
+
+// The command that swaps item `at` with the one above (-1) or below (+1); none at either end.
+template <typename Item>
+QUndoCommand* swapWithNeighbour(RouteDocument& document, typename ReplaceCommand<Item>::Apply apply,
+                                const std::vector<Item>& items, int at, int direction,
+                                const QString& text) {
+    const int upper = std::min(at, at + direction);
+    if (upper < 0 || upper + 1 >= int(items.size()))
+        return nullptr;
+    std::vector<Item> pair = slice(items, upper, 2);
+    std::swap(pair[0], pair[1]);
+    return new ReplaceCommand<Item>(document, apply, upper, slice(items, upper, 2), std::move(pair),
+                                    text);
+}
+
 QString openProblem(const RegularFile::Opened& opened) {
     if (opened.status == RegularFile::Opened::Status::Folder)
         return QStringLiteral("フォルダーです");
@@ -166,31 +199,21 @@ std::optional<QString> RouteDocument::insertStop(int before) {
     if (const std::optional<QString> problem =
             RouteChecks::stopCountProblem(qsizetype(stops_.size()) + 1))
         return problem;
-    before = std::clamp(before, 0, int(stops_.size()));
-    undoStack_.push(new ReplaceCommand<DataRec>(*this, &RouteDocument::replaceStops, before, {},
-                                                {DataRec{}}, QStringLiteral("停留所の挿入")));
+    undoStack_.push(insertion(*this, &RouteDocument::replaceStops, stops_, before,
+                              QStringLiteral("停留所の挿入")));
     return std::nullopt;
 }
 
 void RouteDocument::removeStops(int first, int count) {
-    first = std::clamp(first, 0, int(stops_.size()));
-    count = std::clamp(count, 0, int(stops_.size()) - first);
-    if (count == 0)
-        return;
-    undoStack_.push(new ReplaceCommand<DataRec>(*this, &RouteDocument::replaceStops, first,
-                                                slice(stops_, first, count), {},
-                                                QStringLiteral("停留所の削除")));
+    if (QUndoCommand* command = removal(*this, &RouteDocument::replaceStops, stops_, first, count,
+                                        QStringLiteral("停留所の削除")))
+        undoStack_.push(command);
 }
 
 void RouteDocument::moveStop(int stop, int direction) {
-    const int upper = std::min(stop, stop + direction);
-    if (upper < 0 || upper + 1 >= int(stops_.size()))
-        return;
-    std::vector<DataRec> pair = slice(stops_, upper, 2);
-    std::swap(pair[0], pair[1]);
-    undoStack_.push(new ReplaceCommand<DataRec>(*this, &RouteDocument::replaceStops, upper,
-                                                slice(stops_, upper, 2), std::move(pair),
-                                                QStringLiteral("停留所の移動")));
+    if (QUndoCommand* command = swapWithNeighbour(*this, &RouteDocument::replaceStops, stops_, stop,
+                                                  direction, QStringLiteral("停留所の移動")))
+        undoStack_.push(command);
 }
 
 void RouteDocument::setColumns(int firstStop, int firstColumn,
@@ -247,30 +270,20 @@ std::optional<QString> RouteDocument::setTapeField(int entry, TapeField field,
 }
 
 void RouteDocument::insertTapeEntry(int before) {
-    before = std::clamp(before, 0, int(tape_.size()));
-    undoStack_.push(new ReplaceCommand<TapeEntry>(*this, &RouteDocument::replaceTape, before, {},
-                                                  {TapeEntry{}}, QStringLiteral("放送の挿入")));
+    undoStack_.push(
+        insertion(*this, &RouteDocument::replaceTape, tape_, before, QStringLiteral("放送の挿入")));
 }
 
 void RouteDocument::removeTapeEntries(int first, int count) {
-    first = std::clamp(first, 0, int(tape_.size()));
-    count = std::clamp(count, 0, int(tape_.size()) - first);
-    if (count == 0)
-        return;
-    undoStack_.push(new ReplaceCommand<TapeEntry>(*this, &RouteDocument::replaceTape, first,
-                                                  slice(tape_, first, count), {},
-                                                  QStringLiteral("放送の削除")));
+    if (QUndoCommand* command = removal(*this, &RouteDocument::replaceTape, tape_, first, count,
+                                        QStringLiteral("放送の削除")))
+        undoStack_.push(command);
 }
 
 void RouteDocument::moveTapeEntry(int entry, int direction) {
-    const int upper = std::min(entry, entry + direction);
-    if (upper < 0 || upper + 1 >= int(tape_.size()))
-        return;
-    std::vector<TapeEntry> pair = slice(tape_, upper, 2);
-    std::swap(pair[0], pair[1]);
-    undoStack_.push(new ReplaceCommand<TapeEntry>(*this, &RouteDocument::replaceTape, upper,
-                                                  slice(tape_, upper, 2), std::move(pair),
-                                                  QStringLiteral("放送の移動")));
+    if (QUndoCommand* command = swapWithNeighbour(*this, &RouteDocument::replaceTape, tape_, entry,
+                                                  direction, QStringLiteral("放送の移動")))
+        undoStack_.push(command);
 }
 
 void RouteDocument::replaceStops(int first, int count, const std::vector<DataRec>& rows) {

@@ -20,13 +20,7 @@ for f in 1.hy3 2.hy3 3.hy3; do [[ -s "$samples/$f" ]] || fail "no sample $sample
 
 start_x_session
 
-# The program runs from a copy inside a copy of the sample data: with the fare data folder left
-# empty, the fare files are found in the working folder, and the settings file lands there too.
-run="$work/run"
-mkdir -p "$run"
-cp -r "$samples/." "$run/"
-cp "$program" "$run/"
-start_program "$run" "$program"
+start_in_samples "$samples" "$program"
 
 source "$(dirname "${BASH_SOURCE[0]}")/board_cells.sh"
 

@@ -17,12 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/board_cells.sh"
 [[ -s "$samples/2.hy3" ]] || fail "no sample $samples/2.hy3"
 start_x_session
 
-# As the route drive does: the fare data folder left empty, the files are the working folder's.
-run="$work/run"
-mkdir -p "$run"
-cp -r "$samples/." "$run/"
-cp "$program" "$run/"
-start_program "$run" "$program"
+start_in_samples "$samples" "$program"
 
 board="$(window_named 'カナリエ - 型番:'"$(basename "$program")")" || fail "no board window"
 panel="$(window_named '集中操作盤')" || fail "no panel window"

@@ -278,6 +278,11 @@ void TestRouteDocument::readsPastedText_data() {
     QTest::newRow("nothing") << " \n" << FarePaste::Block{} << "貼り付けるデータがありません";
     QTest::newRow("more rows than a route") << QString("1\n").repeated(302) << FarePaste::Block{}
                                             << "貼り付けるデータが大きすぎます(301行×150列まで)";
+    QTest::newRow("302 rows, the last without its line end")
+        << QString("1\n").repeated(301) + "1" << FarePaste::Block{}
+        << "貼り付けるデータが大きすぎます(301行×150列まで)";
+    QTest::newRow("301 rows") << QString("1\n").repeated(301)
+                              << FarePaste::Block(301, std::vector<int16_t>{1}) << QString();
     QTest::newRow("more columns than the data")
         << QString("1\t").repeated(150) + "1" << FarePaste::Block{}
         << "貼り付けるデータが大きすぎます(301行×150列まで)";
