@@ -53,6 +53,10 @@ RouteEditorWindow& FareDisplayApp::routeEditor() {
     return *routeEditor_;
 }
 
+bool FareDisplayApp::routeEditorMayClose() {
+    return !routeEditor_ || routeEditor_->maySetAside();
+}
+
 void FareDisplayApp::showRouteEditor() {
     RouteEditorWindow& editor = routeEditor();
     // The route on the board is the one an author most likely wants to change.

@@ -115,6 +115,8 @@ public:
     RouteEditorWindow& routeEditor();
     QAction& editRouteAction() { return *editRouteAction_; }
     void showRouteEditor();
+    // Asks about the editor's unsaved changes, if any: false when the user keeps them open.
+    bool routeEditorMayClose();
 
     MessageService& messages() { return messages_; }
     Companion& companion() { return companion_; }

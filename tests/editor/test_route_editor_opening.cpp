@@ -8,7 +8,10 @@
 #include "RouteEditorWindow.h"
 #include "ScriptedCompanion.h"
 #include "frmCtl.h"
+#include "frmOption.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestRouteEditorOpening : public QObject {
@@ -22,6 +25,8 @@ private slots:
     void fromTheBoardsMenu();
     void byCtrlE_data();
     void byCtrlE();
+    void endingTheProgramAsksAboutUnsavedChanges_data();
+    void endingTheProgramAsksAboutUnsavedChanges();
 
 private:
     RecordingMessageService messages_;
@@ -52,6 +57,37 @@ void TestRouteEditorOpening::byCtrlE() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(app_->routeEditor().isVisible(), 10000);
+}
+
+void TestRouteEditorOpening::endingTheProgramAsksAboutUnsavedChanges_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("破棄") << int(MsgAnswer::Discard) << true;
+    QTest::newRow("キャンセル") << int(MsgAnswer::Cancel) << false;
+}
+
+void TestRouteEditorOpening::endingTheProgramAsksAboutUnsavedChanges() {
+    QFETCH(int, answer);
+    QFETCH(bool, ends);
+    bool ended = false;
+    app_->setEndProgramAction([&ended] { ended = true; });
+    QTemporaryDir dir;
+    QFile fares(dir.filePath("4.hy3"));
+    QVERIFY(fares.open(QIODevice::WriteOnly));
+    fares.write(Hy3File::write(std::vector<DataRec>(3)));
+    fares.close();
+    app_->options().setFareDataFolder(dir.path());
+    RouteEditorWindow& editor = app_->routeEditor();
+    editor.openRoute(4);
+    QCOMPARE(editor.document().stops().size(), size_t(3));
+    QCOMPARE(editor.document().setField(0, RouteDocument::NameField, "駅前"), std::nullopt);
+    messages_.clear();
+    messages_.queueAnswer(MsgAnswer::Yes);
+    messages_.queueAnswer(MsgAnswer(answer));
+    QCOMPARE(app_->panel().close(), ends);
+    QCOMPARE(ended, ends);
+    QCOMPARE(messages_.shown().size(), 2);
+    QCOMPARE(messages_.shown()[1].text, "系統4の変更は保存されていません。保存しますか？");
 }
 
 QTEST_MAIN(TestRouteEditorOpening)
