@@ -19,6 +19,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Why `text` would be refused at `index` (checked as it is typed), or nothing.
+    virtual std::optional<QString> check(const QModelIndex& index, const QString& text) const = 0;
     // The problem of the text last refused at `index`, if it still stands there.
     std::optional<QString> problemAt(const QModelIndex& index) const;
 

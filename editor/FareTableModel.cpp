@@ -52,3 +52,8 @@ QVariant FareTableModel::cellData(const QModelIndex& index, int role) const {
 std::optional<QString> FareTableModel::apply(const QModelIndex& index, const QString& text) {
     return document_.setField(index.row(), RouteDocument::FirstColumnField + index.column(), text);
 }
+
+std::optional<QString> FareTableModel::check(const QModelIndex& index, const QString& text) const {
+    Q_UNUSED(index);
+    return RouteDocument::fieldProblem(RouteDocument::FirstColumnField, text);
+}

@@ -1,5 +1,6 @@
 #include "FareTableView.h"
 
+#include "CheckedTextDelegate.h"
 #include "FareTableModel.h"
 #include "RouteDocument.h"
 
@@ -19,6 +20,7 @@ QString shapeText(int rows, int columns) {
 FareTableView::FareTableView(FareTableModel& model, QWidget* parent)
     : QTableView(parent), model_(model) {
     setModel(&model_);
+    setItemDelegate(new CheckedTextDelegate(this));
     horizontalHeader()->setDefaultSectionSize(64);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
 }

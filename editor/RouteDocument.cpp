@@ -172,21 +172,20 @@ QString RouteDocument::fieldText(int stop, int field) const {
     return QString::number(rec.col(field - TicketField));
 }
 
+std::optional<QString> RouteDocument::fieldProblem(int field, const QString& text) {
+    return field == NameField ? RouteChecks::nameProblem(text) : RouteChecks::number(text).problem;
+}
+
 std::optional<QString> RouteDocument::setField(int stop, int field, const QString& text) {
+    if (std::optional<QString> problem = fieldProblem(field, text))
+        return problem;
     DataRec rec = stops_.at(size_t(stop));
-    if (field == NameField) {
-        if (const std::optional<QString> problem = RouteChecks::nameProblem(text))
-            return problem;
+    if (field == NameField)
         rec.ChimeiBytes = Cp932::fromUnicode(text);
-    } else {
-        const RouteChecks::Number number = RouteChecks::number(text);
-        if (number.problem)
-            return number.problem;
-        if (field == TicketField)
-            rec.SeiriNum = number.value;
-        else
-            rec.Col.at(size_t(field - FirstColumnField)) = number.value;
-    }
+    else if (field == TicketField)
+        rec.SeiriNum = RouteChecks::number(text).value;
+    else
+        rec.Col.at(size_t(field - FirstColumnField)) = RouteChecks::number(text).value;
     if (rec == stops_[size_t(stop)])
         return std::nullopt;
     undoStack_.push(new ReplaceCommand<DataRec>(*this, &RouteDocument::replaceStops, stop,
@@ -246,19 +245,21 @@ QString RouteDocument::tapeFieldText(int entry, TapeField field) const {
     return QString::number(e.SoundFlag);
 }
 
+std::optional<QString> RouteDocument::tapeFieldProblem(TapeField field, const QString& text) {
+    return field == TapeField::Text ? RouteChecks::tapeTextProblem(text)
+                                    : RouteChecks::number(text).problem;
+}
+
 std::optional<QString> RouteDocument::setTapeField(int entry, TapeField field,
                                                    const QString& text) {
+    if (std::optional<QString> problem = tapeFieldProblem(field, text))
+        return problem;
     TapeEntry changed = tape_.at(size_t(entry));
-    if (field == TapeField::Text) {
-        if (const std::optional<QString> problem = RouteChecks::tapeTextProblem(text))
-            return problem;
+    if (field == TapeField::Text)
         changed.Text = text;
-    } else {
-        const RouteChecks::Number number = RouteChecks::number(text);
-        if (number.problem)
-            return number.problem;
-        (field == TapeField::Link ? changed.LinkToData : changed.SoundFlag) = number.value;
-    }
+    else
+        (field == TapeField::Link ? changed.LinkToData : changed.SoundFlag) =
+            RouteChecks::number(text).value;
     const TapeEntry& now = tape_[size_t(entry)];
     if (changed.Text == now.Text && changed.LinkToData == now.LinkToData &&
         changed.SoundFlag == now.SoundFlag)

@@ -50,6 +50,10 @@ public:
     // A stop's field as text (the name decoded, numbers in decimal).
     QString fieldText(int stop, int field) const;
 
+    // Why `text` cannot go into a stop's field or an announcement's, or nothing when it can.
+    static std::optional<QString> fieldProblem(int field, const QString& text);
+    static std::optional<QString> tapeFieldProblem(TapeField field, const QString& text);
+
     // The edits. Each checks its input first and, when it is refused, changes nothing and
     // gives the problem in Japanese; otherwise it is one command on the undo stack.
     std::optional<QString> setField(int stop, int field, const QString& text);

@@ -1,5 +1,6 @@
 #include "RouteEditorWindow.h"
 
+#include "CheckedTextDelegate.h"
 #include "FareTableModel.h"
 #include "FareTableView.h"
 #include "MessageService.h"
@@ -133,6 +134,7 @@ QWidget* RouteEditorWindow::buildStopsTab() {
     auto* layout = new QVBoxLayout(tab);
     stopView_ = new QTableView(tab);
     stopView_->setModel(stopModel_);
+    stopView_->setItemDelegate(new CheckedTextDelegate(stopView_));
     stopView_->horizontalHeader()->resizeSection(StopTableModel::Name, 180);
     stopView_->horizontalHeader()->resizeSection(StopTableModel::Reading, 180);
     layout->addWidget(stopView_);
@@ -174,6 +176,7 @@ QWidget* RouteEditorWindow::buildTapeTab() {
     auto* layout = new QVBoxLayout(tab);
     tapeView_ = new QTableView(tab);
     tapeView_->setModel(tapeModel_);
+    tapeView_->setItemDelegate(new CheckedTextDelegate(tapeView_));
     tapeView_->horizontalHeader()->resizeSection(TapeTableModel::Stop, 140);
     tapeView_->horizontalHeader()->resizeSection(TapeTableModel::Text, 320);
     tapeView_->horizontalHeader()->resizeSection(TapeTableModel::Reading, 320);

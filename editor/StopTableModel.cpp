@@ -81,3 +81,7 @@ std::optional<QString> StopTableModel::apply(const QModelIndex& index, const QSt
 bool StopTableModel::isEditable(const QModelIndex& index) const {
     return index.isValid() && index.column() != Reading;
 }
+
+std::optional<QString> StopTableModel::check(const QModelIndex& index, const QString& text) const {
+    return RouteDocument::fieldProblem(fieldOf(index.column()), text);
+}

@@ -20,6 +20,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    std::optional<QString> check(const QModelIndex& index, const QString& text) const override;
 
     // The document's field (SetData's addressing) a column shows; 0 for the reading.
     static int fieldOf(int column);

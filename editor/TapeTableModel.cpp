@@ -87,3 +87,7 @@ std::optional<QString> TapeTableModel::apply(const QModelIndex& index, const QSt
 bool TapeTableModel::isEditable(const QModelIndex& index) const {
     return index.isValid() && index.column() != Reading && index.column() != Stop;
 }
+
+std::optional<QString> TapeTableModel::check(const QModelIndex& index, const QString& text) const {
+    return RouteDocument::tapeFieldProblem(fieldOf(index.column()), text);
+}

@@ -19,6 +19,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    std::optional<QString> check(const QModelIndex& index, const QString& text) const override;
 
 protected:
     QVariant cellData(const QModelIndex& index, int role) const override;

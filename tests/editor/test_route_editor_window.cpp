@@ -6,7 +6,9 @@
 #include "FareTableView.h"
 #include "RouteEditorWindow.h"
 #include "RunFixture.h"
+#include "StopTableModel.h"
 
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -43,6 +45,7 @@ private slots:
     void refusesAPasteOfTheWrongShape_data();
     void refusesAPasteOfTheWrongShape();
     void marksARefusedCell();
+    void checksAsItIsTyped();
     void asksBeforeClosingUnsavedChanges_data();
     void asksBeforeClosingUnsavedChanges();
     void asksBeforeReplacingAFileThatDidNotRead();
@@ -146,6 +149,31 @@ void TestRouteEditorWindow::marksARefusedCell() {
     QVERIFY(model.setData(cell, "700", Qt::EditRole));
     QCOMPARE(cell.data().toString(), "700");
     QVERIFY(!cell.data(Qt::ToolTipRole).isValid());
+}
+
+void TestRouteEditorWindow::checksAsItIsTyped() {
+    QTableView& view = window_->stopView();
+    view.setFocus();
+    const auto typing = [&view](int column) {
+        view.edit(view.model()->index(2, column));
+        return view.viewport()->findChild<QLineEdit*>();
+    };
+    QLineEdit* ticket = typing(StopTableModel::Ticket);
+    QVERIFY(ticket);
+    ticket->selectAll();
+    QTest::keyClicks(ticket, "70000");
+    QCOMPARE(ticket->toolTip(), "70000 は16ビットの範囲(-32768～32767)を超えています");
+    QTest::keyClick(ticket, Qt::Key_Backspace);
+    QCOMPARE(ticket->toolTip(), QString());
+    QTest::keyClick(ticket, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
+
+    QLineEdit* name = typing(StopTableModel::Name);
+    QVERIFY(name);
+    name->insert(QStringLiteral("😀"));
+    QCOMPARE(name->toolTip(), "地名の「😀」(1文字目)はCP932(シフトJIS)で表せません");
+    // Nothing is taken before Return.
+    QCOMPARE(window_->document().undoStack().count(), 0);
 }
 
 void TestRouteEditorWindow::asksBeforeClosingUnsavedChanges_data() {
