@@ -4,6 +4,8 @@
 #                                a space, and the lit dots of the stop-name strip
 #   cells_read NAME CELLS        one screenshot NAME: true when its cells read CELLS ($state set)
 #   wait_for_cells NAME CELLS    waits until they do
+#   board_and_panel_up NAME      sets `board` and `panel` once both are shown and the board has
+#                                painted its plate (screenshot NAME)
 
 # The board's forty fare cells (52 x 20 at the board's cell grid) as a string of 40 characters,
 # "#" for a cell with lit (amber) segment pixels and "." for one without; then a space and the
@@ -42,3 +44,16 @@ cells_read() {
 }
 # Waits until the board's cells read $2 on a screenshot named $1.
 wait_for_cells() { wait_until "$patience" cells_read "$1" "$2"; }
+
+# The board has painted its plate: its dark grey at (20,110).
+plate_painted() {
+    shot "$1"
+    [[ "$(/usr/bin/convert "$out/$1" -format "%[hex:u.p{20,110}]" info:)" == 525252* ]]
+}
+
+board_and_panel_up() {
+    board="$(window_named 'カナリエ - 型番:'"$(basename "$program")")" || fail "no board window"
+    panel="$(window_named '集中操作盤')" || fail "no panel window"
+    wait_until "$patience" plate_painted "$1" || fail "the board did not paint its plate"
+    pass "board and panel are up"
+}

@@ -33,16 +33,7 @@ strip_changed_from() {
     [[ "$strip_now" != "$2" ]]
 }
 
-# The board has painted its plate: its dark grey at (20,110).
-plate_painted() {
-    shot route_drive_start.png
-    [[ "$(/usr/bin/convert "$out/route_drive_start.png" -format "%[hex:u.p{20,110}]" info:)" == 525252* ]]
-}
-
-board="$(window_named 'カナリエ - 型番:'"$(basename "$program")")" || fail "no board window"
-panel="$(window_named '集中操作盤')" || fail "no panel window"
-wait_until "$patience" plate_painted || fail "the board did not paint its plate"
-pass "board and panel are up"
+board_and_panel_up route_drive_start.png
 
 source "$(dirname "${BASH_SOURCE[0]}")/panel_keypad.sh"
 

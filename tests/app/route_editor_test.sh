@@ -19,14 +19,7 @@ start_x_session
 
 start_in_samples "$samples" "$program"
 
-board="$(window_named 'カナリエ - 型番:'"$(basename "$program")")" || fail "no board window"
-panel="$(window_named '集中操作盤')" || fail "no panel window"
-plate_painted() {
-    shot route_editor_start.png
-    [[ "$(/usr/bin/convert "$out/route_editor_start.png" -format "%[hex:u.p{20,110}]" info:)" == 525252* ]]
-}
-wait_until "$patience" plate_painted || fail "the board did not paint its plate"
-pass "board and panel are up"
+board_and_panel_up route_editor_start.png
 
 # The board's menu: its last entry is the editor's.
 xdotool mousemove --window "$board" 20 110 click 3
