@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FarePaste::Parsed again = FarePaste::parse(FarePaste::format(block));
     require(!again.problem && again.block == block);
     // Placed anywhere, it fits or says why.
-    const bool fits = !FarePaste::fitProblem(block, 0, 0, FarePaste::MaxRows, FarePaste::MaxColumns);
+    const bool fits =
+        !FarePaste::fitProblem(block, 0, 0, FarePaste::MaxRows, FarePaste::MaxColumns);
     require(fits);
     return 0;
 }
