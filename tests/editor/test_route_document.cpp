@@ -4,6 +4,7 @@
 #include "EditorFiles.h"
 #include "FarePaste.h"
 #include "RouteDocument.h"
+#include "SectionFareDialog.h"
 #include "SectionFares.h"
 
 #include <QSignalSpy>
@@ -42,6 +43,8 @@ private slots:
     void readsPastedText_data();
     void readsPastedText();
     void fillsFromAFareBySectionTable();
+    void readsAFareBySectionTable_data();
+    void readsAFareBySectionTable();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -315,6 +318,30 @@ void TestRouteDocument::fillsFromAFareBySectionTable() {
     QCOMPARE(fares(2), (std::vector<int16_t>{230, 200, 0, 0, 0}));
     QCOMPARE(fares(3), (std::vector<int16_t>{230, 230, 170, 0, 0})); // past the table: its last
     QCOMPARE(fares(4), (std::vector<int16_t>{230, 230, 200, 170, 0}));
+}
+
+void TestRouteDocument::readsAFareBySectionTable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::vector<int16_t>>("fares");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("spaces, commas, 、 and lines")
+        << "170 180,190、\n200\n"
+        << std::vector<int16_t>{170, 180, 190, 200} << QString();
+    QTest::newRow("a fare that is none")
+        << "170 百八十" << std::vector<int16_t>{} << "1区間の運賃: 「百八十」は整数ではありません";
+    QTest::newRow("a fare above 16 bits") << "170 180 40000" << std::vector<int16_t>{}
+                                          << "2区間の運賃: 40000 は16ビットの範囲"
+                                             "(-32768～32767)を超えています";
+    QTest::newRow("nothing") << " \n" << std::vector<int16_t>{} << "運賃が1つもありません";
+}
+
+void TestRouteDocument::readsAFareBySectionTable() {
+    QFETCH(QString, text);
+    QFETCH(std::vector<int16_t>, fares);
+    QFETCH(QString, problem);
+    const SectionFareDialog::Parsed parsed = SectionFareDialog::parse(text);
+    QCOMPARE(parsed.fares, fares);
+    QCOMPARE(parsed.problem.value_or(QString()), problem);
 }
 
 QTEST_MAIN(TestRouteDocument)
