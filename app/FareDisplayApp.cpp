@@ -5,6 +5,8 @@
 #include "Form1.h"
 #include "HelpWindow.h"
 #include "PanelPicture.h"
+#include "RouteEditorWindow.h"
+#include "RouteListPane.h"
 #include "RunControl.h"
 #include "SeirikenNumbers.h"
 #include "TerminationSignal.h"
@@ -40,7 +42,17 @@ FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
       endProgram_([] { QCoreApplication::exit(0); }) {
     board_->imgRes[0] = PanelPicture::builtIn();
     boardView_ = new BoardView(*board_);
+    offerRouteEditor();
     offerHelp();
+}
+
+void FareDisplayApp::offerRouteEditor() {
+    editRouteAction_ = new QAction(QStringLiteral("路線データの編集..."), board_.get());
+    editRouteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    QObject::connect(editRouteAction_, &QAction::triggered, board_.get(),
+                     [this] { showRouteEditor(); });
+    board_->addAction(editRouteAction_);
+    boardView_->addMenuEntry(editRouteAction_);
 }
 
 void FareDisplayApp::offerHelp() {
@@ -61,7 +73,52 @@ HelpWindow& FareDisplayApp::help() {
     return *help_;
 }
 
-FareDisplayApp::~FareDisplayApp() = default;
+RouteEditorWindow& FareDisplayApp::routeEditor() {
+    if (!routeEditor_) {
+        routeEditor_ = std::make_unique<RouteEditorWindow>(*runControl_);
+        routeList_ = new RouteListPane(messages_, companion_);
+        QObject::connect(routeList_, &RouteListPane::routeSetRequested, routeEditor_.get(),
+                         [this](int route) { setRouteAsKeyed(route); });
+        routeEditor_->setRouteList(routeList_);
+        followDataFolders();
+    }
+    return *routeEditor_;
+}
+
+bool FareDisplayApp::routeEditorMayClose() {
+    return !routeEditor_ || routeEditor_->maySetAside();
+}
+
+void FareDisplayApp::followDataFolders() {
+    const RunOptions options = runControl_->services().options();
+    routeList_->setFolders({options.FareDataFolder, options.TapeDataFolder});
+}
+
+// The keys a driver presses for the route: "系統", its digits, "区間" (cleared: the first
+// section), then "リセット" on the panel.
+void FareDisplayApp::setRouteAsKeyed(int route) {
+    runControl_->pressKey(RouteEntry::RouteKey);
+    for (const QChar digit : QString::number(route))
+        runControl_->pressKey(digit.digitValue());
+    runControl_->pressKey(RouteEntry::SectionKey);
+    panel().Command1_Click(1);
+}
+
+void FareDisplayApp::showRouteEditor() {
+    RouteEditorWindow& editor = routeEditor();
+    followDataFolders(); // the options may have changed them since
+    // The route on the board is the one an author most likely wants to change.
+    if (editor.isHidden() && run_.routeSet())
+        editor.openRoute(DataIo::routeName(run_.KeitoStr()).toInt());
+    editor.show();
+    editor.raise();
+    editor.activateWindow();
+}
+
+FareDisplayApp::~FareDisplayApp() {
+    // Before the run it previews on.
+    routeEditor_.reset();
+}
 
 frmOption& FareDisplayApp::options() {
     if (!options_)
@@ -74,6 +131,7 @@ frmCtl& FareDisplayApp::panel() {
         panel_ = std::make_unique<frmCtl>(*this);
         board_->setControlPanel(panel_.get());
         panel_->addAction(helpKey_);
+        panel_->addAction(editRouteAction_);
     }
     return *panel_;
 }

@@ -24,6 +24,8 @@ class HelpWindow;
 class QAction;
 class DriverActions;
 class MessageService;
+class RouteEditorWindow;
+class RouteListPane;
 class RunControl;
 class frmCtl;
 class frmOption;
@@ -112,6 +114,16 @@ public:
     QDateTime now() const;
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
+    // "路線データの編集", made on first use, and the entry that opens it: on the board's
+    // right-click menu and by Ctrl+E on the board and the panel. A window's own shortcut, not a
+    // driver action: the driver's table holds what the run does, and editing a route is none of
+    // it (nor may display clear or a disabled button stop an author from opening the editor).
+    RouteEditorWindow& routeEditor();
+    QAction& editRouteAction() { return *editRouteAction_; }
+    void showRouteEditor();
+    // Asks about the editor's unsaved changes, if any: false when the user keeps them open.
+    bool routeEditorMayClose();
+
     MessageService& messages() { return messages_; }
     Companion& companion() { return companion_; }
 
@@ -133,6 +145,9 @@ public:
     void setEndProgramAction(std::function<void()> action) { endProgram_ = std::move(action); }
 
 private:
+    void offerRouteEditor();
+    void setRouteAsKeyed(int route);
+    void followDataFolders();
     void offerHelp();
     void DefaultSet();
     void showAndPlaceWindows();
@@ -156,7 +171,10 @@ private:
     std::unique_ptr<frmOption> options_;
     std::unique_ptr<frmCtl> panel_;
     std::unique_ptr<HelpWindow> help_;
-    QAction* helpKey_ = nullptr; // owned by the board
+    QAction* helpKey_ = nullptr;         // owned by the board
+    QAction* editRouteAction_ = nullptr; // owned by the board
+    std::unique_ptr<RouteEditorWindow> routeEditor_;
+    RouteListPane* routeList_ = nullptr; // owned by the route editor
     mdlIniIo iniIo_{*this};
     std::function<void()> endProgram_;
     bool ending_ = false; // the settings are saved for this exit already

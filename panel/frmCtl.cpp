@@ -528,7 +528,8 @@ bool frmCtl::Form_QueryUnload() {
     const MsgAnswer answer = app_.messages().show(this, {QStringLiteral("カナリエの終了確認"),
                                                          QStringLiteral("カナリエを終了しますか？"),
                                                          MsgIcon::Question, MsgButtons::YesNo});
-    if (answer != MsgAnswer::Yes)
+    // A route being edited is saved or let go before anything ends.
+    if (answer != MsgAnswer::Yes || !app_.routeEditorMayClose())
         return false;
     app_.boardModel().showStripName(QString());
     app_.sound().CloseAllSounds();

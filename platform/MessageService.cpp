@@ -2,6 +2,7 @@
 
 #include "KeyboardReturn.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace {
@@ -30,6 +31,8 @@ QMessageBox::StandardButtons toQtButtons(MsgButtons buttons) {
         return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::SaveDiscardCancel:
+        return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     case MsgButtons::Ok:
         break;
     }
@@ -44,6 +47,10 @@ MsgAnswer fromQtButton(int button) {
         return MsgAnswer::No;
     case QMessageBox::Cancel:
         return MsgAnswer::Cancel;
+    case QMessageBox::Save:
+        return MsgAnswer::Save;
+    case QMessageBox::Discard:
+        return MsgAnswer::Discard;
     default:
         return MsgAnswer::Ok;
     }
@@ -58,5 +65,12 @@ MsgAnswer QtMessageService::show(QWidget* owner, const Message& message) {
     // Closing the box with its close button or Escape answers like the "no" button.
     if (message.buttons == MsgButtons::YesNo)
         box.setEscapeButton(QMessageBox::No);
+    if (message.buttons == MsgButtons::SaveDiscardCancel) {
+        // The desktop's own words for these buttons may be English: the question's are fixed.
+        box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("破棄"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
     return fromQtButton(box.exec());
 }

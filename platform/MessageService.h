@@ -7,8 +7,9 @@ class QWidget;
 // Every message box of the program is shown through one MessageService, so that tests can put a
 // recorder in its place and check title, text, icon and buttons exactly.
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+// SaveDiscardCancel: "保存" / "破棄" / "キャンセル", the question before unsaved work is closed.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Save, Discard };
 
 struct Message {
     QString title;

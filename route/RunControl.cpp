@@ -109,6 +109,26 @@ void RunControl::DispData(int16_t row) {
     stopDisplay_.DispData(row);
 }
 
+void RunControl::previewStop(int16_t row, const DataRec& stop) {
+    stopDisplay_.showStop(row, stop);
+}
+
+void RunControl::endPreview() {
+    const RunModel& run = services_.run;
+    if (run.routeSet() && !run.displayClear()) {
+        DispData(run.currentRow());
+        return;
+    }
+    // Before any route, and under display clear, the board is blank.
+    blankBoard();
+}
+
+void RunControl::blankBoard() {
+    BoardModel& board = services_.board;
+    board.showStripName(QString());
+    board.setAllCells(BoardModel::CellLook::Blank);
+}
+
 void RunControl::redrawTicket() {
     // Before the first route set no ticket is shown.
     if (services_.run.routeSet())
@@ -128,9 +148,7 @@ void RunControl::setDisplayClear(bool on) {
 }
 
 void RunControl::displayClearOn() {
-    BoardModel& board = services_.board;
-    board.showStripName(QString());
-    board.setAllCells(BoardModel::CellLook::Blank);
+    blankBoard();
     services_.run.setDisplayClear(true);
 }
 

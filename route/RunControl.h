@@ -39,6 +39,11 @@ public:
     void step(int index);
     // Shows table row `row` on the board.
     void DispData(int16_t row);
+    // The route editor's preview: `stop` shown on the board as row `row` (fares, information
+    // cells, ticket, name) while the run stays where it is; endPreview() shows the run's own
+    // board again.
+    void previewStop(int16_t row, const DataRec& stop);
+    void endPreview();
     // The current stop's ticket drawn again (a new company chosen); the board stays as it is.
     void redrawTicket();
     // Display clear on: board blank; off: the stop again.
@@ -59,6 +64,7 @@ public:
 private:
     void fixTicketDate();
     void displayClearOn();
+    void blankBoard();
     using TapeMove = void (mdlM_Tape::*)(const PreAnnounceChimes&, const ChimePlayer&,
                                          const std::function<void()>&);
     void tapeMove(TapeMove move, int dataIndex);

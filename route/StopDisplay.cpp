@@ -9,9 +9,13 @@
 #include <algorithm>
 
 void StopDisplay::DispData(int16_t row) {
+    if (isTableRow(row))
+        showStop(row, services_.run.data().row(row));
+}
+
+void StopDisplay::showStop(int16_t row, const DataRec& stop) {
     if (!isTableRow(row))
         return;
-    const DataRec& stop = services_.run.data().row(row);
     const StopOptions options = services_.stopOptions();
     showCells(row, stop, options);
     if (ticketPainter_)

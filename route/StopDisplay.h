@@ -20,6 +20,9 @@ public:
 
     // Shows table row `row` (1..301); any other row shows nothing.
     void DispData(int16_t row);
+    // Shows `stop` as row `row` of the loaded route would be shown, by the same rules, without
+    // touching the table (the route editor's preview of a stop being edited).
+    void showStop(int16_t row, const DataRec& stop);
     // Shows the fares and information cells of row `row` again, as after the late-night switch;
     // the ticket preview and the stop name stay as they are, so a scrolling name runs on.
     void showCellsAgain(int16_t row);

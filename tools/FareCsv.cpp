@@ -2,8 +2,7 @@
 
 #include "Cp932.h"
 #include "CsvReader.h"
-
-#include <QRegularExpression>
+#include "RouteChecks.h"
 
 #include <algorithm>
 #include <limits>
@@ -27,65 +26,23 @@ Diagnostic warning(int line, int column, const QString& text) {
     return {Diagnostic::Level::Warning, line, column, text};
 }
 
-std::optional<long long> integerValue(const QString& text) {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return 0;
-    if (!integer.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const long long value = trimmed.toLongLong(&ok);
-    if (!ok) // more digits than 64 bits hold: out of range all the same
-        return trimmed.startsWith(u'-') ? std::numeric_limits<long long>::min()
-                                        : std::numeric_limits<long long>::max();
-    return value;
-}
-
 bool isHeader(const CsvRecord& record) {
-    return record.fields.size() >= 2 && !integerValue(record.fields[1].text);
+    return record.fields.size() >= 2 && !RouteChecks::number(record.fields[1].text).whole;
 }
 
 int16_t readNumber(const CsvField& field, Diagnostics& diagnostics) {
-    const std::optional<long long> value = integerValue(field.text);
-    if (!value) {
-        diagnostics.push_back(error(field.line, field.column,
-                                    QStringLiteral("「%1」は整数ではありません").arg(field.text)));
-        return 0;
-    }
-    if (*value < std::numeric_limits<int16_t>::min() ||
-        *value > std::numeric_limits<int16_t>::max()) {
-        diagnostics.push_back(
-            error(field.line, field.column,
-                  QStringLiteral("%1 は16ビットの範囲(-32768～32767)を超えています")
-                      .arg(field.text.trimmed())));
-        return 0;
-    }
-    return static_cast<int16_t>(*value);
+    const RouteChecks::Number number = RouteChecks::number(field.text);
+    if (number.problem)
+        diagnostics.push_back(error(field.line, field.column, *number.problem));
+    return number.value;
 }
 
 QByteArray readName(const CsvField& field, Diagnostics& diagnostics) {
-    const QList<uint> characters = field.text.toUcs4();
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        const char32_t code = characters[i];
-        const QString character = QString::fromUcs4(&code, 1);
-        if (!Cp932::canEncode(character)) {
-            diagnostics.push_back(error(field.line, field.column,
-                                        QStringLiteral("地名の「%1」(%2文字目)はCP932"
-                                                       "(シフトJIS)で表せません")
-                                            .arg(character)
-                                            .arg(i + 1)));
-            return {};
-        }
-    }
-    QByteArray bytes = Cp932::fromUnicode(field.text);
-    if (bytes.size() > Hy3File::MaxNameBytes) {
-        diagnostics.push_back(
-            error(field.line, field.column,
-                  QStringLiteral("地名が%1バイトあります(32767バイトまで)").arg(bytes.size())));
+    if (const std::optional<QString> problem = RouteChecks::nameProblem(field.text)) {
+        diagnostics.push_back(error(field.line, field.column, *problem));
         return {};
     }
-    return bytes;
+    return Cp932::fromUnicode(field.text);
 }
 
 DataRec readRecord(const CsvRecord& record, Diagnostics& diagnostics) {
@@ -125,10 +82,9 @@ Result read(const QByteArray& utf8) {
         first = 1;
     for (size_t r = first; r < csv.records.size(); ++r) {
         const CsvRecord& record = csv.records[r];
-        if (result.records.size() == size_t(Hy3File::MaxTableRecords)) {
-            result.diagnostics.push_back(error(
-                record.line, 0,
-                QStringLiteral("停留所が301件を超えています(この行は%1件目)").arg(r - first + 1)));
+        if (result.records.size() == size_t(RouteChecks::MaxStops)) {
+            result.diagnostics.push_back(
+                error(record.line, 0, RouteChecks::tooManyStopsText(r - first + 1)));
             break;
         }
         result.records.push_back(readRecord(record, result.diagnostics));
@@ -177,47 +133,41 @@ QByteArray write(const std::vector<DataRec>& records, Diagnostics& warnings) {
     return text.toUtf8();
 }
 
-Diagnostics checkFareFile(QByteArrayView hy3, qint64 fileSize) {
-    if (fileSize < 0)
-        fileSize = hy3.size();
-    Diagnostics diagnostics;
-    const Hy3File::Contents contents = Hy3File::parse(hy3, Hy3File::MaxTableRecords);
+std::optional<QString> fileProblem(const Hy3File::Contents& contents, QByteArrayView hy3) {
     switch (contents.problem) {
     case Hy3File::Problem::None:
         break;
     case Hy3File::Problem::Truncated:
         if (contents.record == 0)
-            diagnostics.push_back(
-                error(0, 0, QStringLiteral("ファイルが短すぎます(データの数が読めません)")));
-        else
-            diagnostics.push_back(error(0, 0,
-                                        QStringLiteral("%1件目(オフセット%2)でファイルが終わって"
-                                                       "います(データの数は%3)")
-                                            .arg(contents.record)
-                                            .arg(contents.offset)
-                                            .arg(contents.count)));
-        return diagnostics;
+            return QStringLiteral("ファイルが短すぎます(データの数が読めません)");
+        return QStringLiteral("%1件目(オフセット%2)でファイルが終わっています(データの数は%3)")
+            .arg(contents.record)
+            .arg(contents.offset)
+            .arg(contents.count);
     case Hy3File::Problem::NegativeCount:
-        diagnostics.push_back(
-            error(0, 0, QStringLiteral("データの数が負です(%1)").arg(contents.count)));
-        return diagnostics;
+        return QStringLiteral("データの数が負です(%1)").arg(contents.count);
     case Hy3File::Problem::TooManyRecords:
-        diagnostics.push_back(
-            error(0, 0, QStringLiteral("データの数が301を超えています(%1)").arg(contents.count)));
-        return diagnostics;
+        return QStringLiteral("データの数が301を超えています(%1)").arg(contents.count);
     case Hy3File::Problem::BadNameLength: {
         const auto* at = reinterpret_cast<const unsigned char*>(hy3.data() + contents.offset);
-        diagnostics.push_back(error(0, 0,
-                                    QStringLiteral("%1件目(オフセット%2)の地名の長さ%3は32767を"
-                                                   "超えています")
-                                        .arg(contents.record)
-                                        .arg(contents.offset)
-                                        .arg(at[0] | (at[1] << 8))));
-        return diagnostics;
+        return QStringLiteral("%1件目(オフセット%2)の地名の長さ%3は32767を超えています")
+            .arg(contents.record)
+            .arg(contents.offset)
+            .arg(at[0] | (at[1] << 8));
     }
     }
-    if (contents.count == 0) {
-        diagnostics.push_back(error(0, 0, QStringLiteral("データの数が0です(未登録)")));
+    if (contents.count == 0)
+        return QStringLiteral("データの数が0です(未登録)");
+    return std::nullopt;
+}
+
+Diagnostics checkFareFile(QByteArrayView hy3, qint64 fileSize) {
+    if (fileSize < 0)
+        fileSize = hy3.size();
+    Diagnostics diagnostics;
+    const Hy3File::Contents contents = Hy3File::parse(hy3, Hy3File::MaxTableRecords);
+    if (const std::optional<QString> problem = fileProblem(contents, hy3)) {
+        diagnostics.push_back(error(0, 0, *problem));
         return diagnostics;
     }
     checkCount(contents.count, diagnostics);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
 #include <vector>
 
 // The readable form of a fare data file: UTF-8 comma-separated text, one stop per line, in the
@@ -32,5 +33,9 @@ QByteArray write(const std::vector<DataRec>& records, Diagnostics& warnings);
 // take (Hy3File::readNeededBytes); `fileSize`, the whole file's length, tells of the bytes after
 // them (-1: `hy3` is the whole file).
 Diagnostics checkFareFile(QByteArrayView hy3, qint64 fileSize = -1);
+
+// Why the fare table cannot take a parsed fare data file (the first error checkFareFile gives),
+// or nothing when it can.
+std::optional<QString> fileProblem(const Hy3File::Contents& contents, QByteArrayView hy3);
 
 } // namespace FareCsv

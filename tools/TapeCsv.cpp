@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "CsvReader.h"
+#include "RouteChecks.h"
 
 #include <QRegularExpression>
 
@@ -34,25 +35,10 @@ bool isHeader(const CsvRecord& record) {
 }
 
 bool checkText(const CsvField& field, Diagnostics& diagnostics) {
-    if (field.text.contains(u'"') || field.text.contains(u'\r') || field.text.contains(u'\n')) {
-        diagnostics.push_back(
-            error(field.line, field.column, QStringLiteral("放送文に「\"」や改行は使えません")));
-        return false;
-    }
-    const QList<uint> characters = field.text.toUcs4();
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        const char32_t code = characters[i];
-        const QString character = QString::fromUcs4(&code, 1);
-        if (!Cp932::canEncode(character)) {
-            diagnostics.push_back(error(field.line, field.column,
-                                        QStringLiteral("放送文の「%1」(%2文字目)はCP932"
-                                                       "(シフトJIS)で表せません")
-                                            .arg(character)
-                                            .arg(i + 1)));
-            return false;
-        }
-    }
-    return true;
+    const std::optional<QString> problem = RouteChecks::tapeTextProblem(field.text);
+    if (problem)
+        diagnostics.push_back(error(field.line, field.column, *problem));
+    return !problem;
 }
 
 std::optional<int> checkNumber(const CsvField& field, Diagnostics& diagnostics) {

@@ -20,51 +20,9 @@ for f in 1.hy3 2.hy3 3.hy3; do [[ -s "$samples/$f" ]] || fail "no sample $sample
 
 start_x_session
 
-# The program runs from a copy inside a copy of the sample data: with the fare data folder left
-# empty, the fare files are found in the working folder, and the settings file lands there too.
-run="$work/run"
-mkdir -p "$run"
-cp -r "$samples/." "$run/"
-cp "$program" "$run/"
-start_program "$run" "$program"
+start_in_samples "$samples" "$program"
 
-# The board's forty fare cells (52 x 20 at the board's cell grid) as a string of 40 characters,
-# "#" for a cell with lit (amber) segment pixels and "." for one without; then a space and the
-# number of lit dots in the stop-name strip (35 x 192 at 29,28).
-board_state() {
-    /usr/bin/convert "$out/$1" -crop 577x248+0+0 +repage -depth 8 txt:- | awk '
-        BEGIN {
-            split("102 160 217 275 333 390 448 506", cx, " ")
-            split("44 82 120 156 193", cy, " ")
-        }
-        NR > 1 {
-            split($1, xy, /[,:]/); x = xy[1] + 0; y = xy[2] + 0
-            rgb = $2; gsub(/[()]/, "", rgb); split(rgb, c, ",")
-            r = c[1] + 0; g = c[2] + 0; b = c[3] + 0
-            amber = r >= 224 && g >= 176 && g <= 240 && b <= 160
-            if (amber)
-                for (row = 1; row <= 5; ++row)
-                    for (col = 1; col <= 8; ++col)
-                        if (x >= cx[col] && x < cx[col] + 52 && y >= cy[row] && y < cy[row] + 20)
-                            lit[(row - 1) * 8 + col]++
-            if (x >= 29 && x < 64 && y >= 28 && y < 220 && r >= 224 && g >= 224 && b <= 96)
-                dots++
-        }
-        END {
-            s = ""
-            for (k = 1; k <= 40; ++k) s = s (lit[k] > 10 ? "#" : ".")
-            print s, dots + 0
-        }'
-}
-
-# One screenshot: true when the board's cells read $2; the state is left in $state.
-cells_read() {
-    shot "$1"
-    state="$(board_state "$1")"
-    [[ "${state%% *}" == "$2" ]]
-}
-# Waits until the board's cells read $2 on a screenshot named $1.
-wait_for_cells() { wait_until "$patience" cells_read "$1" "$2"; }
+source "$(dirname "${BASH_SOURCE[0]}")/board_cells.sh"
 
 strip_crop() { /usr/bin/convert "$out/$1" -crop 35x192+29+28 +repage -depth 8 rgb:- | md5sum; }
 # One screenshot: true when the strip no longer shows what it showed in $2's picture ($3).
@@ -75,16 +33,7 @@ strip_changed_from() {
     [[ "$strip_now" != "$2" ]]
 }
 
-# The board has painted its plate: its dark grey at (20,110).
-plate_painted() {
-    shot route_drive_start.png
-    [[ "$(/usr/bin/convert "$out/route_drive_start.png" -format "%[hex:u.p{20,110}]" info:)" == 525252* ]]
-}
-
-board="$(window_named 'カナリエ - 型番:'"$(basename "$program")")" || fail "no board window"
-panel="$(window_named '集中操作盤')" || fail "no panel window"
-wait_until "$patience" plate_painted || fail "the board did not paint its plate"
-pass "board and panel are up"
+board_and_panel_up route_drive_start.png
 
 source "$(dirname "${BASH_SOURCE[0]}")/panel_keypad.sh"
 

@@ -261,7 +261,7 @@ void TestBoardViewChoice::menuEntriesAndChecks() {
     f.view.chooseScale(1.5);
     {
         BoardViewMenu menu(f.view, &f.board);
-        QCOMPARE(entries(&menu), (QStringList{"サイズ", "丸ドット", "-", "ヘルプ", "キー一覧"}));
+        QCOMPARE(entries(&menu), (QStringList{"サイズ", "丸ドット", "-", "路線データの編集...", "ヘルプ", "キー一覧"}));
         const QMenu* size = submenu(&menu, "サイズ");
         QVERIFY(size);
         QCOMPARE(entries(size),
@@ -280,7 +280,7 @@ void TestBoardViewChoice::menuEntriesAndChecks() {
     entry(&menu, "丸ドット")->trigger();
     QVERIFY(f.board.ChimeiCtl->roundDots());
     BoardViewMenu again(f.view, &f.board);
-    QCOMPARE(entries(&again), (QStringList{"サイズ", "[x] 丸ドット", "-", "ヘルプ", "キー一覧"}));
+    QCOMPARE(entries(&again), (QStringList{"サイズ", "[x] 丸ドット", "-", "路線データの編集...", "ヘルプ", "キー一覧"}));
 }
 
 void TestBoardViewChoice::menuEntriesChooseTheView() {
@@ -377,7 +377,7 @@ void TestBoardViewChoice::rightClickOpensTheMenu() {
     const QPoint plate(20, 110);
     QContextMenuEvent press(QContextMenuEvent::Mouse, plate, f.board.mapToGlobal(plate));
     QApplication::sendEvent(&f.board, &press);
-    QCOMPARE(shown, (QStringList{"サイズ", "丸ドット", "-", "ヘルプ", "キー一覧"}));
+    QCOMPARE(shown, (QStringList{"サイズ", "丸ドット", "-", "路線データの編集...", "ヘルプ", "キー一覧"}));
 }
 
 void TestBoardViewChoice::keys_data() {

@@ -4,6 +4,7 @@
 #   wait_until SECONDS CMD...   runs CMD until it succeeds; fails (status 1) after SECONDS
 #   start_x_session             Xvfb on a free display, openbox on it
 #   start_program DIR PROGRAM   runs PROGRAM (already copied into DIR) from DIR; sets program_pid
+#   start_in_samples SAMPLES PROGRAM  runs a copy of PROGRAM inside a copy of the sample data
 #   window_named TITLE          the program's visible window with exactly that title
 #   window_gone ID              true once the window is no longer shown
 #   client_geometry ID          "X Y W H" of a window's client area on the screen
@@ -64,6 +65,16 @@ start_program() {
     (cd "$1" && exec env QT_QPA_PLATFORM=xcb "./$(basename "$2")") >"$work/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
+}
+
+# With the fare data folder left empty, the fare files are found in the working folder, and the
+# settings file lands there too.
+start_in_samples() {
+    local run="$work/run"
+    mkdir -p "$run"
+    cp -r "$1/." "$run/"
+    cp "$2" "$run/"
+    start_program "$run" "$2"
 }
 
 visible_window_named() {

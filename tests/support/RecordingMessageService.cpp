@@ -6,5 +6,7 @@ MsgAnswer RecordingMessageService::show(QWidget*, const Message& message) {
         return answers_.takeFirst();
     const bool asks =
         message.buttons == MsgButtons::YesNo || message.buttons == MsgButtons::YesNoCancel;
+    if (message.buttons == MsgButtons::SaveDiscardCancel)
+        return MsgAnswer::Save;
     return asks ? MsgAnswer::Yes : MsgAnswer::Ok;
 }

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "ReadingLookup.h"
+#include "RouteDocument.h"
+
+#include <QMainWindow>
+
+class FareTableModel;
+class FareTableView;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class RouteListPane;
+class QTabWidget;
+class QTableView;
+class RunControl;
+class StopTableModel;
+class TapeTableModel;
+
+// "路線データの編集": the stops, the fares and the announcements of one route, in the fare data
+// folder and the announcement folder chosen in the options. The left of its splitter holds the
+// place where routes are chosen; the right the three tables.
+class RouteEditorWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    static QString caption() { return QStringLiteral("路線データの編集"); }
+
+    // `reader` gives the spoken readings; by default the speech's own, with the user's readings.
+    explicit RouteEditorWindow(RunControl& run, ReadingLookup::Reader reader = {},
+                               QWidget* parent = nullptr);
+    ~RouteEditorWindow() override;
+
+    RouteDocument& document() { return document_; }
+    QTabWidget& tabs() { return *tabs_; }
+    QTableView& stopView() { return *stopView_; }
+    FareTableView& fareView() { return *fareView_; }
+    QTableView& tapeView() { return *tapeView_; }
+    FareTableModel& fareModel() { return *fareModel_; }
+    QAction& previewAction() { return *actPreview_; }
+    // Puts the list of the folders' routes above the route field: a route chosen there opens
+    // here, and a route with unsaved changes here is moved or deleted only once they are
+    // saved or given up.
+    void setRouteList(RouteListPane* pane);
+
+    // Saves both files; a file that did not read is replaced only when the user says so.
+    bool save();
+    // Asks about unsaved changes: true when the route may be set aside (saved or discarded).
+    bool maySetAside();
+
+public slots:
+    void openRoute(int route);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void buildMenus();
+    QWidget* buildRouteField();
+    QWidget* buildStopsTab();
+    QWidget* buildFaresTab();
+    QWidget* buildTapeTab();
+    void updateCaption();
+    void focusCurrentTable();
+    void showProblem(const QString& text);
+    void tellUnreadableFiles();
+    std::optional<QString> askToReplace(const RouteDocument::SaveOutcome& outcome);
+    // The stop chosen in the stops or fare table (0-based); -1 without one.
+    int currentStop() const;
+    void currentStopChanged();
+    void setPreview(bool on);
+    void insertStop();
+    void removeStops();
+    void moveStop(int direction);
+    void insertTapeEntry();
+    void removeTapeEntries();
+    void moveTapeEntry(int direction);
+    void speakTapeEntry();
+    void fillFromSectionTable();
+    void fillRectangle();
+
+    RunControl& run_;
+    RouteDocument document_;
+    ReadingLookup readings_;
+    StopTableModel* stopModel_;
+    FareTableModel* fareModel_;
+    TapeTableModel* tapeModel_;
+    QSplitter* splitter_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QTableView* stopView_ = nullptr;
+    FareTableView* fareView_ = nullptr;
+    QTableView* tapeView_ = nullptr;
+    QLineEdit* txtRoute_ = nullptr;
+    QAction* actPreview_ = nullptr;
+    QLabel* lblStatus_ = nullptr;
+    bool opened_ = false;
+};
