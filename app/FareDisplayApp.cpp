@@ -1,9 +1,12 @@
 #include "FareDisplayApp.h"
 
+#include "BoardMirror.h"
 #include "BoardView.h"
 #include "DriverActions.h"
 #include "Form1.h"
 #include "PanelPicture.h"
+#include "RemoteActions.h"
+#include "RemoteService.h"
 #include "RunControl.h"
 #include "SeirikenNumbers.h"
 #include "TerminationSignal.h"
@@ -41,6 +44,17 @@ FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
 }
 
 FareDisplayApp::~FareDisplayApp() = default;
+
+bool FareDisplayApp::startRemote(const RemoteOptions& options) {
+    remote_.reset();
+    remoteActions_ = std::make_unique<RemoteActions>(*driverActions_, run_, tape_);
+    boardMirror_ = std::make_unique<BoardMirror>(*board_, companion_, boardModel_, run_);
+    remote_ = std::make_unique<RemoteService>(*remoteActions_, *boardMirror_, options);
+    if (remote_->start())
+        return true;
+    remote_.reset();
+    return false;
+}
 
 frmOption& FareDisplayApp::options() {
     if (!options_)

@@ -1,0 +1,126 @@
+#include "BoardStream.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebSocket>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// Fast over small: the patches travel on the loopback or a local network, and a board change
+// must reach the page within a frame.
+constexpr int PngQuality = 80;
+
+QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", PngQuality);
+    return bytes;
+}
+
+void appendSide(QByteArray& frame, int value) {
+    const quint16 big = qToBigEndian(quint16(value));
+    frame.append(reinterpret_cast<const char*>(&big), sizeof big);
+}
+
+} // namespace
+
+QRect BoardStream::changedPart(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || before.format() != after.format())
+        return after.rect();
+    int top = -1;
+    int bottom = -1;
+    int left = after.width();
+    int right = -1;
+    const int pixelBytes = after.depth() / 8;
+    for (int y = 0; y < after.height(); ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = after.constScanLine(y);
+        if (std::memcmp(a, b, size_t(after.width() * pixelBytes)) == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int x = 0;
+        while (x < left &&
+               std::memcmp(a + x * pixelBytes, b + x * pixelBytes, size_t(pixelBytes)) == 0)
+            ++x;
+        left = std::min(left, x);
+        int r = after.width() - 1;
+        while (r > right &&
+               std::memcmp(a + r * pixelBytes, b + r * pixelBytes, size_t(pixelBytes)) == 0)
+            --r;
+        right = std::max(right, r);
+    }
+    if (top < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QByteArray BoardStream::patchFrame(const QImage& picture, const QRect& part) {
+    QByteArray frame("B");
+    for (int side : {part.x(), part.y(), part.width(), part.height()})
+        appendSide(frame, side);
+    frame.append(png(picture.copy(part)));
+    return frame;
+}
+
+QByteArray BoardStream::dotsFrame() {
+    return QByteArray("S") + png(pictures_.stripDots(size_));
+}
+
+QString BoardStream::placeText() const {
+    const QRect& clip = place_->clip;
+    const QJsonObject object{{QStringLiteral("type"), QStringLiteral("strip")},
+                             {QStringLiteral("x"), clip.x()},
+                             {QStringLiteral("y"), clip.y()},
+                             {QStringLiteral("w"), clip.width()},
+                             {QStringLiteral("h"), clip.height()},
+                             {QStringLiteral("back"), int(place_->backColor)},
+                             {QStringLiteral("dx"), place_->dotsAt.x()},
+                             {QStringLiteral("dy"), place_->dotsAt.y()}};
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+void BoardStream::sendAll(QWebSocket& page) {
+    if (board_.isNull())
+        board_ = pictures_.board(size_);
+    if (!place_)
+        place_ = pictures_.stripPlace(size_);
+    page.sendBinaryMessage(patchFrame(board_, board_.rect()));
+    page.sendBinaryMessage(dotsFrame());
+    page.sendTextMessage(placeText());
+}
+
+void BoardStream::boardChanged() {
+    QImage board = pictures_.board(size_);
+    const QRect part = changedPart(board_, board);
+    board_ = std::move(board);
+    if (!part.isEmpty())
+        broadcastBinary(patchFrame(board_, part));
+}
+
+void BoardStream::stripTick() {
+    const BoardPictures::StripPlace place = pictures_.stripPlace(size_);
+    if (place_ && place == *place_)
+        return;
+    const bool newDots = !place_ || place.dotsRevision != place_->dotsRevision;
+    place_ = place;
+    if (newDots)
+        broadcastBinary(dotsFrame());
+    broadcastText(placeText());
+}
+
+void BoardStream::broadcastBinary(const QByteArray& frame) {
+    for (QWebSocket* page : pages_)
+        page->sendBinaryMessage(frame);
+}
+
+void BoardStream::broadcastText(const QString& text) {
+    for (QWebSocket* page : pages_)
+        page->sendTextMessage(text);
+}
