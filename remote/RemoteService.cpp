@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +36,13 @@ QString compact(const QJsonObject& object) {
 
 QString reply(const char* type, const QString& key, const QString& value) {
     return compact(QJsonObject{{QStringLiteral("type"), QLatin1String(type)}, {key, value}});
+}
+
+// An IPv4 peer as IPv4, also when the dual-stack socket reports it mapped into IPv6.
+QString addressText(const QHostAddress& address) {
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
 }
 
 void addSafetyHeaders(QHttpServerResponse& response) {
@@ -83,7 +91,12 @@ RemoteService::RemoteService(RemoteActions& actions, BoardPictures& pictures, Re
     connect(&pictures_, &BoardPictures::boardChanged, boardTimer_, qOverload<>(&QTimer::start));
 }
 
-RemoteService::~RemoteService() = default;
+RemoteService::~RemoteService() {
+    // A socket tells its close while it is destroyed: not to this service, half gone.
+    for (const auto& page : pages_)
+        page->socket->disconnect(this);
+    pages_.clear();
+}
 
 bool RemoteService::start() {
     http_ = std::make_unique<QHttpServer>();
@@ -107,6 +120,13 @@ void RemoteService::serveFiles() {
     http_->route("/panel", [this](const QHttpServerRequest& request) {
         return servePage(QStringLiteral(":/remote/panel.html"), request, false);
     });
+    // The socket's address is routed, or the server refuses to upgrade it; the upgrade itself is
+    // left alone (nothing written), anything else there is not found.
+    http_->route("/socket",
+                 [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                     if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) != 0)
+                         responder.write(QHttpServerResponder::StatusCode::NotFound);
+                 });
     // The scripts and the style hold no secret and do nothing without a page and its socket.
     struct Asset {
         const char* path;
@@ -150,7 +170,7 @@ QHttpServerResponse RemoteService::serveFile(const QString& file,
 QHttpServerResponse RemoteService::servePage(const QString& file, const QHttpServerRequest& request,
                                              bool boardPage) {
     const QString path = request.url().path();
-    const QString from = request.remoteAddress().toString();
+    const QString from = addressText(request.remoteAddress());
     if (!hostAllowed(request.value("Host"))) {
         log(QStringLiteral("リモート: 拒否 (ホスト名) %1 %2").arg(path, from));
         return refusal("このアドレスでは開けません。", QHttpServerResponse::StatusCode::Forbidden);
@@ -361,7 +381,7 @@ QString RemoteService::pairingAddress() const {
 }
 
 QString RemoteService::who(const QWebSocket& socket) const {
-    return socket.peerAddress().toString();
+    return addressText(socket.peerAddress());
 }
 
 void RemoteService::log(const QString& text) const {
