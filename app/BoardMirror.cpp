@@ -87,6 +87,7 @@ BoardMirror::Mirror& BoardMirror::mirrorFor(QSize size) {
         mirror->board = std::make_unique<Form1>(companion_, model_, run_);
         Form1& board = *mirror->board;
         board.setAttribute(Qt::WA_DontShowOnScreen);
+        board.imgRes = board_.imgRes;
         board.Timer1->stop();
         // Its strip stays empty: the page lays the real strip's dots over it.
         disconnect(&model_, &BoardModel::stripNameShown, board.ChimeiCtl, nullptr);

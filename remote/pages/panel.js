@@ -56,10 +56,10 @@
       button.disabled = !action.enabled;
       button.classList.toggle('checked', action.checkable && action.checked);
     }
-    text('route', state.route || '-');
-    text('section', state.route ? String(state.section) : '-');
-    text('stop', state.count > 0 ? `${state.stop}/${state.count} ${state.stopName}` : '-');
-    text('next', state.tapeCount > 0 ? '次: ' + (state.next || 'なし') : '');
+    text('now-route', state.route || '-');
+    text('now-section', state.route ? String(state.section) : '-');
+    text('now-stop', state.count > 0 ? `${state.stop}/${state.count} ${state.stopName}` : '-');
+    text('now-next', state.tapeCount > 0 ? '次: ' + (state.next || 'なし') : '');
     text('entry-route', state.entryRoute);
     text('entry-section', state.entrySection);
     document.body.dataset.states = String(Number(document.body.dataset.states || 0) + 1);
