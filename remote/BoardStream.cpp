@@ -69,8 +69,18 @@ QByteArray BoardStream::patchFrame(const QImage& picture, const QRect& part) {
     return frame;
 }
 
-QByteArray BoardStream::dotsFrame() {
-    return QByteArray("S") + png(pictures_.stripDots(size_));
+const QByteArray& BoardStream::dotsFrame() {
+    if (dotsFrame_.isEmpty())
+        dotsFrame_ = QByteArray("S") + png(pictures_.stripDots(size_));
+    return dotsFrame_;
+}
+
+const QByteArray& BoardStream::wholeFrame() {
+    if (board_.isNull())
+        board_ = pictures_.board(size_);
+    if (wholeFrame_.isEmpty())
+        wholeFrame_ = patchFrame(board_, board_.rect());
+    return wholeFrame_;
 }
 
 QString BoardStream::placeText() const {
@@ -86,12 +96,11 @@ QString BoardStream::placeText() const {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// Pages joining together (a room of screens, a reload) share one encoding of each picture.
 void BoardStream::sendAll(QWebSocket& page) {
-    if (board_.isNull())
-        board_ = pictures_.board(size_);
     if (!place_)
         place_ = pictures_.stripPlace(size_);
-    page.sendBinaryMessage(patchFrame(board_, board_.rect()));
+    page.sendBinaryMessage(wholeFrame());
     page.sendBinaryMessage(dotsFrame());
     page.sendTextMessage(placeText());
 }
@@ -100,6 +109,8 @@ void BoardStream::boardChanged() {
     QImage board = pictures_.board(size_);
     const QRect part = changedPart(board_, board);
     board_ = std::move(board);
+    if (!part.isEmpty())
+        wholeFrame_.clear();
     if (!part.isEmpty())
         broadcastBinary(patchFrame(board_, part));
 }
@@ -110,8 +121,10 @@ void BoardStream::stripTick() {
         return;
     const bool newDots = !place_ || place.dotsRevision != place_->dotsRevision;
     place_ = place;
-    if (newDots)
+    if (newDots) {
+        dotsFrame_.clear();
         broadcastBinary(dotsFrame());
+    }
     broadcastText(placeText());
 }
 

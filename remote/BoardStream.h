@@ -39,7 +39,8 @@ public:
 private:
     void broadcastBinary(const QByteArray& frame);
     void broadcastText(const QString& text);
-    QByteArray dotsFrame();
+    const QByteArray& dotsFrame();
+    const QByteArray& wholeFrame();
     QString placeText() const;
 
     BoardPictures& pictures_;
@@ -47,4 +48,6 @@ private:
     QList<QWebSocket*> pages_;
     QImage board_;
     std::optional<BoardPictures::StripPlace> place_;
+    QByteArray wholeFrame_; // the whole board_ as a patch, once encoded
+    QByteArray dotsFrame_;
 };
