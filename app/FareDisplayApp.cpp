@@ -7,6 +7,8 @@
 #include "PanelPicture.h"
 #include "RemoteActions.h"
 #include "RemoteService.h"
+#include "RemoteSettings.h"
+#include "RemoteWindow.h"
 #include "RunControl.h"
 #include "SeirikenNumbers.h"
 #include "TerminationSignal.h"
@@ -47,13 +49,48 @@ FareDisplayApp::~FareDisplayApp() = default;
 
 bool FareDisplayApp::startRemote(const RemoteOptions& options) {
     remote_.reset();
-    remoteActions_ = std::make_unique<RemoteActions>(*driverActions_, run_, tape_);
-    boardMirror_ = std::make_unique<BoardMirror>(*board_, companion_, boardModel_, run_);
+    if (!remoteActions_) {
+        remoteActions_ = std::make_unique<RemoteActions>(*driverActions_, run_, tape_);
+        boardMirror_ = std::make_unique<BoardMirror>(*board_, companion_, boardModel_, run_);
+    }
     remote_ = std::make_unique<RemoteService>(*remoteActions_, *boardMirror_, options);
-    if (remote_->start())
-        return true;
+    const bool started = remote_->start();
+    if (!started)
+        remote_.reset();
+    if (remoteWindow_) {
+        if (started)
+            remoteWindow_->showService(remote_.get());
+        else
+            remoteWindow_->showStartFailure(options.port);
+    }
+    return started;
+}
+
+RemoteWindow& FareDisplayApp::remoteWindow() {
+    if (!remoteWindow_) {
+        remoteWindow_ = new RemoteWindow(&panel());
+        remoteWindow_->setSettings(RemoteSettings::load(
+            iniIo_.location().sibling(QStringLiteral(".remote.ini")).loadPath()));
+        remoteWindow_->showService(remote_.get());
+        QObject::connect(remoteWindow_, &RemoteWindow::settingsChanged,
+                         [this](const RemoteSettings& settings) { applyRemoteSettings(settings); });
+        QObject::connect(remoteWindow_, &RemoteWindow::newTokenAsked, [this] {
+            if (remote_)
+                remote_->renewToken();
+        });
+    }
+    return *remoteWindow_;
+}
+
+void FareDisplayApp::applyRemoteSettings(const RemoteSettings& settings) {
+    settings.save(iniIo_.location().sibling(QStringLiteral(".remote.ini")).savePath());
+    if (settings.enabled) {
+        startRemote(settings.options);
+        return;
+    }
     remote_.reset();
-    return false;
+    if (remoteWindow_)
+        remoteWindow_->showService(nullptr);
 }
 
 frmOption& FareDisplayApp::options() {
@@ -82,6 +119,10 @@ void FareDisplayApp::startUp() {
     board_->show();
     iniIo_.LoadIni();
     boardView_->applyKeptChoice(iniIo_.location().sibling(QStringLiteral(".ini")));
+    const RemoteSettings remote =
+        RemoteSettings::load(iniIo_.location().sibling(QStringLiteral(".remote.ini")).loadPath());
+    if (remote.enabled)
+        startRemote(remote.options);
     QObject::connect(
         board_.get(), &Form1::firstPainted, board_.get(), [this] { afterFirstPaint(); },
         Qt::SingleShotConnection);

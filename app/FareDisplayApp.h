@@ -26,6 +26,8 @@ class DriverActions;
 class MessageService;
 class RemoteActions;
 class RemoteService;
+class RemoteWindow;
+struct RemoteSettings;
 class RunControl;
 class frmCtl;
 class frmOption;
@@ -90,6 +92,11 @@ public:
     // (told on the error output) when its port cannot be had. Null while off.
     bool startRemote(const RemoteOptions& options);
     RemoteService* remote() { return remote_.get(); }
+    // "リモート表示", opened from the panel's fold-out: the service's options and its pairing.
+    RemoteWindow& remoteWindow();
+    // The options chosen there: kept in their own file beside the settings file, and the
+    // service started, restarted or stopped to match.
+    void applyRemoteSettings(const RemoteSettings& settings);
 
     // The fare table and route state, and the announcement tape.
     DataIo& data() { return run_.data(); }
@@ -164,4 +171,5 @@ private:
     std::unique_ptr<RemoteActions> remoteActions_;
     std::unique_ptr<BoardMirror> boardMirror_;
     std::unique_ptr<RemoteService> remote_;
+    RemoteWindow* remoteWindow_ = nullptr; // owned by the panel
 };
