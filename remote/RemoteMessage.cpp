@@ -70,13 +70,13 @@ RemoteMessage RemoteMessage::read(QByteArrayView bytes) {
 const char* RemoteMessage::refusalText(Refusal refusal) {
     switch (refusal) {
     case Refusal::Oversized:
-        return "message over the size limit";
+        return "oversized";
     case Refusal::Malformed:
-        return "malformed message";
+        return "malformed";
     case Refusal::UnknownType:
-        return "unknown message type";
+        return "unknown-type";
     case Refusal::None:
         break;
     }
-    return "accepted";
+    return "none";
 }

@@ -24,6 +24,7 @@ struct RemoteMessage {
     QSize size;     // View: 1..MaxSide each side
 
     static RemoteMessage read(QByteArrayView bytes);
-    // The reason in a few words, for the log.
+    // The reason as the page is told it and the log names it: "oversized", "malformed",
+    // "unknown-type".
     static const char* refusalText(Refusal refusal);
 };

@@ -185,40 +185,46 @@ QHttpServerResponse RemoteService::servePage(const QString& file, const QHttpSer
 }
 
 void RemoteService::socketArrived() {
-    while (http_->hasPendingWebSocketConnections()) {
-        auto page = std::make_unique<Page>();
-        page->socket = http_->nextPendingWebSocketConnection();
-        QWebSocket& socket = *page->socket;
-        socket.setMaxAllowedIncomingFrameSize(SocketFrameLimit);
-        socket.setMaxAllowedIncomingMessageSize(SocketFrameLimit);
-        const QString kind = QUrlQuery(socket.requestUrl()).queryItemValue(QStringLiteral("page"));
-        page->kind = kind == QLatin1String("panel") ? Page::Kind::Panel : Page::Kind::Board;
-        if (int(pages_.size()) >= MaxPages) {
-            log(QStringLiteral("リモート: 拒否 (接続数の上限) %1").arg(who(socket)));
-            socket.close(QWebSocketProtocol::CloseCode(1013) /* try again later */);
-            continue;
-        }
-        if (!socketAllowed(socket, page->paired)) {
-            socket.close(QWebSocketProtocol::CloseCodePolicyViolated);
-            continue;
-        }
-        if (page->kind == Page::Kind::Board && kind != QLatin1String("board")) {
-            log(QStringLiteral("リモート: 拒否 (ページの種類) %1").arg(who(socket)));
-            socket.close(QWebSocketProtocol::CloseCodePolicyViolated);
-            continue;
-        }
-        QWebSocket* raw = &socket;
-        Page* placed = page.get();
-        connect(raw, &QWebSocket::textMessageReceived, this,
-                [this, placed](const QString& text) { readMessage(*placed, text); });
-        connect(raw, &QWebSocket::binaryMessageReceived, this,
-                [this, placed](const QByteArray&) { refuse(*placed, "malformed"); });
-        connect(raw, &QWebSocket::disconnected, this, [this, raw] { dropPage(raw); });
-        pages_.push_back(std::move(page));
-        if (placed->kind == Page::Kind::Panel)
-            raw->sendTextMessage(compact(actions_.state()));
-        emit pageCountChanged(pageCount());
+    while (http_->hasPendingWebSocketConnections())
+        admit(http_->nextPendingWebSocketConnection());
+}
+
+void RemoteService::admit(std::unique_ptr<QWebSocket> socket) {
+    socket->setMaxAllowedIncomingFrameSize(SocketFrameLimit);
+    socket->setMaxAllowedIncomingMessageSize(SocketFrameLimit);
+    auto page = std::make_unique<Page>();
+    page->socket = std::move(socket);
+    if (int(pages_.size()) >= MaxPages) {
+        log(QStringLiteral("リモート: 拒否 (接続数の上限) %1").arg(who(*page->socket)));
+        page->socket->close(QWebSocketProtocol::CloseCode(1013) /* try again later */);
+        return;
     }
+    if (!pageKnown(*page) || !socketAllowed(*page->socket, page->paired)) {
+        page->socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+        return;
+    }
+    QWebSocket* raw = page->socket.get();
+    Page* placed = page.get();
+    connect(raw, &QWebSocket::textMessageReceived, this,
+            [this, placed](const QString& text) { readMessage(*placed, text); });
+    connect(raw, &QWebSocket::binaryMessageReceived, this,
+            [this, placed](const QByteArray&) { refuse(*placed, "malformed"); });
+    connect(raw, &QWebSocket::disconnected, this, [this, raw] { dropPage(raw); });
+    pages_.push_back(std::move(page));
+    if (placed->kind == Page::Kind::Panel)
+        raw->sendTextMessage(compact(actions_.state()));
+    emit pageCountChanged(pageCount());
+}
+
+bool RemoteService::pageKnown(Page& page) {
+    const QString kind =
+        QUrlQuery(page.socket->requestUrl()).queryItemValue(QStringLiteral("page"));
+    if (kind == QLatin1String("panel") || kind == QLatin1String("board")) {
+        page.kind = kind == QLatin1String("panel") ? Page::Kind::Panel : Page::Kind::Board;
+        return true;
+    }
+    log(QStringLiteral("リモート: 拒否 (ページの種類) %1").arg(who(*page.socket)));
+    return false;
 }
 
 bool RemoteService::socketAllowed(QWebSocket& socket, bool& paired) {

@@ -72,6 +72,8 @@ private:
     QHttpServerResponse serveFile(const QString& file, const QByteArray& mimeType) const;
     bool hostAllowed(const QByteArray& host) const;
     void socketArrived();
+    void admit(std::unique_ptr<QWebSocket> socket);
+    bool pageKnown(Page& page);
     bool socketAllowed(QWebSocket& socket, bool& paired);
     void readMessage(Page& page, const QString& text);
     void pressFrom(Page& page, const QString& action);
