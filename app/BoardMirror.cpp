@@ -61,6 +61,9 @@ BoardMirror::BoardMirror(Form1& board, Companion& companion, const BoardModel& m
     connect(&model_, &BoardModel::pictureChanged, this, &BoardPictures::boardChanged);
     connect(&model_, &BoardModel::backlightChanged, this, &BoardPictures::boardChanged);
     connect(&run_, &RunModel::displayClearChanged, this, &BoardPictures::boardChanged);
+    // The page's strip moves in the same step as the window's.
+    connect(board_.ChimeiCtl, &ChimeiCtl_B::surfaceMoved, this, &BoardPictures::stripChanged);
+    connect(&model_, &BoardModel::stripNameShown, this, &BoardPictures::stripChanged);
     watchClock();
 }
 

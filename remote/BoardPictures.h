@@ -26,7 +26,7 @@ public:
     // The board drawn to fill `size` (centred on black where the shapes differ); the strip's
     // window in it shows no dots.
     virtual QImage board(QSize size) = 0;
-    // Cheap: asked once a frame while a board page is open.
+    // Cheap: asked at every stripChanged() while a board page is open.
     virtual StripPlace stripPlace(QSize size) = 0;
     // The strip's dots for a board picture of `size`; changes only with StripPlace's revision.
     virtual QImage stripDots(QSize size) = 0;
@@ -36,4 +36,6 @@ public:
 signals:
     // Anything on the board but the strip's dots and scroll changed.
     void boardChanged();
+    // The strip's dots moved or were drawn anew.
+    void stripChanged();
 };

@@ -26,9 +26,9 @@ namespace {
 // Larger frames are closed by the socket itself; the reader refuses anything over its own
 // smaller limit, so that an oversized message is told apart and logged.
 constexpr qint64 SocketFrameLimit = 4096;
-// The strip is looked at about twice a screen frame, so that a scroll step reaches the page
-// within one frame of the window's.
-constexpr int StripTickMs = 8;
+// The strip's steps are sent as they are made; this look catches what changes the dots with no
+// step (their colour, round lamps chosen).
+constexpr int StripLookMs = 250;
 
 QString compact(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -84,11 +84,11 @@ RemoteService::RemoteService(RemoteActions& actions, BoardPictures& pictures, Re
     }
     connect(stateTimer_, &QTimer::timeout, this, &RemoteService::sendState);
     connect(boardTimer_, &QTimer::timeout, this, &RemoteService::boardChanged);
-    stripTimer_->setTimerType(Qt::PreciseTimer);
-    stripTimer_->setInterval(StripTickMs);
+    stripTimer_->setInterval(StripLookMs);
     connect(stripTimer_, &QTimer::timeout, this, &RemoteService::stripTick);
     connect(&actions_, &RemoteActions::stateChanged, stateTimer_, qOverload<>(&QTimer::start));
     connect(&pictures_, &BoardPictures::boardChanged, boardTimer_, qOverload<>(&QTimer::start));
+    connect(&pictures_, &BoardPictures::stripChanged, this, &RemoteService::stripTick);
 }
 
 RemoteService::~RemoteService() {

@@ -47,6 +47,11 @@ public:
         square = to;
         emit boardChanged();
     }
+    void moveDots(QPoint to, quint64 revision) {
+        place.dotsAt = to;
+        place.dotsRevision = revision;
+        emit stripChanged();
+    }
 
     QPoint square{5, 5};
     StripPlace place{QRect(2, 3, 20, 60), 0x123456, QPoint(2, 3), 1};
@@ -345,13 +350,19 @@ private slots:
         QCOMPARE(QColor(moved.image.pixel(0, 0)), QColor(Qt::darkGray));
 
         // The strip scrolls: a place message, no picture.
-        s.pictures.place.dotsAt = QPoint(2, -40);
         const qsizetype before = page.texts.size();
+        s.pictures.moveDots(QPoint(2, -40), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!page.find(QStringLiteral("strip"), before).isEmpty(), Deadline);
         QCOMPARE(page.find(QStringLiteral("strip"), before)[QStringLiteral("dy")].toInt(), -40);
+        // A step that moves nothing sends nothing: the next message is the next move's.
+        const qsizetype after = page.texts.size();
+        s.pictures.moveDots(QPoint(2, -40), 1);
+        s.pictures.moveDots(QPoint(2, -41), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.texts.size(), after + 1, Deadline);
+        QCOMPARE(page.texts.last()[QStringLiteral("dy")].toInt(), -41);
         QCOMPARE(page.binaries.size(), 3);
         // New dots: the picture first, then the place.
-        s.pictures.place.dotsRevision = 2;
+        s.pictures.moveDots(QPoint(2, -40), 2);
         QTRY_COMPARE_WITH_TIMEOUT(page.binaries.size(), 4, Deadline);
         QVERIFY(page.binaries[3].startsWith('S'));
     }
