@@ -1,6 +1,7 @@
 #include "BoardStream.h"
 
-#include <QBuffer>
+#include "PatchPng.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWebSocket>
@@ -9,18 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// Fast over small: the patches travel on the loopback or a local network, and a board change
-// must reach the page within a frame.
-constexpr int PngQuality = 80;
-
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", PngQuality);
-    return bytes;
-}
 
 void appendSide(QByteArray& frame, int value) {
     const quint16 big = qToBigEndian(quint16(value));
@@ -65,13 +54,13 @@ QByteArray BoardStream::patchFrame(const QImage& picture, const QRect& part) {
     QByteArray frame("B");
     for (int side : {part.x(), part.y(), part.width(), part.height()})
         appendSide(frame, side);
-    frame.append(png(picture.copy(part)));
+    frame.append(PatchPng::encode(picture.copy(part)));
     return frame;
 }
 
 const QByteArray& BoardStream::dotsFrame() {
     if (dotsFrame_.isEmpty())
-        dotsFrame_ = QByteArray("S") + png(pictures_.stripDots(size_));
+        dotsFrame_ = QByteArray("S") + PatchPng::encode(pictures_.stripDots(size_));
     return dotsFrame_;
 }
 
