@@ -55,6 +55,7 @@
     }
     frames += 1;
     document.body.dataset.frames = String(frames);
+    if (strip) document.body.dataset.stripTop = String(strip.dy);
   }
 
   function queueDraw() {

@@ -112,6 +112,25 @@ private slots:
                                                     ".classList.contains('checked')"))
                     .toBool());
     }
+
+    // A long name scrolls on the page as in the window: the page's dots move up.
+    void theBoardPagesStripScrolls() {
+        RouteFixture f;
+        QVERIFY(f.app.startRemote({.port = 0}));
+        HeadlessChromium browser(Deadline);
+        QVERIFY2(browser.isReady(), qPrintable(browser.failure()));
+        const QString board = browser.openPage(
+            QStringLiteral("http://127.0.0.1:%1/board").arg(f.app.remote()->port()), 800, 400);
+        QVERIFY(
+            browser.waitFor(board, QStringLiteral("document.body.dataset.stripTop !== undefined")));
+        const int top =
+            browser.evaluate(board, QStringLiteral("Number(document.body.dataset.stripTop)"))
+                .toInt();
+        f.app.boardModel().showStripName(
+            QStringLiteral("国際展示場正門駅前（東京ビッグサイト）行"));
+        QVERIFY(browser.waitFor(
+            board, QStringLiteral("Number(document.body.dataset.stripTop) < %1 - 20").arg(top)));
+    }
 };
 
 QTEST_MAIN(TestRemoteBrowser)
