@@ -1,10 +1,15 @@
 #include "FareDisplayApp.h"
 
+#include "BoardMirror.h"
 #include "BoardView.h"
 #include "DriverActions.h"
 #include "Form1.h"
 #include "HelpWindow.h"
 #include "PanelPicture.h"
+#include "RemoteActions.h"
+#include "RemoteService.h"
+#include "RemoteSettings.h"
+#include "RemoteWindow.h"
 #include "RouteEditorWindow.h"
 #include "RouteListPane.h"
 #include "RunControl.h"
@@ -120,6 +125,52 @@ FareDisplayApp::~FareDisplayApp() {
     routeEditor_.reset();
 }
 
+bool FareDisplayApp::startRemote(const RemoteOptions& options) {
+    remote_.reset();
+    if (!remoteActions_) {
+        remoteActions_ = std::make_unique<RemoteActions>(*driverActions_, run_, tape_);
+        boardMirror_ = std::make_unique<BoardMirror>(*board_, companion_, boardModel_, run_);
+    }
+    remote_ = std::make_unique<RemoteService>(*remoteActions_, *boardMirror_, options);
+    const bool started = remote_->start();
+    if (!started)
+        remote_.reset();
+    if (remoteWindow_) {
+        if (started)
+            remoteWindow_->showService(remote_.get());
+        else
+            remoteWindow_->showStartFailure(options.port);
+    }
+    return started;
+}
+
+RemoteWindow& FareDisplayApp::remoteWindow() {
+    if (!remoteWindow_) {
+        remoteWindow_ = new RemoteWindow(&panel());
+        remoteWindow_->setSettings(RemoteSettings::load(
+            iniIo_.location().sibling(QStringLiteral(".remote.ini")).loadPath()));
+        remoteWindow_->showService(remote_.get());
+        QObject::connect(remoteWindow_, &RemoteWindow::settingsChanged,
+                         [this](const RemoteSettings& settings) { applyRemoteSettings(settings); });
+        QObject::connect(remoteWindow_, &RemoteWindow::newTokenAsked, [this] {
+            if (remote_)
+                remote_->renewToken();
+        });
+    }
+    return *remoteWindow_;
+}
+
+void FareDisplayApp::applyRemoteSettings(const RemoteSettings& settings) {
+    settings.save(iniIo_.location().sibling(QStringLiteral(".remote.ini")).savePath());
+    if (settings.enabled) {
+        startRemote(settings.options);
+        return;
+    }
+    remote_.reset();
+    if (remoteWindow_)
+        remoteWindow_->showService(nullptr);
+}
+
 frmOption& FareDisplayApp::options() {
     if (!options_)
         options_ = std::make_unique<frmOption>(*this);
@@ -148,6 +199,10 @@ void FareDisplayApp::startUp() {
     board_->show();
     iniIo_.LoadIni();
     boardView_->applyKeptChoice(iniIo_.location().sibling(QStringLiteral(".ini")));
+    const RemoteSettings remote =
+        RemoteSettings::load(iniIo_.location().sibling(QStringLiteral(".remote.ini")).loadPath());
+    if (remote.enabled)
+        startRemote(remote.options);
     QObject::connect(
         board_.get(), &Form1::firstPainted, board_.get(), [this] { afterFirstPaint(); },
         Qt::SingleShotConnection);

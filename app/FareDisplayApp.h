@@ -2,6 +2,7 @@
 
 #include "BoardModel.h"
 #include "DataIo.h"
+#include "RemoteOptions.h"
 #include "RunModel.h"
 #include "SoundEngine.h"
 #include "mdlIniIo.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class BoardMirror;
 class BoardView;
 class Companion;
 class Form1;
@@ -24,6 +26,10 @@ class HelpWindow;
 class QAction;
 class DriverActions;
 class MessageService;
+class RemoteActions;
+class RemoteService;
+class RemoteWindow;
+struct RemoteSettings;
 class RouteEditorWindow;
 class RouteListPane;
 class RunControl;
@@ -89,6 +95,16 @@ public:
     RunControl& runControl() { return *runControl_; }
     // Every driver action, for the panel's buttons and keys and for any other way in.
     DriverActions& driverActions() { return *driverActions_; }
+
+    // The web service of the board page and the phone's panel page, off until started; false
+    // (told on the error output) when its port cannot be had. Null while off.
+    bool startRemote(const RemoteOptions& options);
+    RemoteService* remote() { return remote_.get(); }
+    // "リモート表示", opened from the panel's fold-out: the service's options and its pairing.
+    RemoteWindow& remoteWindow();
+    // The options chosen there: kept in their own file beside the settings file, and the
+    // service started, restarted or stopped to match.
+    void applyRemoteSettings(const RemoteSettings& settings);
 
     // The fare table and route state, and the announcement tape.
     DataIo& data() { return run_.data(); }
@@ -178,4 +194,9 @@ private:
     mdlIniIo iniIo_{*this};
     std::function<void()> endProgram_;
     bool ending_ = false; // the settings are saved for this exit already
+    // Last, so that the service ends before the windows and models it reads.
+    std::unique_ptr<RemoteActions> remoteActions_;
+    std::unique_ptr<BoardMirror> boardMirror_;
+    std::unique_ptr<RemoteService> remote_;
+    RemoteWindow* remoteWindow_ = nullptr; // owned by the panel
 };

@@ -66,6 +66,15 @@ void Form1::followModel() {
     connect(&run_, &RunModel::displayClearChanged, this, &Form1::displayClearChanged);
 }
 
+void Form1::showWholeModel() {
+    for (int k = 1; k <= CellCount; ++k) {
+        showCell(k);
+        lblSeiriNum[k]->setText(model_.labelText(k));
+    }
+    showLabelsLook();
+    showPicture();
+}
+
 void Form1::showCell(int index) {
     const BoardModel::Cell& cell = model_.cell(index);
     switch (cell.look) {

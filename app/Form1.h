@@ -73,6 +73,10 @@ public:
     static QRect cellRect(int index);
     static QRect labelRect(int index);
 
+    // Shows everything the board model holds now, as its signals would have: a second view
+    // made after the model was written (the remote board's) starts from the same picture.
+    void showWholeModel();
+
     // The board's view: its drawing scale (1 is the board's own 577 x 248 pixels) and the
     // window's size. A window larger than the scaled board shows the board centred on black, as
     // in full screen. Scaling never changes a stored value: the board's place stays the window's.

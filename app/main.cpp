@@ -10,6 +10,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+
 namespace {
 
 // Qt's own texts (message-box buttons, file dialogs) in Japanese.
@@ -40,8 +42,17 @@ int main(int argc, char* argv[]) {
     });
     fareDisplay.iniIo().setLocation(IniLocation::ofThisProgram());
     fareDisplay.saveOnEveryExit();
+    bool wrongRemote = false;
+    const std::optional<RemoteOptions> remote =
+        RemoteOptions::fromArguments(application.arguments(), wrongRemote);
+    if (wrongRemote) {
+        std::fputs("使い方: KNR-40A [--remote[=ポート番号]]\n", stderr);
+        return 2;
+    }
     fareDisplay.startUp();
     if (fareDisplay.isEnding())
         return 0; // told to end while a start-up message was up: saved already
+    if (remote)
+        fareDisplay.startRemote(*remote);
     return application.exec();
 }

@@ -183,6 +183,7 @@ void ChimeiCtl_B::moveSurface(int top) {
     surface_.setTop(top);
     holdRowsInView();
     frame_->update();
+    emit surfaceMoved();
 }
 
 ChimeiScroller::Hooks ChimeiCtl_B::scrollHooks() {

@@ -91,6 +91,10 @@ public:
     const ChimeiLayout& layout() const { return shown_; }
     const QImage& scratch() const { return cell_.scratch(); }
 
+signals:
+    // The name surface moved in the frame (a scroll step): views of the strip elsewhere follow.
+    void surfaceMoved();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

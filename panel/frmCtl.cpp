@@ -21,6 +21,7 @@
 #include "MessageService.h"
 #include "PanelCaption.h"
 #include "PicturePreview.h"
+#include "RemoteWindow.h"
 #include "ReversibleScrollBar.h"
 #include "RunControl.h"
 #include "RunModel.h"
@@ -236,6 +237,15 @@ void frmCtl::createSideControls() {
     // With a placeholder the filled list chooses nothing by itself: the ticket carries no company
     // (-1) until the driver picks one.
     Combo1->setPlaceholderText(QStringLiteral("社名：未選択"));
+    // Beside the company list, the way to the board in the browser and the phone's pairing code.
+    cmdRemote = makeButton(this, QStringLiteral("cmdRemote"), QStringLiteral("QR"),
+                           twipsRect(8475, 2160, 390, 300));
+    cmdRemote->setToolTip(QStringLiteral("リモート表示（ブラウザーの表示器と操作盤）"));
+    connect(cmdRemote, &QPushButton::clicked, this, [this] {
+        RemoteWindow& window = app_.remoteWindow();
+        window.show();
+        window.raise();
+    });
 
     Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."),
                           twipsRect(3450, 2250, 840, 300));

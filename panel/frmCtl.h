@@ -61,6 +61,7 @@ public:
     QPushButton* cmdTapeStop = nullptr;
     QPushButton* Check4 = nullptr; // push-style check box: preview folded out
     QComboBox* Combo1 = nullptr;
+    QPushButton* cmdRemote = nullptr; // "リモート表示"
     PicturePreview* picSeirikenPrev = nullptr;
     QPushButton* Command4 = nullptr;
     QGroupBox* Frame6 = nullptr;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "PairingToken.h"
+#include "RemoteOptions.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class BoardPictures;
+class BoardStream;
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponse;
+class QTimer;
+class QWebSocket;
+class RemoteActions;
+struct RemoteMessage;
+
+// The board on any screen in the room and the panel on a phone: a small web service inside the
+// program. It serves the board page (/board) and the phone's panel page (/panel) from the
+// program's own resources, and talks to both over one WebSocket (/socket?page=board|panel).
+// Presses go to RemoteActions, the board pictures come from BoardPictures.
+//
+// Safe by default: it listens on the loopback address alone unless the local network is
+// allowed; then every page and socket needs the pairing token. On the loopback, requests must
+// name the loopback host (no other site's name pointing there) and sockets must come from the
+// service's own pages (no other site's script in the user's browser). Every refusal is logged
+// without the token and never acted on.
+class RemoteService : public QObject {
+    Q_OBJECT
+public:
+    // At most this many sockets at once, and board pages of this many sizes.
+    static constexpr int MaxPages = 64;
+    static constexpr int MaxBoardSizes = 8;
+
+    RemoteService(RemoteActions& actions, BoardPictures& pictures, RemoteOptions options,
+                  QObject* parent = nullptr);
+    ~RemoteService() override;
+
+    // Starts listening; false (and logged) when the port cannot be had.
+    bool start();
+    quint16 port() const { return port_; }
+    const RemoteOptions& options() const { return options_; }
+    bool needsToken() const { return options_.allowNetwork; }
+
+    // The pairing token, and a new one in its place: the old one opens nothing any more, and
+    // sockets opened with it are closed.
+    const QString& token() const { return token_.text(); }
+    void renewToken();
+    // The phone panel's address on the local network with the token, as the QR code holds it.
+    QString pairingAddress() const;
+
+    // Where refusals and troubles are told; the error output unless set.
+    void setLog(std::function<void(const QString&)> log) { log_ = std::move(log); }
+    int pageCount() const { return int(pages_.size()); }
+
+signals:
+    void tokenChanged();
+    void pageCountChanged(int count);
+
+private:
+    struct Page;
+    void serveFiles();
+    QHttpServerResponse servePage(const QString& file, const QHttpServerRequest& request,
+                                  bool boardPage);
+    QHttpServerResponse serveFile(const QString& file, const QByteArray& mimeType) const;
+    bool hostAllowed(const QByteArray& host) const;
+    void socketArrived();
+    void admit(std::unique_ptr<QWebSocket> socket);
+    bool pageKnown(Page& page);
+    bool socketAllowed(QWebSocket& socket, bool& paired);
+    void readMessage(Page& page, const QString& text);
+    void pressFrom(Page& page, const QString& action);
+    void viewFrom(Page& page, QSize size);
+    void leaveStream(Page& page);
+    void dropPage(QWebSocket* socket);
+    void refuse(Page& page, const char* reason);
+    void sendState();
+    void boardChanged();
+    void stripTick();
+    QString who(const QWebSocket& socket) const;
+    void log(const QString& text) const;
+
+    RemoteActions& actions_;
+    BoardPictures& pictures_;
+    RemoteOptions options_;
+    PairingToken token_;
+    std::unique_ptr<QHttpServer> http_;
+    quint16 port_ = 0;
+    std::vector<std::unique_ptr<Page>> pages_;
+    std::vector<std::unique_ptr<BoardStream>> streams_;
+    QTimer* stateTimer_;
+    QTimer* boardTimer_;
+    QTimer* stripTimer_;
+    std::function<void(const QString&)> log_;
+};
