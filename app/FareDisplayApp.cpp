@@ -17,7 +17,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
-#include <QTimer>
 
 FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
                                const SoundEngineOptions& soundOptions)
@@ -68,15 +67,6 @@ void FareDisplayApp::startUp() {
     board_->show();
     iniIo_.LoadIni();
     boardView_->applyKeptChoice(iniIo_.location().sibling(QStringLiteral(".ini")));
-    QObject::connect(
-        board_.get(), &Form1::firstPainted, board_.get(), [this] { afterFirstPaint(); },
-        Qt::SingleShotConnection);
-}
-
-// Once the windows' first paints are through: the event loop comes back to this only when they
-// have nothing more to do.
-void FareDisplayApp::afterFirstPaint() {
-    QTimer::singleShot(0, board_.get(), [this] { soundEngine_.preloadSongs(); });
 }
 
 void FareDisplayApp::DefaultSet() {

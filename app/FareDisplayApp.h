@@ -32,7 +32,7 @@ class mdlSndAPI;
 class FareDisplayApp {
 public:
     // The sound engine starts here, early, so that the first chime finds it ready; its songs'
-    // synthesizer loads once the board has been painted.
+    // synthesizer loads only when a song is asked for.
     FareDisplayApp(MessageService& messages, Companion& companion,
                    const SoundEngineOptions& soundOptions = {});
     ~FareDisplayApp();
@@ -129,7 +129,6 @@ public:
 private:
     void DefaultSet();
     void showAndPlaceWindows();
-    void afterFirstPaint();
 
     MessageService& messages_;
     Companion& companion_;

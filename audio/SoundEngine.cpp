@@ -223,11 +223,20 @@ bool SoundEngine::isShutDown() const {
 }
 
 std::vector<float> SoundEngine::capturedSamples() const {
+    catchUpOutput();
     return mixer_.capturedSamples();
 }
 
 int64_t SoundEngine::capturedFrames() const {
+    catchUpOutput();
     return mixer_.capturedFrames();
+}
+
+void SoundEngine::catchUpOutput() const {
+    std::lock_guard lock(outputMutex_);
+    takeOpenedOutput();
+    if (output_)
+        output_->catchUp();
 }
 
 int SoundEngine::voiceIndex(const QString& voice) const {

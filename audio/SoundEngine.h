@@ -96,7 +96,8 @@ public:
     void shutdown();
     bool isShutDown() const;
 
-    // The captured stream (interleaved stereo from the output's start) when capture is on.
+    // The captured stream (interleaved stereo from the output's start, up to now) when capture is
+    // on.
     std::vector<float> capturedSamples() const;
     int64_t capturedFrames() const;
 
@@ -108,6 +109,7 @@ private:
     void retireDecoder(int index);
     std::unique_ptr<AudioOutput> openOutput();
     void takeOpenedOutput() const;
+    void catchUpOutput() const;
     int64_t deviceFrameNow() const;
 
     const SoundEngineOptions options_;
