@@ -114,12 +114,12 @@ std::shared_ptr<VoiceSource> SoundEngine::sourceFor(int index, const QString& fi
     retireDecoder(index);
     const std::optional<SoundFileKey> key = SoundFileKey::of(fileName);
     if (key)
-        if (std::shared_ptr<const SoundBuffer> kept = keptSounds_.find(*key))
-            return std::make_shared<BufferSource>(std::move(kept));
+        if (std::shared_ptr<const KeptSound> kept = keptSounds_.find(*key))
+            return std::make_shared<KeptSoundSource>(std::move(kept));
     auto stream = std::make_shared<SoundStream>();
-    StreamDecoder::Keeper keep = [this, key](std::shared_ptr<const SoundBuffer> sound) {
+    StreamDecoder::Keeper keep = [this, key](const SoundBuffer& sound) {
         if (key)
-            keptSounds_.keep(*key, std::move(sound));
+            keptSounds_.keep(*key, sound);
     };
     decoders_[size_t(index)] = std::make_unique<StreamDecoder>(
         stream, openerFor(fileName, type), keptSounds_.maxSoundFrames(), std::move(keep));

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-
 namespace {
 
 constexpr int64_t ChunkFrames = 4096;
@@ -49,9 +48,7 @@ void StreamDecoder::decode(SoundReader& reader) {
         int64_t sent = 0;
         const bool ended = decodeWhole(reader, *whole, sent);
         if (ended && whole->frames() > 0) {
-            whole->samples.shrink_to_fit();
-            keep_(whole);
-            stagedBytes_.store(0); // counted by the keeper now
+            keep_(*whole);
         }
         const bool fed = stream_->writeAll(whole->samples.data() + sent * Channels,
                                            whole->frames() - sent, cancelled_);

@@ -7,7 +7,7 @@
 #   bench/rest_cost.sh [BUILD_DIR] [REST_SECONDS] [ANNOUNCEMENTS]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"
 rest="${2:-60}"
 announcements="${3:-50}"
 bin="$build/bin"
