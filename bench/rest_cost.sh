@@ -27,8 +27,16 @@ ticks="$(getconf CLK_TCK)"
 
 field() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$2/status"; }
 cpu_seconds() { awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13) / t }' "/proc/$1/stat"; }
+# "tid switches" for every thread; a thread that ended meanwhile leaves the count with it.
 switches() {
-    cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { n += $2 } END { print n }'
+    for task in /proc/"$1"/task/*; do
+        awk -v t="${task##*/}" '$1 == "voluntary_ctxt_switches:" { print t, $2 }' "$task/status" 2>/dev/null
+    done
+}
+# Switches between two snapshots: threads present at both, and those started in between.
+switches_between() {
+    awk 'NR == FNR { before[$1] = $2; next } { n += $2 - ($1 in before ? before[$1] : 0) } END { print n + 0 }' \
+        <(echo "$1") <(echo "$2")
 }
 libraries() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u | wc -l; }
 
@@ -68,7 +76,8 @@ measure() {
     rm -f "$out"
     printf '%-8s rss_MB=%.1f rss_anon_MB=%.1f start_cpu_s=%s libs=%s rest_cpu_pct=%.2f rest_wakeups_per_s=%.1f\n' \
         "$name" "$(echo "$rss / 1024" | bc -l)" "$(echo "$anon / 1024" | bc -l)" "$cpu" "$libs" \
-        "$(echo "($cpu1 - $cpu0) * 100 / $rest" | bc -l)" "$(echo "($sw1 - $sw0) / $rest" | bc -l)"
+        "$(echo "($cpu1 - $cpu0) * 100 / $rest" | bc -l)" \
+        "$(echo "$(switches_between "$sw0" "$sw1") / $rest" | bc -l)"
 }
 
 announced() {
