@@ -7,6 +7,7 @@
 #include "MidiRenderer.h"
 #include "Mixer.h"
 #include "NullClockOutput.h"
+#include "SdlOutput.h"
 #include "SoundDecoder.h"
 #include "SoundEngine.h"
 #include "SoundStream.h"
@@ -209,6 +210,7 @@ private slots:
     void keptSoundRoundTrip_data();
     void keptSoundRoundTrip();
     void playAfterRestStartsWhereAsked();
+    void sdlOutputResumesAfterAPause();
     void songSynthesizersGoOnceTheSongsAreOver();
     void loadingSongsStartsNoThreads();
 
@@ -1085,6 +1087,41 @@ void TestSound::playAfterRestStartsWhereAsked() {
     const std::vector<float> mix = mixer.capturedSamples();
     QCOMPARE(firstFrame(mix, 0, [](float s) { return s != 0.0f; }), asked);
     QVERIFY(waitFor([&] { return output.isResting(); }));
+}
+
+// The device pauses while nothing plays and a play unpauses it: the sound is heard whole (SDL's
+// disk driver writes what the device would play).
+void TestSound::sdlOutputResumesAfterAPause() {
+    const QString diskFile = work_->filePath("paused.raw");
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
+    {
+        Mixer mixer;
+        const std::unique_ptr<SdlOutput> output = SdlOutput::open(mixer);
+        QVERIFY(output);
+        QVERIFY(waitFor([&] { return output->isPaused(); }));
+        SoundBuffer tone;
+        for (float s : sine(NewTone, NewSeconds, Rate, 1, ToneLevel))
+            tone.samples.insert(tone.samples.end(), {s, s});
+        const uint64_t ticket =
+            mixer.play(0, std::make_shared<KeptSoundSource>(KeptSound::of(tone)), -1);
+        QVERIFY(ticket > 0);
+        QVERIFY(!output->isPaused());
+        mixer.waitUntilEnded(0, ticket, std::chrono::milliseconds(StalledMarginMs));
+        QVERIFY(!mixer.isPlaying(0));
+        QVERIFY(waitFor([&] { return output->isPaused(); }));
+    }
+    qunsetenv("SDL_AUDIODRIVER");
+    qunsetenv("SDL_DISKAUDIOFILE");
+
+    QFile written(diskFile);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    std::vector<float> stream(size_t(bytes.size()) / sizeof(float));
+    std::memcpy(stream.data(), bytes.constData(), stream.size() * sizeof(float));
+    const int64_t onset = findTone(stream, 2, 0, Window, Hop, NewTone, 0.3);
+    QVERIFY(onset >= 0);
+    QVERIFY(weakest(stream, onset + Window, onset + frames(NewSeconds - 0.05), NewTone) > 0.3);
 }
 
 // A song is rendered by a synthesizer loaded when it is asked for and freed once it is over; it
