@@ -1,5 +1,6 @@
 #include "MidiRendererPool.h"
 
+#include "FreedMemory.h"
 #include "MidiRenderer.h"
 
 #include <chrono>
@@ -7,9 +8,6 @@
 
 #ifdef __linux__
 #include <sys/resource.h>
-#endif
-#ifdef __GLIBC__
-#include <malloc.h>
 #endif
 
 namespace {
@@ -45,14 +43,6 @@ void yieldToTheWindows() {
 #ifdef __linux__
     constexpr int LoaderNiceness = 10;
     setpriority(PRIO_PROCESS, 0, LoaderNiceness);
-#endif
-}
-
-// A synthesizer's samples and voices are many small blocks in the arena of the thread that
-// loaded it: once they are freed, the pages they held go back to the system.
-void giveMemoryBack() {
-#ifdef __GLIBC__
-    malloc_trim(0);
 #endif
 }
 
@@ -167,5 +157,6 @@ void MidiRendererPool::giveBack(std::unique_ptr<MidiRenderer> renderer) {
     if (freed.empty())
         return;
     freed.clear();
-    giveMemoryBack();
+    // Their samples and voices are many small blocks in the arena of the thread that loaded them.
+    FreedMemory::giveBack();
 }

@@ -1,5 +1,6 @@
 #include "SoundEngine.h"
 
+#include "FreedMemory.h"
 #include "NullClockOutput.h"
 #include "SdlOutput.h"
 #include "SoundDecoder.h"
@@ -31,6 +32,7 @@ bool sdlDriverIsDummy() {
 SoundEngine::SoundEngine(const SoundEngineOptions& options)
     : options_(options), keptSounds_(options.keptSoundsBytes, options.largestKeptSoundBytes),
       midi_(options.soundFontPath, MaxSongsAtOnce) {
+    FreedMemory::mapLargeBuffersApart();
     if (options_.captureToMemory)
         mixer_.enableCapture(int64_t(options_.captureSeconds) * SoundBuffer::SampleRate);
     const bool mayOpenDevice = !options_.makeOutput &&

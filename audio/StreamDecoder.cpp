@@ -1,5 +1,7 @@
 #include "StreamDecoder.h"
 
+#include "FreedMemory.h"
+
 #include <vector>
 
 namespace {
@@ -35,6 +37,8 @@ void StreamDecoder::run() {
     if (std::unique_ptr<SoundReader> reader = cancelled_.load() ? nullptr : open_(cancelled_))
         decode(*reader);
     stream_->finish();
+    // What the decoder and its library allocated on this thread goes with it.
+    FreedMemory::giveBack();
     done_.store(true);
 }
 

@@ -36,6 +36,7 @@ void say(const char* line) {
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QThread>
 #include <QTranslator>
 
 namespace {
@@ -72,8 +73,10 @@ IniLocation settingsAt(const QString& path) {
 // Runs the event loop until the condition holds, for at most `ms`.
 void processUntil(const std::function<bool()>& condition, int ms) {
     const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired())
+    while (!condition() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2); // the decodes run on threads of their own
+    }
 }
 
 // Each announcement a text of its own, so that each is synthesised and kept afresh. Once its
