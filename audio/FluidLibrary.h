@@ -5,7 +5,7 @@
 #include <memory>
 
 // The FluidSynth functions the songs use, looked up in the library when the first song asks for
-// them rather than linked: FluidSynth pulls in some thirty more libraries (sound servers, GLib,
+// them rather than linked: FluidSynth pulls in libraries (JACK, GLib, libinstpatch, readline,
 // OpenMP, ...) that a run without songs never needs. Its soundfont loader is kept on the calling
 // thread alone: OpenMP would otherwise start a helper on every processor, which spin-wait long
 // after the load is over.
