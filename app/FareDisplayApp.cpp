@@ -26,7 +26,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
-#include <QTimer>
 
 FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
                                const SoundEngineOptions& soundOptions)
@@ -203,15 +202,6 @@ void FareDisplayApp::startUp() {
         RemoteSettings::load(iniIo_.location().sibling(QStringLiteral(".remote.ini")).loadPath());
     if (remote.enabled)
         startRemote(remote.options);
-    QObject::connect(
-        board_.get(), &Form1::firstPainted, board_.get(), [this] { afterFirstPaint(); },
-        Qt::SingleShotConnection);
-}
-
-// Once the windows' first paints are through: the event loop comes back to this only when they
-// have nothing more to do.
-void FareDisplayApp::afterFirstPaint() {
-    QTimer::singleShot(0, board_.get(), [this] { soundEngine_.preloadSongs(); });
 }
 
 void FareDisplayApp::DefaultSet() {

@@ -42,7 +42,7 @@ class mdlSndAPI;
 class FareDisplayApp {
 public:
     // The sound engine starts here, early, so that the first chime finds it ready; its songs'
-    // synthesizer loads once the board has been painted.
+    // synthesizer loads only when a song is asked for.
     FareDisplayApp(MessageService& messages, Companion& companion,
                    const SoundEngineOptions& soundOptions = {});
     ~FareDisplayApp();
@@ -167,7 +167,6 @@ private:
     void offerHelp();
     void DefaultSet();
     void showAndPlaceWindows();
-    void afterFirstPaint();
 
     MessageService& messages_;
     Companion& companion_;

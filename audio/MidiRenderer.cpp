@@ -1,15 +1,13 @@
 #include "MidiRenderer.h"
 
+#include "FluidLibrary.h"
 #include "RegularFile.h"
 
 #include <QFile>
 #include <QList>
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -24,18 +22,6 @@ constexpr int EndFadeFrames = 220;
 // Clearing the synthesizer renders its reverb tail away; it dies out well within this.
 constexpr int MaxFlushBlocks = 10 * SoundBuffer::SampleRate / BlockFrames;
 constexpr float SilenceLevel = 1e-6f;
-
-void ignoreLogMessage(int, const char*, void*) {}
-
-// FluidSynth writes its messages to stderr unless told otherwise; a chime that cannot play must
-// stay silent in every sense. The log functions are global: set once, whichever thread comes first.
-void silenceFluidLog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, ignoreLogMessage, nullptr);
-    });
-}
 
 uint32_t littleEndian32(const QByteArray& bytes, qsizetype at) {
     const auto byte = [&](qsizetype k) { return uint32_t(uint8_t(bytes[at + k])); };
@@ -91,11 +77,12 @@ bool isSilent(const float* block, int samples) {
 // Owns a player for one song.
 class SongPlayer {
 public:
-    explicit SongPlayer(fluid_synth_t* synth) : player_(new_fluid_player(synth)) {}
+    SongPlayer(const FluidLibrary& fluid, fluid_synth_t* synth)
+        : fluid_(fluid), player_(fluid.new_fluid_player(synth)) {}
     ~SongPlayer() {
         if (player_) {
-            fluid_player_stop(player_);
-            delete_fluid_player(player_);
+            fluid_.fluid_player_stop(player_);
+            fluid_.delete_fluid_player(player_);
         }
     }
     SongPlayer(const SongPlayer&) = delete;
@@ -103,18 +90,20 @@ public:
 
     bool start(const QByteArray& song) {
         return player_ &&
-               fluid_player_add_mem(player_, song.constData(), size_t(song.size())) == FLUID_OK &&
-               fluid_player_play(player_) == FLUID_OK;
+               fluid_.fluid_player_add_mem(player_, song.constData(), size_t(song.size())) ==
+                   FLUID_OK &&
+               fluid_.fluid_player_play(player_) == FLUID_OK;
     }
-    bool isLoaded() const { return fluid_player_get_total_ticks(player_) > 0; }
+    bool isLoaded() const { return fluid_.fluid_player_get_total_ticks(player_) > 0; }
     bool hasEnded() const {
-        if (fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING)
+        if (fluid_.fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING)
             return true;
-        return isLoaded() &&
-               fluid_player_get_current_tick(player_) >= fluid_player_get_total_ticks(player_);
+        return isLoaded() && fluid_.fluid_player_get_current_tick(player_) >=
+                                 fluid_.fluid_player_get_total_ticks(player_);
     }
 
 private:
+    const FluidLibrary& fluid_;
     fluid_player_t* player_;
 };
 
@@ -133,8 +122,8 @@ void fadeOutEnd(std::vector<float>& samples) {
 // until the song is known to end there, so that its end can fade out.
 class MidiSong : public SoundReader {
 public:
-    MidiSong(fluid_synth_t* synth, int64_t maxFrames)
-        : synth_(synth), player_(synth), maxFrames_(maxFrames) {}
+    MidiSong(const FluidLibrary& fluid, fluid_synth_t* synth, int64_t maxFrames)
+        : fluid_(fluid), synth_(synth), player_(fluid, synth), maxFrames_(maxFrames) {}
 
     bool start(const QByteArray& song) { return player_.start(song); }
 
@@ -161,7 +150,7 @@ private:
         // song's first tick.
         const bool songStarted = player_.isLoaded();
         float block[BlockFrames * SoundBuffer::Channels];
-        fluid_synth_write_float(synth_, BlockFrames, block, 0, 2, block, 1, 2);
+        fluid_.fluid_synth_write_float(synth_, BlockFrames, block, 0, 2, block, 1, 2);
         if (!songStarted)
             return;
         pending_.insert(pending_.end(), block, block + BlockFrames * SoundBuffer::Channels);
@@ -175,6 +164,7 @@ private:
         fadeOutEnd(pending_);
     }
 
+    const FluidLibrary& fluid_;
     fluid_synth_t* synth_;
     SongPlayer player_;
     const int64_t maxFrames_;
@@ -186,30 +176,30 @@ private:
 } // namespace
 
 MidiRenderer::MidiRenderer(const QString& soundFontPath) {
-    silenceFluidLog();
-    if (!isWholeSoundFont(soundFontPath))
+    if (!isWholeSoundFont(soundFontPath) || !(fluid_ = FluidLibrary::get()))
         return;
-    settings_ = new_fluid_settings();
+    settings_ = fluid_->new_fluid_settings();
     if (!settings_)
         return;
-    fluid_settings_setnum(settings_, "synth.sample-rate", SoundBuffer::SampleRate);
-    fluid_settings_setnum(settings_, "synth.gain", SynthGain);
+    fluid_->fluid_settings_setnum(settings_, "synth.sample-rate", SoundBuffer::SampleRate);
+    fluid_->fluid_settings_setnum(settings_, "synth.gain", SynthGain);
     // The player follows the samples rendered, not the wall clock: songs render faster than
     // real time.
-    fluid_settings_setstr(settings_, "player.timing-source", "sample");
-    synth_ = new_fluid_synth(settings_);
-    if (synth_ && fluid_synth_sfload(synth_, QFile::encodeName(soundFontPath).constData(), 1) ==
-                      FLUID_FAILED) {
-        delete_fluid_synth(synth_);
+    fluid_->fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    synth_ = fluid_->new_fluid_synth(settings_);
+    fluid_->keepLoaderOnThisThread();
+    if (synth_ && fluid_->fluid_synth_sfload(synth_, QFile::encodeName(soundFontPath).constData(),
+                                             1) == FLUID_FAILED) {
+        fluid_->delete_fluid_synth(synth_);
         synth_ = nullptr;
     }
 }
 
 MidiRenderer::~MidiRenderer() {
     if (synth_)
-        delete_fluid_synth(synth_);
+        fluid_->delete_fluid_synth(synth_);
     if (settings_)
-        delete_fluid_settings(settings_);
+        fluid_->delete_fluid_settings(settings_);
 }
 
 std::unique_ptr<SoundReader> MidiRenderer::openFile(const QString& path, int64_t maxFrames) {
@@ -224,7 +214,7 @@ std::unique_ptr<SoundReader> MidiRenderer::open(const QByteArray& midiFile, int6
     if (!isReady() || !song.startsWith("MThd"))
         return nullptr;
     clearSynth();
-    auto reader = std::make_unique<MidiSong>(synth_, maxFrames);
+    auto reader = std::make_unique<MidiSong>(*fluid_, synth_, maxFrames);
     if (!reader->start(song))
         return nullptr;
     return reader;
@@ -238,11 +228,11 @@ std::shared_ptr<const SoundBuffer> MidiRenderer::renderFile(const QString& path,
 // One synthesizer serves every song: the previous song's notes and reverb tail must be gone
 // before the next one starts.
 void MidiRenderer::clearSynth() {
-    fluid_synth_all_sounds_off(synth_, -1);
-    fluid_synth_system_reset(synth_);
+    fluid_->fluid_synth_all_sounds_off(synth_, -1);
+    fluid_->fluid_synth_system_reset(synth_);
     float block[BlockFrames * SoundBuffer::Channels];
     for (int k = 0; k < MaxFlushBlocks; ++k) {
-        fluid_synth_write_float(synth_, BlockFrames, block, 0, 2, block, 1, 2);
+        fluid_->fluid_synth_write_float(synth_, BlockFrames, block, 0, 2, block, 1, 2);
         if (isSilent(block, BlockFrames * SoundBuffer::Channels))
             break;
     }

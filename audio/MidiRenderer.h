@@ -11,6 +11,7 @@
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
+struct FluidLibrary;
 
 // Renders Standard MIDI Files with FluidSynth and a General MIDI soundfont, faster than real
 // time, so that a song plays like any other decoded sound. One synthesizer, loaded once (loading
@@ -23,7 +24,7 @@ public:
     MidiRenderer(const MidiRenderer&) = delete;
     MidiRenderer& operator=(const MidiRenderer&) = delete;
 
-    // False when the soundfont could not be loaded: then nothing renders.
+    // False when the soundfont (or FluidSynth itself) could not be loaded: then nothing renders.
     bool isReady() const { return synth_ != nullptr; }
 
     // The song from its first tick to its last (FluidSynth's player would report it playing for
@@ -39,6 +40,7 @@ public:
 private:
     void clearSynth();
 
+    const FluidLibrary* fluid_ = nullptr;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "MidiRendererPool.h"
 
+#include "FreedMemory.h"
 #include "MidiRenderer.h"
 
 #include <chrono>
@@ -51,25 +52,26 @@ MidiRendererPool::MidiRendererPool(const QString& soundFontPath, int maxSynthesi
     : soundFontPath_(soundFontPath), maxSynthesizers_(maxSynthesizers) {}
 
 MidiRendererPool::~MidiRendererPool() {
-    if (firstLoading_.valid())
-        firstLoading_.wait();
+    if (loading_.valid())
+        loading_.wait();
 }
 
+// FluidSynth's loader keeps a processor busy for a while: in the background it leaves the
+// windows theirs.
 void MidiRendererPool::preload() {
-    startFirstLoading(Priority::Background);
+    std::lock_guard lock(mutex_);
+    if (made_ > 0 || soundFontFailed_)
+        return;
+    ++made_;
+    loading_ = std::async(std::launch::async, [path = soundFontPath_] {
+        yieldToTheWindows();
+        return std::make_unique<MidiRenderer>(path);
+    });
 }
 
-// Without the pool's lock: a song that waits for the first synthesizer holds that lock, and the
-// user-interface thread must not wait with it. FluidSynth's loader keeps every processor busy for
-// a while: in the background it leaves the windows theirs; for a song that waits, it hurries.
-void MidiRendererPool::startFirstLoading(Priority priority) {
-    std::call_once(firstLoadingStarts_, [this, priority] {
-        firstLoading_ = std::async(std::launch::async, [path = soundFontPath_, priority] {
-            if (priority == Priority::Background)
-                yieldToTheWindows();
-            return std::make_unique<MidiRenderer>(path);
-        });
-    });
+int MidiRendererPool::synthesizers() const {
+    std::lock_guard lock(mutex_);
+    return made_;
 }
 
 std::unique_ptr<SoundReader> MidiRendererPool::openSong(const QString& path, int64_t maxFrames,
@@ -87,45 +89,74 @@ std::unique_ptr<SoundReader> MidiRendererPool::openSong(const QString& path, int
 // Loading a soundfont takes tens of milliseconds; callers are decoding threads, never the
 // user-interface thread. A waiting caller looks at its cancel flag every few milliseconds.
 std::unique_ptr<MidiRenderer> MidiRendererPool::take(const std::atomic<bool>& cancelled) {
-    startFirstLoading(Priority::Normal);
     std::unique_lock lock(mutex_);
-    if (firstLoading_.valid()) {
-        std::unique_ptr<MidiRenderer> first = firstLoading_.get();
-        soundFontFailed_ = !first->isReady();
-        made_ = soundFontFailed_ ? 0 : 1;
-        if (!soundFontFailed_)
-            return first;
-    }
-    while (!soundFontFailed_ && idle_.empty() && made_ >= maxSynthesizers_) {
-        if (cancelled.load())
+    for (;;) {
+        if (soundFontFailed_)
             return nullptr;
-        givenBack_.wait_for(lock, std::chrono::milliseconds(10));
-    }
-    if (soundFontFailed_)
-        return nullptr;
-    if (!idle_.empty()) {
-        std::unique_ptr<MidiRenderer> renderer = std::move(idle_.back());
-        idle_.pop_back();
+        std::unique_ptr<MidiRenderer> renderer;
+        if (!idle_.empty()) {
+            renderer = std::move(idle_.back());
+            idle_.pop_back();
+        } else if (loading_.valid()) {
+            renderer = takeLoading(lock);
+        } else if (made_ < maxSynthesizers_) {
+            ++made_;
+            renderer = make(lock);
+        } else if (cancelled.load()) {
+            return nullptr;
+        } else {
+            givenBack_.wait_for(lock, std::chrono::milliseconds(10));
+            continue;
+        }
+        if (renderer)
+            ++lent_;
         return renderer;
     }
-    ++made_;
-    lock.unlock();
-    return make();
 }
 
-std::unique_ptr<MidiRenderer> MidiRendererPool::make() {
-    auto renderer = std::make_unique<MidiRenderer>(soundFontPath_);
+// The preloaded synthesizer, waited for without the lock: the user-interface thread may ask the
+// pool meanwhile.
+std::unique_ptr<MidiRenderer> MidiRendererPool::takeLoading(std::unique_lock<std::mutex>& lock) {
+    std::future<std::unique_ptr<MidiRenderer>> loading = std::move(loading_);
+    lock.unlock();
+    std::unique_ptr<MidiRenderer> renderer = loading.get();
+    lock.lock();
     if (renderer->isReady())
         return renderer;
-    std::lock_guard lock(mutex_);
+    soundFontFailed_ = true;
+    --made_;
+    return nullptr;
+}
+
+// Counted as made before the lock is let go, so that songs asking meanwhile make no more than
+// the pool allows.
+std::unique_ptr<MidiRenderer> MidiRendererPool::make(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    auto renderer = std::make_unique<MidiRenderer>(soundFontPath_);
+    lock.lock();
+    if (renderer->isReady())
+        return renderer;
+    soundFontFailed_ = true;
     --made_;
     return nullptr;
 }
 
 void MidiRendererPool::giveBack(std::unique_ptr<MidiRenderer> renderer) {
+    std::vector<std::unique_ptr<MidiRenderer>> freed;
     {
         std::lock_guard lock(mutex_);
+        --lent_;
         idle_.push_back(std::move(renderer));
+        if (lent_ == 0 && !loading_.valid()) {
+            made_ -= int(idle_.size());
+            freed = std::move(idle_);
+            idle_.clear();
+        }
     }
     givenBack_.notify_one();
+    if (freed.empty())
+        return;
+    freed.clear();
+    // Their samples and voices are many small blocks in the arena of the thread that loaded them.
+    FreedMemory::giveBack();
 }

@@ -16,11 +16,12 @@ class MidiRenderer;
 
 // Synthesizers for songs that play at the same time: a synthesizer renders one song at a time,
 // and a streamed song holds its synthesizer while it plays. Nothing loads at construction: the
-// soundfont costs tens of milliseconds on many threads, which the program's start cannot spare.
-// preload() loads the first in the background, so that the first chime does not wait for it;
-// without it the first song loads it. More are made only when songs overlap, up to
-// `maxSynthesizers` (each holds about 9 MB), after which a song waits for one to come back. Safe
-// to use from any thread.
+// first song loads the first synthesizer (tens of milliseconds), or preload() does in the
+// background. More are made only when songs overlap, up to `maxSynthesizers` (each holds about
+// 9 MB), after which a song waits for one to come back. Once every song has given its
+// synthesizer back they are all freed, and their memory given back to the system: a short song
+// is kept rendered by the sound engine, so a synthesizer is needed again only for another song.
+// Safe to use from any thread.
 class MidiRendererPool {
 public:
     MidiRendererPool(const QString& soundFontPath, int maxSynthesizers);
@@ -28,9 +29,12 @@ public:
     MidiRendererPool(const MidiRendererPool&) = delete;
     MidiRendererPool& operator=(const MidiRendererPool&) = delete;
 
-    // Starts loading the first synthesizer in the background, at a lower priority, once; later
-    // calls, and a song that asks before it, start nothing more.
+    // Starts loading a synthesizer in the background, at a lower priority, unless one is there
+    // or loading already.
     void preload();
+
+    // Synthesizers made and not freed yet, those loading and lent to songs included.
+    int synthesizers() const;
 
     // The file's song on a free synthesizer, which comes back to the pool when the reader is
     // destroyed (before the pool is). Null when the file is no song, the soundfont did not load,
@@ -39,19 +43,18 @@ public:
                                           const std::atomic<bool>& cancelled);
 
 private:
-    enum class Priority { Normal, Background };
-    void startFirstLoading(Priority priority);
     std::unique_ptr<MidiRenderer> take(const std::atomic<bool>& cancelled);
-    std::unique_ptr<MidiRenderer> make();
+    std::unique_ptr<MidiRenderer> takeLoading(std::unique_lock<std::mutex>& lock);
+    std::unique_ptr<MidiRenderer> make(std::unique_lock<std::mutex>& lock);
     void giveBack(std::unique_ptr<MidiRenderer> renderer);
 
     const QString soundFontPath_;
     const int maxSynthesizers_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable givenBack_;
-    int made_ = 0;
-    std::once_flag firstLoadingStarts_;
-    std::future<std::unique_ptr<MidiRenderer>> firstLoading_;
+    int made_ = 0; // idle, lent and loading
+    int lent_ = 0;
+    std::future<std::unique_ptr<MidiRenderer>> loading_; // preload()'s, until a song takes it
     std::vector<std::unique_ptr<MidiRenderer>> idle_;
     bool soundFontFailed_ = false;
 };

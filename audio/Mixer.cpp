@@ -35,6 +35,7 @@ uint64_t Mixer::play(int voice, std::shared_ptr<VoiceSource> source, int64_t dev
         return 0;
     Garbage garbage;
     uint64_t ticket = 0;
+    std::function<void()> wake;
     {
         std::lock_guard lock(mutex_);
         collectFinishedFades(garbage);
@@ -52,8 +53,11 @@ uint64_t Mixer::play(int voice, std::shared_ptr<VoiceSource> source, int64_t dev
             target.playing = true;
             ticket = ++target.plays;
         }
+        wake = wakeOutput_;
     }
     changed_.notify_all();
+    if (wake && ticket != 0)
+        wake();
     return ticket;
 }
 
@@ -161,6 +165,17 @@ int64_t Mixer::framesUntilNextEvent() const {
     return next;
 }
 
+bool Mixer::isIdle() const {
+    std::lock_guard lock(mutex_);
+    return !fadesActive() && std::none_of(voices_.begin(), voices_.end(),
+                                          [](const Voice& voice) { return voice.playing; });
+}
+
+void Mixer::setWakeOutput(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wakeOutput_ = std::move(wake);
+}
+
 std::vector<float> Mixer::capturedSamples() const {
     std::lock_guard lock(mutex_);
     return captured_;
@@ -193,6 +208,26 @@ void Mixer::mix(float* out, int frames) {
     }
     if (changed)
         changed_.notify_all();
+}
+
+int64_t Mixer::skipSilence(int64_t frames) {
+    std::lock_guard lock(mutex_);
+    if (fadesActive())
+        return 0;
+    int64_t skipped = frames;
+    for (const Voice& voice : voices_) {
+        if (voice.playing && voice.started)
+            return 0;
+        if (voice.playing)
+            skipped = std::min(skipped, voice.delay);
+    }
+    for (Voice& voice : voices_)
+        if (voice.playing)
+            voice.delay -= skipped;
+    captureSilence(skipped);
+    mixedFrames_ += skipped;
+    lastMixAt_ = Clock::now();
+    return skipped;
 }
 
 // A sound not heard yet (still waiting for its first frame) needs no fade.
@@ -284,4 +319,11 @@ void Mixer::capture(const float* out, int frames) {
     const size_t room = captured_.capacity() - captured_.size();
     const size_t count = std::min(room, size_t(frames) * Channels);
     captured_.insert(captured_.end(), out, out + count);
+}
+
+void Mixer::captureSilence(int64_t frames) {
+    if (!capturing_)
+        return;
+    const size_t room = captured_.capacity() - captured_.size();
+    captured_.resize(captured_.size() + std::min(room, size_t(frames) * Channels), 0.0f);
 }

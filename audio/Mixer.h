@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -61,12 +62,21 @@ public:
 
     // Output frames until the next voice ends or fade finishes; -1 when none is known.
     int64_t framesUntilNextEvent() const;
+    // True while nothing plays and nothing fades: an output may then rest until woken.
+    bool isIdle() const;
+    // Called (on the playing thread, without the mixer's lock) after every play, so that a
+    // resting output starts again. Set by the output; empty to stop.
+    void setWakeOutput(std::function<void()> wake);
 
     std::vector<float> capturedSamples() const;
     int64_t capturedFrames() const;
 
     // The output's side: fills `out` (interleaved stereo) with the next `frames` frames.
     void mix(float* out, int frames);
+    // The output's side: passes up to `frames` frames of silence at once, while no voice has
+    // started and nothing fades, as mix() would have mixed them; fewer where a voice is due to
+    // start, none while something sounds. Returns the frames passed.
+    int64_t skipSilence(int64_t frames);
 
 private:
     struct Voice {
@@ -97,6 +107,7 @@ private:
     int addFrom(VoiceSource& source, float* out, int frames, int fadeLeft);
     void mixFade(Fade& fade, float* out, int frames);
     void capture(const float* out, int frames);
+    void captureSilence(int64_t frames);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -109,4 +120,5 @@ private:
     bool shutDown_ = false;
     bool capturing_ = false;
     std::vector<float> captured_;
+    std::function<void()> wakeOutput_;
 };

@@ -15,10 +15,12 @@ constexpr int ScratchFrames = 4096;
 NullClockOutput::NullClockOutput(Mixer& mixer, int periodMs)
     : mixer_(mixer), periodFrames_(std::max<int64_t>(1, int64_t(periodMs) * Rate / 1000)),
       origin_(Clock::now()), scratch_(size_t(ScratchFrames) * SoundBuffer::Channels) {
+    mixer_.setWakeOutput([this] { wake(); });
     thread_ = std::thread([this] { run(); });
 }
 
 NullClockOutput::~NullClockOutput() {
+    mixer_.setWakeOutput({});
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -31,11 +33,27 @@ int64_t NullClockOutput::deviceFrameNow() const {
     return frameAt(Clock::now());
 }
 
+void NullClockOutput::wake() {
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    wake_.notify_all();
+}
+
 void NullClockOutput::run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
+        woken_ = false;
         lock.unlock();
         mixUpTo(frameAt(Clock::now()));
+        if (mixer_.isIdle()) {
+            lock.lock();
+            resting_ = true;
+            wake_.wait(lock, [this] { return stopping_ || woken_; });
+            resting_ = false;
+            continue;
+        }
         int64_t next = (mixedFrames_ / periodFrames_ + 1) * periodFrames_;
         const int64_t untilEvent = mixer_.framesUntilNextEvent();
         if (untilEvent >= 0)
@@ -46,7 +64,20 @@ void NullClockOutput::run() {
     }
 }
 
+// While the thread rests it touches nothing: the frames it counts are passed here.
+void NullClockOutput::catchUp() {
+    std::lock_guard lock(mutex_);
+    if (resting_)
+        mixedFrames_ += mixer_.skipSilence(frameAt(Clock::now()) - mixedFrames_);
+}
+
+bool NullClockOutput::isResting() const {
+    std::lock_guard lock(mutex_);
+    return resting_;
+}
+
 void NullClockOutput::mixUpTo(int64_t frame) {
+    mixedFrames_ += mixer_.skipSilence(frame - mixedFrames_);
     while (mixedFrames_ < frame) {
         const int count = int(std::min<int64_t>(ScratchFrames, frame - mixedFrames_));
         mixer_.mix(scratch_.data(), count);

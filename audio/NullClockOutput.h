@@ -12,7 +12,9 @@ class Mixer;
 
 // Consumes the mix in real time without a sound device. SDL's dummy driver is no clock (a 1 s
 // sound took 0.90-1.06 s); this thread sleeps to absolute deadlines, mixes exactly the frames
-// that are due by then, and also wakes when a voice ends, so a waited sound ends on time.
+// that are due by then, and also wakes when a voice ends, so a waited sound ends on time. While
+// nothing plays it sleeps until the next play wakes it, then passes the silence in between at
+// once, so that the clock stays where it would have been.
 class NullClockOutput : public AudioOutput {
 public:
     NullClockOutput(Mixer& mixer, int periodMs);
@@ -22,11 +24,15 @@ public:
 
     bool isNullClock() const override { return true; }
     int64_t deviceFrameNow() const override;
+    void catchUp() override;
+    // True while the thread sleeps until the next play.
+    bool isResting() const;
 
 private:
     using Clock = std::chrono::steady_clock;
 
     void run();
+    void wake();
     void mixUpTo(int64_t frame);
     Clock::time_point timeOfFrame(int64_t frame) const;
     int64_t frameAt(Clock::time_point time) const;
@@ -36,8 +42,10 @@ private:
     const Clock::time_point origin_;
     int64_t mixedFrames_ = 0;
     std::vector<float> scratch_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    bool woken_ = false;   // a play came since the thread last looked
+    bool resting_ = false; // the thread waits for a play; others may pass the silence meanwhile
     std::thread thread_;
 };

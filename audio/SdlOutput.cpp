@@ -27,50 +27,67 @@ void* silenceAlsa() {
     return library;
 }
 
-void mixInto(void* mixer, Uint8* stream, int bytes) {
-    const int frames = bytes / int(sizeof(float) * SoundBuffer::Channels);
-    static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream), frames);
-}
-
 } // namespace
 
+// On SDL's thread, under SDL's device lock. A play that comes after the look at the mixer
+// unpauses once this has returned: SdlOutput::wake() takes the same lock.
+void SdlOutput::mixInto(void* output, uint8_t* stream, int bytes) {
+    auto* self = static_cast<SdlOutput*>(output);
+    const int frames = bytes / int(sizeof(float) * SoundBuffer::Channels);
+    self->mixer_.mix(reinterpret_cast<float*>(stream), frames);
+    if (self->mixer_.isIdle())
+        SDL_PauseAudioDevice(self->device_, 1);
+}
+
+bool SdlOutput::isPaused() const {
+    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+}
+
+// SDL then writes silence itself without calling the mixer.
+void SdlOutput::wake() {
+    SDL_PauseAudioDevice(device_, 0);
+}
+
 std::unique_ptr<SdlOutput> SdlOutput::open(Mixer& mixer) {
-    void* alsaLibrary = silenceAlsa();
+    auto output = std::unique_ptr<SdlOutput>(new SdlOutput(mixer));
+    return output->start() ? std::move(output) : nullptr;
+}
+
+bool SdlOutput::start() {
+    alsaLibrary_ = silenceAlsa();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_LogSetOutputFunction(ignoreSdlLog, nullptr);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (alsaLibrary)
-            dlclose(alsaLibrary);
-        return nullptr;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
     SDL_AudioSpec wanted{};
     wanted.freq = SoundBuffer::SampleRate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = SoundBuffer::Channels;
     wanted.samples = BufferFrames;
     wanted.callback = mixInto;
-    wanted.userdata = &mixer;
+    wanted.userdata = this;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the device takes.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device == 0) {
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        if (alsaLibrary)
-            dlclose(alsaLibrary);
-        return nullptr;
+        return false;
     }
     // A sound has ended for its waiter once the buffer that holds its last frame has played.
-    mixer.setEndLatency(obtained.samples);
-    SDL_PauseAudioDevice(device, 0);
-    return std::unique_ptr<SdlOutput>(new SdlOutput(device, alsaLibrary));
+    mixer_.setEndLatency(obtained.samples);
+    mixer_.setWakeOutput([this] { wake(); });
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
-SdlOutput::SdlOutput(uint32_t device, void* alsaLibrary)
-    : device_(device), alsaLibrary_(alsaLibrary) {}
+SdlOutput::SdlOutput(Mixer& mixer) : mixer_(mixer) {}
 
 SdlOutput::~SdlOutput() {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) {
+        mixer_.setWakeOutput({});
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     if (alsaLibrary_)
         dlclose(alsaLibrary_);
 }

@@ -9,7 +9,8 @@ class Mixer;
 
 // The sound device, through SDL2's audio callback on SDL's own thread. SDL is started for audio
 // only, without its signal handlers (the program keeps SIGINT and SIGTERM), and with SDL's and
-// ALSA's messages silenced.
+// ALSA's messages silenced. While nothing plays the device is paused: SDL then feeds it silence
+// without calling the mixer, and a play unpauses it at once.
 class SdlOutput : public AudioOutput {
 public:
     // Null when SDL finds no device that opens.
@@ -20,10 +21,15 @@ public:
 
     bool isNullClock() const override { return false; }
     int64_t deviceFrameNow() const override { return -1; }
+    bool isPaused() const;
 
 private:
-    SdlOutput(uint32_t device, void* alsaLibrary);
+    explicit SdlOutput(Mixer& mixer);
+    bool start();
+    static void mixInto(void* output, uint8_t* stream, int bytes);
+    void wake();
 
-    uint32_t device_;
-    void* alsaLibrary_;
+    Mixer& mixer_;
+    uint32_t device_ = 0;
+    void* alsaLibrary_ = nullptr;
 };

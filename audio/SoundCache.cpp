@@ -15,13 +15,14 @@ std::optional<SoundFileKey> SoundFileKey::of(const QString& path) {
 }
 
 SoundCache::SoundCache(int64_t capacityBytes, int64_t soundBytes)
-    : capacityBytes_(capacityBytes), soundBytes_(std::min(soundBytes, capacityBytes)) {}
+    : capacityBytes_(capacityBytes), soundBytes_(soundBytes) {}
 
 int64_t SoundCache::maxSoundFrames() const {
-    return soundBytes_ / int64_t(sizeof(float) * SoundBuffer::Channels);
+    return std::min(soundBytes_ / int64_t(sizeof(float) * SoundBuffer::Channels),
+                    capacityBytes_ / int64_t(sizeof(int16_t) * SoundBuffer::Channels));
 }
 
-std::shared_ptr<const SoundBuffer> SoundCache::find(const SoundFileKey& key) {
+std::shared_ptr<const KeptSound> SoundCache::find(const SoundFileKey& key) {
     std::lock_guard lock(mutex_);
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
         if (entry->key == key) {
@@ -32,15 +33,17 @@ std::shared_ptr<const SoundBuffer> SoundCache::find(const SoundFileKey& key) {
     return nullptr;
 }
 
-void SoundCache::keep(const SoundFileKey& key, std::shared_ptr<const SoundBuffer> sound) {
-    if (!sound || bytesOf(*sound) > soundBytes_)
+// Made compact before the lock: the other threads never wait for it.
+void SoundCache::keep(const SoundFileKey& key, const SoundBuffer& sound) {
+    if (sound.frames() > maxSoundFrames())
         return;
+    std::shared_ptr<const KeptSound> kept = KeptSound::of(sound);
     std::lock_guard lock(mutex_);
     dropPath(key.path);
-    bytes_ += bytesOf(*sound);
-    entries_.push_front({key, std::move(sound)});
+    bytes_ += kept->bytes();
+    entries_.push_front({key, std::move(kept)});
     while (bytes_ > capacityBytes_) {
-        bytes_ -= bytesOf(*entries_.back().sound);
+        bytes_ -= entries_.back().sound->bytes();
         entries_.pop_back();
     }
 }
@@ -55,15 +58,11 @@ int SoundCache::count() const {
     return int(entries_.size());
 }
 
-int64_t SoundCache::bytesOf(const SoundBuffer& sound) {
-    return int64_t(sound.samples.capacity() * sizeof(float));
-}
-
 void SoundCache::dropPath(const QString& path) {
     entries_.remove_if([&](const Entry& entry) {
         if (entry.key.path != path)
             return false;
-        bytes_ -= bytesOf(*entry.sound);
+        bytes_ -= entry.sound->bytes();
         return true;
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptSound.h"
 #include "SoundBuffer.h"
 
 #include <QString>
@@ -22,9 +23,10 @@ struct SoundFileKey {
     bool operator==(const SoundFileKey&) const = default;
 };
 
-// Decoded sounds kept for the next play, the least recently played going first once they hold
-// more than `capacityBytes`. A sound of more than `soundBytes` is never kept: it is decoded again
-// at every play. Safe to use from any thread.
+// Decoded sounds kept for the next play (as KeptSound: 16-bit, mono where the sound is), the least
+// recently played going first once they hold more than `capacityBytes`. A sound of more than
+// `soundBytes` in the mixer's format, or one that would not fit `capacityBytes` kept as 16-bit
+// stereo, is never kept: it is decoded again at every play. Safe to use from any thread.
 class SoundCache {
 public:
     SoundCache(int64_t capacityBytes, int64_t soundBytes);
@@ -32,9 +34,9 @@ public:
     // The largest sound kept, in frames of the mixer's format.
     int64_t maxSoundFrames() const;
 
-    std::shared_ptr<const SoundBuffer> find(const SoundFileKey& key);
+    std::shared_ptr<const KeptSound> find(const SoundFileKey& key);
     // Replaces what was kept for the same path.
-    void keep(const SoundFileKey& key, std::shared_ptr<const SoundBuffer> sound);
+    void keep(const SoundFileKey& key, const SoundBuffer& sound);
 
     int64_t bytes() const;
     int count() const;
@@ -42,10 +44,9 @@ public:
 private:
     struct Entry {
         SoundFileKey key;
-        std::shared_ptr<const SoundBuffer> sound;
+        std::shared_ptr<const KeptSound> sound;
     };
 
-    static int64_t bytesOf(const SoundBuffer& sound);
     void dropPath(const QString& path);
 
     const int64_t capacityBytes_;

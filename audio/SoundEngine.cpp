@@ -1,5 +1,6 @@
 #include "SoundEngine.h"
 
+#include "FreedMemory.h"
 #include "NullClockOutput.h"
 #include "SdlOutput.h"
 #include "SoundDecoder.h"
@@ -31,6 +32,7 @@ bool sdlDriverIsDummy() {
 SoundEngine::SoundEngine(const SoundEngineOptions& options)
     : options_(options), keptSounds_(options.keptSoundsBytes, options.largestKeptSoundBytes),
       midi_(options.soundFontPath, MaxSongsAtOnce) {
+    FreedMemory::mapLargeBuffersApart();
     if (options_.captureToMemory)
         mixer_.enableCapture(int64_t(options_.captureSeconds) * SoundBuffer::SampleRate);
     const bool mayOpenDevice = !options_.makeOutput &&
@@ -114,12 +116,12 @@ std::shared_ptr<VoiceSource> SoundEngine::sourceFor(int index, const QString& fi
     retireDecoder(index);
     const std::optional<SoundFileKey> key = SoundFileKey::of(fileName);
     if (key)
-        if (std::shared_ptr<const SoundBuffer> kept = keptSounds_.find(*key))
-            return std::make_shared<BufferSource>(std::move(kept));
+        if (std::shared_ptr<const KeptSound> kept = keptSounds_.find(*key))
+            return std::make_shared<KeptSoundSource>(std::move(kept));
     auto stream = std::make_shared<SoundStream>();
-    StreamDecoder::Keeper keep = [this, key](std::shared_ptr<const SoundBuffer> sound) {
+    StreamDecoder::Keeper keep = [this, key](const SoundBuffer& sound) {
         if (key)
-            keptSounds_.keep(*key, std::move(sound));
+            keptSounds_.keep(*key, sound);
     };
     decoders_[size_t(index)] = std::make_unique<StreamDecoder>(
         stream, openerFor(fileName, type), keptSounds_.maxSoundFrames(), std::move(keep));
@@ -223,11 +225,20 @@ bool SoundEngine::isShutDown() const {
 }
 
 std::vector<float> SoundEngine::capturedSamples() const {
+    catchUpOutput();
     return mixer_.capturedSamples();
 }
 
 int64_t SoundEngine::capturedFrames() const {
+    catchUpOutput();
     return mixer_.capturedFrames();
+}
+
+void SoundEngine::catchUpOutput() const {
+    std::lock_guard lock(outputMutex_);
+    takeOpenedOutput();
+    if (output_)
+        output_->catchUp();
 }
 
 int SoundEngine::voiceIndex(const QString& voice) const {

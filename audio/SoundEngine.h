@@ -35,9 +35,11 @@ struct SoundEngineOptions {
     int nullClockPeriodMs = 10;
     // Longer files play their first part only.
     int maxSoundSeconds = 600;
-    // Decoded sounds kept for the next play, and the largest one kept (about 47 s): a longer
-    // sound is decoded again, as it plays, at every play.
-    int64_t keptSoundsBytes = 64 * 1024 * 1024;
+    // Decoded sounds kept for the next play, as they are kept (16-bit: as many stereo sounds as
+    // 64 MiB of the mixer's float held, twice as many mono ones), and the largest one kept, in
+    // the mixer's format while it decodes (about 47 s): a longer sound is decoded again, as it
+    // plays, at every play.
+    int64_t keptSoundsBytes = 16 * 1024 * 1024;
     int64_t largestKeptSoundBytes = 16 * 1024 * 1024;
     // A waited play whose output has stopped calling gives up this long after its sound would
     // have ended.
@@ -74,6 +76,9 @@ public:
     // Loads the songs' synthesizer in the background now, so that the first song does not wait
     // for it; without this the first song loads it. Returns at once.
     void preloadSongs() { midi_.preload(); }
+    // The songs' synthesizers there now: none until a song asks, none again once the songs are
+    // over.
+    int songSynthesizers() const { return midi_.synthesizers(); }
 
     // True while the voice holds a sound that has not turned out to be undecodable.
     bool isOpen(const QString& voice) const;
@@ -96,7 +101,8 @@ public:
     void shutdown();
     bool isShutDown() const;
 
-    // The captured stream (interleaved stereo from the output's start) when capture is on.
+    // The captured stream (interleaved stereo from the output's start, up to now) when capture is
+    // on.
     std::vector<float> capturedSamples() const;
     int64_t capturedFrames() const;
 
@@ -108,6 +114,7 @@ private:
     void retireDecoder(int index);
     std::unique_ptr<AudioOutput> openOutput();
     void takeOpenedOutput() const;
+    void catchUpOutput() const;
     int64_t deviceFrameNow() const;
 
     const SoundEngineOptions options_;

@@ -1,7 +1,8 @@
 #include "StreamDecoder.h"
 
-#include <vector>
+#include "FreedMemory.h"
 
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,8 @@ void StreamDecoder::run() {
     if (std::unique_ptr<SoundReader> reader = cancelled_.load() ? nullptr : open_(cancelled_))
         decode(*reader);
     stream_->finish();
+    // What the decoder and its library allocated on this thread goes with it.
+    FreedMemory::giveBack();
     done_.store(true);
 }
 
@@ -49,9 +52,7 @@ void StreamDecoder::decode(SoundReader& reader) {
         int64_t sent = 0;
         const bool ended = decodeWhole(reader, *whole, sent);
         if (ended && whole->frames() > 0) {
-            whole->samples.shrink_to_fit();
-            keep_(whole);
-            stagedBytes_.store(0); // counted by the keeper now
+            keep_(*whole);
         }
         const bool fed = stream_->writeAll(whole->samples.data() + sent * Channels,
                                            whole->frames() - sent, cancelled_);

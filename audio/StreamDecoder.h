@@ -20,7 +20,7 @@ class StreamDecoder {
 public:
     // Opens the file on the decoding thread; it may give up when the flag (the cancel) is set.
     using Opener = std::function<std::unique_ptr<SoundReader>(const std::atomic<bool>&)>;
-    using Keeper = std::function<void(std::shared_ptr<const SoundBuffer>)>;
+    using Keeper = std::function<void(const SoundBuffer&)>;
 
     StreamDecoder(std::shared_ptr<SoundStream> stream, Opener open, int64_t keepFrames,
                   Keeper keep);

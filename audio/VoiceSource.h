@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptSound.h"
 #include "SoundBuffer.h"
 
 #include <algorithm>
@@ -28,15 +29,14 @@ public:
     virtual bool failed() const { return false; }
 };
 
-// A sound decoded whole, played once from its first frame. Several may share one buffer.
-class BufferSource final : public VoiceSource {
+// A kept sound, played once from its first frame. Several may share one sound.
+class KeptSoundSource final : public VoiceSource {
 public:
-    explicit BufferSource(std::shared_ptr<const SoundBuffer> sound) : sound_(std::move(sound)) {}
+    explicit KeptSoundSource(std::shared_ptr<const KeptSound> sound) : sound_(std::move(sound)) {}
 
     int read(float* out, int frames) override {
         const int count = int(std::min<int64_t>(frames, sound_->frames() - position_));
-        const float* from = sound_->samples.data() + position_ * SoundBuffer::Channels;
-        std::copy(from, from + count * SoundBuffer::Channels, out);
+        sound_->copyOut(position_, count, out);
         position_ += count;
         return count;
     }
@@ -46,6 +46,6 @@ public:
     int64_t knownFrames() const override { return sound_->frames(); }
 
 private:
-    const std::shared_ptr<const SoundBuffer> sound_;
+    const std::shared_ptr<const KeptSound> sound_;
     int64_t position_ = 0;
 };

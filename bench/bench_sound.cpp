@@ -89,6 +89,22 @@ void BM_PlayNonBlocking(benchmark::State& state, const QString& file, bool isChi
     state.counters["playing"] = engine.isPlaying(mdlSndAPI::slotAlias(QStringLiteral("S1")));
 }
 
+// An unwaited play of a kept chime after the output has rested (nothing played for a while):
+// the call wakes the output and returns; the sound starts at the frame the call was made at.
+void BM_PlayAfterRest(benchmark::State& state, const QString& file) {
+    SoundEngine engine(nullClock());
+    mdlSndAPI api(engine);
+    const QString voice = mdlSndAPI::slotAlias(QStringLiteral("S1"));
+    api.PlaySoundFile(file, QStringLiteral("S1"), 1, 0); // kept from now on
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const Clock::time_point start = Clock::now();
+        api.PlaySoundFile(file, QStringLiteral("S1"), 0, 0);
+        state.SetIterationTime(seconds(Clock::now() - start));
+        engine.close(voice);
+    }
+}
+
 // One waited play, from the call to its return, as a waited PlaySoundFile does. The first
 // iteration decodes while it plays; the others play the kept sound.
 void BM_WaitedPlay(benchmark::State& state, const QString& file, SoundType type) {
@@ -213,6 +229,12 @@ int main(int argc, char** argv) {
                                  false)
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("BM_PlayAfterRest/chime_1s", BM_PlayAfterRest, files.wave)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(20)
+        ->Repetitions(3)
         ->ReportAggregatesOnly(true);
     const std::pair<const char*, std::pair<QString, SoundType>> waited[] = {
         {"BM_WaitedPlay/WAV", {files.wave, SoundType::Wave}},

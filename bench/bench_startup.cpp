@@ -17,6 +17,17 @@
 
 namespace {
 
+// A figure of /proc/self/status in megabytes ("VmRSS", "RssAnon"); 0 where there is none.
+double statusMegabytes(const QByteArray& name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
+}
+
 // From a fresh application object (windows, cells, panel picture) to the first paint, with the
 // settings file, when there is one, loaded as the start-up's last step.
 void startUpToFirstPaint(benchmark::State& state, const IniLocation& settings) {
@@ -32,6 +43,9 @@ void startUpToFirstPaint(benchmark::State& state, const IniLocation& settings) {
         app.startUp();
         loop.exec();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        // What the process holds with the windows up (the last iteration's are still there).
+        state.counters["rss_MB"] = statusMegabytes("VmRSS");
+        state.counters["rss_anon_MB"] = statusMegabytes("RssAnon");
     }
 }
 

@@ -3,6 +3,8 @@
 #include "Cp932.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,6 +13,7 @@
 #include <zlib.h>
 
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -33,6 +36,17 @@ QByteArray readFontFile(const QString& path) {
     const bool failed = count < 0;
     gzclose(file);
     return failed ? QByteArray() : data;
+}
+
+// A gzip file's last four bytes hold its inflated size (modulo 4 GiB, far beyond any font).
+int64_t inflatedSize(const QString& path) {
+    if (!path.endsWith(QStringLiteral(".gz")))
+        return QFileInfo(path).size();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 4 || !file.seek(file.size() - 4))
+        return -1;
+    const QByteArray tail = file.read(4);
+    return tail.size() == 4 ? int64_t(qFromLittleEndian<quint32>(tail.constData())) : -1;
 }
 
 bool isLeadByte(unsigned byte) {
@@ -101,15 +115,13 @@ private:
     FT_Library handle_ = nullptr;
 };
 
-// One face over an in-memory copy of its file. Bitmap fonts use the file's own charmap (JIS
-// codes for the Shinonome sets, Unicode for the others); outline fonts are rendered at 16 px.
+// One face over an in-memory copy of its file, or over the file itself when it is large (FreeType
+// inflates a compressed one as it reads). Bitmap fonts use the file's own charmap (JIS codes for
+// the Shinonome sets, Unicode for the others); outline fonts are rendered at 16 px.
 class FontFile {
 public:
-    FontFile(FT_Library library, const QString& path) : data_(readFontFile(path)) {
-        if (!library || data_.isEmpty())
-            return;
-        const auto* bytes = reinterpret_cast<const FT_Byte*>(data_.constData());
-        if (FT_New_Memory_Face(library, bytes, FT_Long(data_.size()), 0, &face_) != 0) {
+    FontFile(FT_Library library, const QString& path, int64_t largestInMemory) {
+        if (!library || !openFace(library, path, largestInMemory)) {
             face_ = nullptr;
             return;
         }
@@ -137,7 +149,27 @@ public:
     bool isOpen() const { return face_ != nullptr; }
 
     // The glyph of `charCode`, or nothing when the font has no glyph for it.
-    std::optional<DotGlyph> glyph(uint32_t charCode) const {
+    const std::optional<DotGlyph>& glyph(uint32_t charCode) const {
+        auto found = lookedUp_.find(charCode);
+        if (found == lookedUp_.end())
+            found = lookedUp_.emplace(charCode, render(charCode)).first;
+        return found->second;
+    }
+
+private:
+    bool openFace(FT_Library library, const QString& path, int64_t largestInMemory) {
+        const int64_t size = inflatedSize(path);
+        if (size < 0)
+            return false;
+        if (size > largestInMemory)
+            return FT_New_Face(library, QFile::encodeName(path).constData(), 0, &face_) == 0;
+        data_ = readFontFile(path);
+        const auto* bytes = reinterpret_cast<const FT_Byte*>(data_.constData());
+        return !data_.isEmpty() &&
+               FT_New_Memory_Face(library, bytes, FT_Long(data_.size()), 0, &face_) == 0;
+    }
+
+    std::optional<DotGlyph> render(uint32_t charCode) const {
         const FT_UInt index = face_ ? FT_Get_Char_Index(face_, charCode) : 0;
         if (index == 0)
             return std::nullopt;
@@ -164,16 +196,17 @@ public:
         return glyph;
     }
 
-private:
-    QByteArray data_;
+    QByteArray data_; // empty for a face read from its file
     FT_Face face_ = nullptr;
     int ascent_ = CellAscent;
+    mutable std::unordered_map<uint32_t, std::optional<DotGlyph>> lookedUp_;
 };
 
 // A font file opened at its first use; a missing or unreadable file is tried only once.
 class LazyFontFile {
 public:
-    LazyFontFile(FT_Library library, QString path) : library_(library), path_(std::move(path)) {}
+    LazyFontFile(FT_Library library, QString path, int64_t largestInMemory)
+        : library_(library), path_(std::move(path)), largestInMemory_(largestInMemory) {}
 
     std::optional<DotGlyph> glyph(uint32_t charCode) const {
         const FontFile* file = get();
@@ -185,7 +218,7 @@ private:
         if (!tried_) {
             tried_ = true;
             if (!path_.isEmpty()) {
-                auto file = std::make_unique<FontFile>(library_, path_);
+                auto file = std::make_unique<FontFile>(library_, path_, largestInMemory_);
                 if (file->isOpen())
                     file_ = std::move(file);
             }
@@ -195,6 +228,7 @@ private:
 
     FT_Library library_;
     QString path_;
+    int64_t largestInMemory_;
     mutable bool tried_ = false;
     mutable std::unique_ptr<FontFile> file_;
 };
@@ -261,12 +295,14 @@ DotFontFiles DotFontFiles::installed() {
 class DotGlyphSource::Impl {
 public:
     explicit Impl(const DotFontFiles& files)
-        : gothic_(library_.handle(), files.gothic), mincho_(library_.handle(), files.mincho),
-          halfWidth_(library_.handle(), files.halfWidth),
-          outlineGothic_(library_.handle(), files.outlineGothic),
-          outlineMincho_(library_.handle(), files.outlineMincho) {
+        : gothic_(library_.handle(), files.gothic, files.largestInMemory),
+          mincho_(library_.handle(), files.mincho, files.largestInMemory),
+          halfWidth_(library_.handle(), files.halfWidth, files.largestInMemory),
+          outlineGothic_(library_.handle(), files.outlineGothic, files.largestInMemory),
+          outlineMincho_(library_.handle(), files.outlineMincho, files.largestInMemory) {
         for (const QString& path : files.fallbacks)
-            fallbacks_.push_back(std::make_unique<LazyFontFile>(library_.handle(), path));
+            fallbacks_.push_back(
+                std::make_unique<LazyFontFile>(library_.handle(), path, files.largestInMemory));
     }
 
     DotGlyph glyph(DotFace face, uint16_t code) const {

@@ -34,13 +34,18 @@ struct DotFontFiles {
     QStringList fallbacks; // 16-dot Unicode sets, tried in order
     QString outlineGothic; // outline faces, rendered at 16 px without antialiasing
     QString outlineMincho;
+    // A bitmap font of at most this many bytes (inflated) is read into memory whole, for speed
+    // (the 16-dot sets); a larger one (the Unicode fallbacks, megabytes each) is read from its
+    // file as glyphs are asked for.
+    int64_t largestInMemory = 1024 * 1024;
 
     // The files of this system's font packages; a role whose file is missing stays empty.
     static DotFontFiles installed();
 };
 
 // Glyphs by code-page-932 code, the way the strip cuts names: a one-byte code 0..255 or
-// lead byte x 256 + trail byte. Font files are opened at their first use and kept.
+// lead byte x 256 + trail byte. Font files are opened at their first use and kept, and each glyph
+// once looked up.
 class DotGlyphSource {
 public:
     explicit DotGlyphSource(const DotFontFiles& files);

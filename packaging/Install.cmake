@@ -110,7 +110,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION contrib/misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, timgm6mb-soundfont, fonts-ipafont-gothic, fonts-ipafont-mincho")
+    "open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, timgm6mb-soundfont, libfluidsynth3, fonts-ipafont-gothic, fonts-ipafont-mincho")
 # X font packages are recommended, never required (Debian's rule); without them the strip draws
 # its 16-dot glyphs from the IPA fonts. Without SKK's place-name lists the announcements read
 # stop names with the dictionary alone.

@@ -3,8 +3,11 @@
 // like a device that stopped: how far a decode runs ahead, what a waited play does then. Sounds
 // are made by the tests.
 #include "AudioOutput.h"
+#include "KeptSound.h"
 #include "MidiRenderer.h"
 #include "Mixer.h"
+#include "NullClockOutput.h"
+#include "SdlOutput.h"
 #include "SoundDecoder.h"
 #include "SoundEngine.h"
 #include "SoundStream.h"
@@ -15,6 +18,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -53,9 +57,10 @@ constexpr int PeriodMs = 5;
 constexpr int64_t PeriodFrames = PeriodMs * Rate / 1000;
 constexpr int64_t FadeFrames = Mixer::FadeFrames;
 // Small bounds for the tests of kept sounds and long ones: a sound of more than about 0.57 s is
-// not kept, and two of 0.5 s fill the room.
+// not kept (200 000 bytes of float stereo while it decodes; 100 000 bytes as 16-bit stereo), and
+// two of 0.5 s fill the room (mono, 16-bit: 44 100 bytes each).
 constexpr int64_t LargestKeptBytes = 200'000;
-constexpr int64_t KeptRoomBytes = 400'000;
+constexpr int64_t KeptRoomBytes = 100'000;
 constexpr int StalledMarginMs = 300;
 
 constexpr int64_t frames(double seconds) {
@@ -202,6 +207,12 @@ private slots:
     void autoOutputLeavesSignalsAlone();
     void sdlOutputPlaysTheMix_data();
     void sdlOutputPlaysTheMix();
+    void keptSoundRoundTrip_data();
+    void keptSoundRoundTrip();
+    void playAfterRestStartsWhereAsked();
+    void sdlOutputResumesAfterAPause();
+    void songSynthesizersGoOnceTheSongsAreOver();
+    void loadingSongsStartsNoThreads();
 
 private:
     QString master(Content content) const;
@@ -1022,6 +1033,131 @@ void TestSound::sdlOutputPlaysTheMix() {
     const int64_t onset = findTone(stream, 2, 0, Window, Hop, NewTone, 0.3);
     QVERIFY(onset >= 0);
     QVERIFY(weakest(stream, onset + Window, onset + frames(NewSeconds - 0.05), NewTone) > 0.3);
+}
+
+void TestSound::keptSoundRoundTrip_data() {
+    QTest::addColumn<std::vector<float>>("stereo");
+    QTest::addColumn<int>("channels");
+    const std::vector<float> tone = sine(NewTone, 0.05, Rate, 1, ToneLevel);
+    std::vector<float> doubled, apart;
+    for (size_t k = 0; k < tone.size(); ++k) {
+        doubled.insert(doubled.end(), {tone[k], tone[k]});
+        apart.insert(apart.end(), {tone[k], -tone[k] * 0.5f});
+    }
+    QTest::newRow("mono made stereo") << doubled << 1;
+    QTest::newRow("stereo") << apart << 2;
+    QTest::newRow("full scale and between steps")
+        << std::vector<float>{1.0f, 1.0f, -1.0f, -1.0f, 0.5f / 32767.0f, 0.5f / 32767.0f} << 1;
+    QTest::newRow("channels one step apart")
+        << std::vector<float>{0.25f, 0.25f + 1.0f / 32767.0f} << 2;
+}
+
+// A kept sound plays back within one 16-bit step of what was decoded, and holds one channel
+// where both were alike.
+void TestSound::keptSoundRoundTrip() {
+    QFETCH(std::vector<float>, stereo);
+    QFETCH(int, channels);
+    SoundBuffer decoded;
+    decoded.samples = stereo;
+    const std::shared_ptr<const KeptSound> kept = KeptSound::of(decoded);
+    QCOMPARE(kept->channels, channels);
+    QCOMPARE(kept->frames(), decoded.frames());
+    QCOMPARE(kept->bytes(), int64_t(stereo.size() / size_t(3 - channels) * sizeof(int16_t)));
+    std::vector<float> played(stereo.size());
+    kept->copyOut(0, int(kept->frames()), played.data());
+    for (size_t k = 0; k < stereo.size(); ++k)
+        QVERIFY2(std::abs(played[k] - stereo[k]) <= 1.0f / 32767.0f,
+                 qPrintable(
+                     QStringLiteral("sample %1: %2 for %3").arg(k).arg(played[k]).arg(stereo[k])));
+}
+
+// The null clock sleeps while nothing plays; a play wakes it, and the sound starts at the frame
+// the play asked for, the silence in between passed at once.
+void TestSound::playAfterRestStartsWhereAsked() {
+    Mixer mixer;
+    mixer.enableCapture(frames(30.0));
+    NullClockOutput output(mixer, PeriodMs);
+    QVERIFY(waitFor([&] { return output.isResting(); }));
+
+    SoundBuffer ones;
+    ones.samples.assign(size_t(Window) * 2, 0.5f);
+    const int64_t asked = output.deviceFrameNow();
+    QVERIFY(mixer.play(0, std::make_shared<KeptSoundSource>(KeptSound::of(ones)), asked) > 0);
+    QVERIFY(waitFor([&] { return mixer.capturedFrames() >= asked + Window; }));
+    const std::vector<float> mix = mixer.capturedSamples();
+    QCOMPARE(firstFrame(mix, 0, [](float s) { return s != 0.0f; }), asked);
+    QVERIFY(waitFor([&] { return output.isResting(); }));
+}
+
+// The device pauses while nothing plays and a play unpauses it: the sound is heard whole (SDL's
+// disk driver writes what the device would play).
+void TestSound::sdlOutputResumesAfterAPause() {
+    const QString diskFile = work_->filePath("paused.raw");
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
+    {
+        Mixer mixer;
+        const std::unique_ptr<SdlOutput> output = SdlOutput::open(mixer);
+        QVERIFY(output);
+        QVERIFY(waitFor([&] { return output->isPaused(); }));
+        SoundBuffer tone;
+        for (float s : sine(NewTone, NewSeconds, Rate, 1, ToneLevel))
+            tone.samples.insert(tone.samples.end(), {s, s});
+        const uint64_t ticket =
+            mixer.play(0, std::make_shared<KeptSoundSource>(KeptSound::of(tone)), -1);
+        QVERIFY(ticket > 0);
+        QVERIFY(!output->isPaused());
+        mixer.waitUntilEnded(0, ticket, std::chrono::milliseconds(StalledMarginMs));
+        QVERIFY(!mixer.isPlaying(0));
+        QVERIFY(waitFor([&] { return output->isPaused(); }));
+    }
+    qunsetenv("SDL_AUDIODRIVER");
+    qunsetenv("SDL_DISKAUDIOFILE");
+
+    QFile written(diskFile);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    std::vector<float> stream(size_t(bytes.size()) / sizeof(float));
+    std::memcpy(stream.data(), bytes.constData(), stream.size() * sizeof(float));
+    const int64_t onset = findTone(stream, 2, 0, Window, Hop, NewTone, 0.3);
+    QVERIFY(onset >= 0);
+    QVERIFY(weakest(stream, onset + Window, onset + frames(NewSeconds - 0.05), NewTone) > 0.3);
+}
+
+// A song is rendered by a synthesizer loaded when it is asked for and freed once it is over; it
+// comes from memory next time, and another song loads one again.
+void TestSound::songSynthesizersGoOnceTheSongsAreOver() {
+    QCOMPARE(engine_->songSynthesizers(), 0);
+    const QString song = copyAs(Content::Midi, "chime.mid");
+    api_->PlaySoundFile(song, QStringLiteral("S1"), 1, 0);
+    QVERIFY(waitFor([&] { return engine_->songSynthesizers() == 0; }));
+
+    const int decodes = engine_->decodesStarted();
+    int64_t before = engine_->capturedFrames();
+    api_->PlaySoundFile(song, QStringLiteral("S1"), 1, 0);
+    QCOMPARE(engine_->decodesStarted(), decodes);
+    QVERIFY(findTone(engine_->capturedSamples(), 2, before, Window, Hop, MidiTone, Present) >= 0);
+
+    before = engine_->capturedFrames();
+    api_->PlaySoundFile(copyAs(Content::Midi, "another.mid"), QStringLiteral("S2"), 1, 0);
+    QCOMPARE(engine_->decodesStarted(), decodes + 1);
+    QVERIFY(findTone(engine_->capturedSamples(), 2, before, Window, Hop, MidiTone, Present) >= 0);
+    QVERIFY(waitFor([&] { return engine_->songSynthesizers() == 0; }));
+}
+
+// OpenMP would start a helper on every processor for the soundfont's loader, and leave them.
+void TestSound::loadingSongsStartsNoThreads() {
+    const auto threads = [] {
+        int count = 0;
+        for (QDirIterator it(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+             it.hasNext(); it.next())
+            ++count;
+        return count;
+    };
+    const int before = threads();
+    const MidiRenderer renderer(SoundEngineOptions().soundFontPath);
+    QVERIFY(renderer.isReady());
+    QCOMPARE(threads(), before);
 }
 
 QTEST_GUILESS_MAIN(TestSound)

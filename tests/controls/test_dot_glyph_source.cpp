@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 // The glyph as drawn from a pen at 0 lies inside the 16 x 16 cell.
@@ -53,6 +55,8 @@ private slots:
     void outlineFacesStandInWithoutBitmapFonts_data();
     void outlineFacesStandInWithoutBitmapFonts();
     void noFontFilesGiveEmptyGlyphs();
+    void fontsReadFromTheirFilesGiveTheSameGlyphs_data();
+    void fontsReadFromTheirFilesGiveTheSameGlyphs();
 };
 
 void TestDotGlyphSource::everyCharacterOfTheCodePageHasAGlyph() {
@@ -185,6 +189,35 @@ void TestDotGlyphSource::noFontFilesGiveEmptyGlyphs() {
     const DotGlyphSource source(missing);
     QVERIFY(source.glyph(DotFace::Gothic, codeOf(QStringLiteral("亜"))).isEmpty());
     QVERIFY(source.glyph(DotFace::Mincho, 'A').isEmpty());
+}
+
+void TestDotGlyphSource::fontsReadFromTheirFilesGiveTheSameGlyphs_data() {
+    QTest::addColumn<QString>("character");
+    // A 16-dot set's, the half-width set's, and the fallbacks' (NEC special, IBM extension, the
+    // long-vowel bar).
+    for (const char16_t* text : {u"駅", u"ア", u"A", u"ｱ", u"①", u"髙", u"丨", u"∵"})
+        QTest::newRow(QString::fromUtf16(text).toUtf8().constData()) << QString::fromUtf16(text);
+}
+
+// Every font read from its file as glyphs are asked for, against every font read into memory.
+void TestDotGlyphSource::fontsReadFromTheirFilesGiveTheSameGlyphs() {
+    QFETCH(QString, character);
+    DotFontFiles inMemory = DotFontFiles::installed();
+    inMemory.largestInMemory = std::numeric_limits<int64_t>::max();
+    DotFontFiles fromFiles = DotFontFiles::installed();
+    fromFiles.largestInMemory = 0;
+    const DotGlyphSource wholeFonts(inMemory);
+    const DotGlyphSource readAsAsked(fromFiles);
+    for (DotFace face : {DotFace::Gothic, DotFace::Mincho}) {
+        const DotGlyph expected = wholeFonts.glyph(face, codeOf(character));
+        const DotGlyph glyph = readAsAsked.glyph(face, codeOf(character));
+        QVERIFY(!expected.isEmpty());
+        QVERIFY(sameDots(glyph, expected));
+        QCOMPARE(glyph.width, expected.width);
+        QCOMPARE(glyph.advance, expected.advance);
+        // Asked again, from what was looked up.
+        QVERIFY(sameDots(readAsAsked.glyph(face, codeOf(character)), expected));
+    }
 }
 
 QTEST_MAIN(TestDotGlyphSource)

@@ -38,11 +38,12 @@ done
 pass "the package holds the program, its tools, samples, entry, icons, manual pages and guide"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
+# The song synthesizer is opened only when a song is asked for: no library link names it.
 for wanted in hts-voice-nitech-jp-atr503-m001 open-jtalk-mecab-naist-jdic timgm6mb-soundfont \
-    fonts-ipafont-gothic libqt6widgets6; do
+    libfluidsynth3 fonts-ipafont-gothic libqt6widgets6; do
     grep -qw -- "$wanted" <<<"$depends" || fail "the package does not depend on $wanted: $depends"
 done
-pass "the package depends on the voice, the dictionary, the soundfont, the fonts and Qt"
+pass "the package depends on the voice, the dictionary, the soundfont, the synthesizer, the fonts and Qt"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

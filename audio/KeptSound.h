@@ -1,0 +1,26 @@
+#pragma once
+
+#include "SoundBuffer.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A decoded sound as it is kept for the next play: 16-bit samples, and one channel where both
+// channels of the mix are alike (a mono file, synthesised speech), so that it holds a quarter of
+// the mixer's float stereo (half for a stereo sound). Played back, each sample is within one step
+// of 16 bits of the sound it was made from (within [-1, 1]; beyond, it is clipped there, as the
+// output would).
+struct KeptSound {
+    static constexpr float FullScale = 32767.0f;
+
+    int channels = SoundBuffer::Channels;
+    std::vector<int16_t> samples; // interleaved when there are two
+
+    static std::shared_ptr<const KeptSound> of(const SoundBuffer& sound);
+
+    int64_t frames() const { return int64_t(samples.size()) / channels; }
+    int64_t bytes() const { return int64_t(samples.capacity() * sizeof(int16_t)); }
+    // `count` frames from frame `from` on, as the mixer's interleaved stereo float.
+    void copyOut(int64_t from, int count, float* out) const;
+};
