@@ -75,9 +75,9 @@ visible_window_named() {
 
 window_named() { wait_until "$patience" visible_window_named "$1"; }
 
-window_shown() {
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$1"
-}
+# Asks about the one window: a search through all windows fails now and then while another
+# window is being destroyed, which would read as this one gone.
+window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 window_gone() { ! window_shown "$1"; }
 
