@@ -191,6 +191,14 @@ message="$(window_named "$(basename "$program")")" || fail "no message for route
 pass "route 9 has no data: a message"
 xdotool key Return
 wait_until "$patience" window_gone "$message" || fail "Return did not close the message"
+# Keys go to the window the window manager has made active, which a busy one does late.
+driver_window_active() {
+    local active
+    active="$(xdotool getactivewindow 2>/dev/null)" || return 1
+    [[ "$active" == "$panel" || "$active" == "$board" ]]
+}
+wait_until "$patience" driver_window_active ||
+    fail "after the message neither the panel nor the board is active"
 xdotool key k 1 s 1 Return
 wait_for_cells route_drive_after_message.png "$first_stop" ||
     fail "keys after the message did not set route 1: $state"
@@ -202,6 +210,8 @@ click_panel $((3450 / 15 + 28)) $((2250 / 15 + 10))
 options="$(window_named 'オプション')" || fail "設定... opened no options"
 xdotool mousemove --window "$options" 589 356 click 1
 wait_until "$patience" window_gone "$options" || fail "OK did not close the options"
+wait_until "$patience" driver_window_active ||
+    fail "after the options neither the panel nor the board is active"
 xdotool key k 2 s 1 Return
 wait_for_cells route_drive_after_options.png "$first_stop" ||
     fail "keys after the options did not set route 2: $state"
