@@ -11,6 +11,7 @@
 #include "DigitList.h"
 #include "DriverActions.h"
 #include "DriverKeys.h"
+#include "ElidingLabel.h"
 #include "EntryFrame.h"
 #include "FareDisplayApp.h"
 #include "Form1.h"
@@ -188,7 +189,7 @@ frmCtl::frmCtl(FareDisplayApp& app, QWidget* parent)
                    Check1, Command2[1], Command2[0], Frame1[1], Frame1[0], Label4});
     connectHandlers();
     (new DriverKeys(*this, app_.driverActions()))->alsoFrom(app_.board());
-    new PanelCaption(*this, app_.run(), app_.tape());
+    new PanelCaption(*this, *lblNextAnnouncement, app_.run(), app_.tape());
     Form_Load();
 }
 
@@ -260,6 +261,12 @@ void frmCtl::createSideControls() {
     Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),
                        twipsRect(5370, 135, 1350, 225));
     setForeColor(Label4, QPalette::WindowText, White);
+
+    // Beside the preview's heading, the one free place of the panel where a line of text is
+    // never covered (the preview grows down to the company list).
+    lblNextAnnouncement = place(new ElidingLabel(this), QStringLiteral("lblNextAnnouncement"),
+                                twipsRect(6780, 135, 2070, 225));
+    setForeColor(lblNextAnnouncement, QPalette::WindowText, Yellow);
 }
 
 void frmCtl::createScrollGroup() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+class ElidingLabel;
 class EntryFrame;
 struct CtrlDataInfo;
 class FareDisplayApp;
@@ -87,6 +88,8 @@ public:
     QLabel* Label6 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label4 = nullptr;
+    // The announcement the tape's "送り" reads next, shown while the preview is folded out.
+    ElidingLabel* lblNextAnnouncement = nullptr;
     QMenu* MnuHide = nullptr;
     QAction* MnuHideCopy = nullptr;
 

@@ -9,24 +9,24 @@ template <typename T> void remember(QList<T>& seen, const T& value) {
 
 } // namespace
 
-QPoint FramePlacementRule::request(Target target, const QRect& frame, const QSize& client) {
+QPoint FramePlacementRule::request(Target target, const QRect& frame, const QRect& client) {
     target_ = std::move(target);
     active_ = true;
     return placeFor(frame, client);
 }
 
-std::optional<QPoint> FramePlacementRule::exposed(const QRect& frame, const QSize& client) {
+std::optional<QPoint> FramePlacementRule::exposed(const QRect& frame, const QRect& client) {
     if (!active_)
         return std::nullopt;
     exposed_ = true;
     return placeFor(frame, client);
 }
 
-std::optional<QPoint> FramePlacementRule::geometryChanged(const QRect& frame, const QSize& client) {
+std::optional<QPoint> FramePlacementRule::geometryChanged(const QRect& frame, const QRect& client) {
     if (!active_)
         return std::nullopt;
-    if (client != client_) {
-        if (!earlierClients_.contains(client))
+    if (client.size() != client_) {
+        if (!earlierClients_.contains(client.size()))
             active_ = false;
         return std::nullopt;
     }
@@ -34,22 +34,23 @@ std::optional<QPoint> FramePlacementRule::geometryChanged(const QRect& frame, co
         return placeFor(frame, client);
     // Before the window appears the window manager moves it where it likes; the place is
     // taken again once it shows.
-    if (exposed_ && frame.topLeft() != placed_.topLeft() && !isOutdated(frame.topLeft()))
+    if (exposed_ && frame.topLeft() != placed_.topLeft() && !isOutdated(client.topLeft()))
         active_ = false;
     return std::nullopt;
 }
 
-QPoint FramePlacementRule::placeFor(const QRect& frame, const QSize& client) {
-    remember(earlierPositions_, frame.topLeft());
+QPoint FramePlacementRule::placeFor(const QRect& frame, const QRect& client) {
+    remember(earlierPositions_, client.topLeft());
     if (placed_.isValid())
-        remember(earlierPositions_, placed_.topLeft());
-    if (client_.isValid() && client_ != client)
+        remember(earlierPositions_, placedClient_);
+    if (client_.isValid() && client_ != client.size())
         remember(earlierClients_, client_);
-    client_ = client;
+    client_ = client.size();
     placed_ = QRect(target_(frame.size()), frame.size());
+    placedClient_ = placed_.topLeft() + (client.topLeft() - frame.topLeft());
     return placed_.topLeft();
 }
 
-bool FramePlacementRule::isOutdated(const QPoint& framePosition) const {
-    return earlierPositions_.contains(framePosition);
+bool FramePlacementRule::isOutdated(const QPoint& clientPosition) const {
+    return clientPosition == placedClient_ || earlierPositions_.contains(clientPosition);
 }

@@ -55,7 +55,7 @@ public:
     }
 
     void request(FramePlacementRule::Target target) {
-        moveTo(rule_.request(std::move(target), frame(), window_->size()));
+        moveTo(rule_.request(std::move(target), frame(), client()));
         watchWindowHandle();
         if (QWindow* handle = window_->windowHandle(); handle && handle->isExposed())
             firstExposed();
@@ -92,12 +92,18 @@ private:
         if (exposed_)
             return;
         exposed_ = true;
-        moveTo(rule_.exposed(frame(), window_->size()));
+        moveTo(rule_.exposed(frame(), client()));
     }
 
-    void frameChanged() { moveTo(rule_.geometryChanged(frame(), window_->size())); }
+    void frameChanged() { moveTo(rule_.geometryChanged(frame(), client())); }
 
     QRect frame() const { return frameGeometry(window_); }
+    // The client area inside the frame as the native window knows them both.
+    QRect client() const {
+        const QWindow* handle = window_->windowHandle();
+        const QMargins margins = handle ? handle->frameMargins() : QMargins();
+        return {frame().topLeft() + QPoint(margins.left(), margins.top()), window_->size()};
+    }
 
     void moveTo(std::optional<QPoint> framePosition) {
         if (framePosition && *framePosition != frame().topLeft())

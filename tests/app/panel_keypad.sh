@@ -5,13 +5,13 @@
 #   click_panel X Y        a click at X,Y of the panel's client area
 
 # Keypad keys in the keypad frame (at 2,-4 of the panel's client area), from their twip places
-# (15 twips to the pixel); each key is 30 x 26 pixels: click its middle. The clicks queue up in
-# the X server and reach the program in order, so none waits for the one before.
+# (15 twips to the pixel); each key is 30 x 26 pixels: click its middle. Each click is let
+# through to the panel before the next is aimed.
 key_at() {
     local left="$1" top="$2"
     echo "$((2 + left / 15 + 15)) $((-4 + top / 15 + 13))"
 }
-click_panel() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
+click_panel() { click_in "$panel" "$1" "$2"; }
 declare -A keys=(
     [7]="330 570" [8]="810 570" [9]="1290 570"
     [4]="330 975" [5]="810 975" [6]="1290 975"

@@ -5,7 +5,8 @@
 # the tape group is usable (its caption lit), and "送り" twice speaks the greeting and then the
 # first linked entry, which moves the fares on. Then route 2 again from the driver's keyboard,
 # and Space on a focused button; a route without data, whose message closed with Return leaves
-# the keys on the panel; the panel's caption; and → on the full-screen board. Each stage is checked on a screenshot of the
+# the keys on the panel; the panel's caption and, folded out, its next announcement; and → on
+# the full-screen board. Each stage is checked on a screenshot of the
 # board: which fare cells are lit (amber pixels) and that the strip shows a stop name in dots.
 # Screenshots stay in the output folder.
 #   route_drive_test.sh PROGRAM SAMPLE_DATA_FOLDER OUTPUT_FOLDER
@@ -85,16 +86,21 @@ wait_for_cells route_drive_tape_lamp_test.png "$all_lit" || fail "route 1: no la
 wait_for_cells route_drive_tape_stop1.png "$first_stop" || fail "route 1, stop 1 shows $state"
 pass "route 1 is set at its first stop"
 
+# How many pixels of lit yellow text (a caption drawn in yellow) lie in the W x H area at X,Y of
+# the panel's client area on the screenshot NAME:   yellow_on_panel NAME X Y W H
+yellow_on_panel() {
+    local px py
+    read -r px py _ _ <<<"$(client_geometry "$panel")"
+    /usr/bin/convert "$out/$1" -crop "$4x$5+$((px + $2))+$((py + $3))" +repage -depth 8 txt:- |
+        awk 'NR > 1 { rgb = $2; gsub(/[()]/, "", rgb); split(rgb, c, ",")
+            if (c[1] >= 224 && c[2] >= 224 && c[3] <= 96) n++ } END { print n + 0 }'
+}
+
 # The tape group "grpM_Tape" (139,84 86 x 85 in the panel's client area) draws its caption in
 # yellow only while it is enabled, which it is only with a working speech engine ("音合使用可").
 tape_caption_lit() {
     shot route_drive_tape_group.png
-    read -r px py _ _ <<<"$(client_geometry "$panel")"
-    local lit
-    lit="$(/usr/bin/convert "$out/route_drive_tape_group.png" -crop "80x14+$((px + 142))+$((py + 83))" \
-        +repage -depth 8 txt:- | awk 'NR > 1 { rgb = $2; gsub(/[()]/, "", rgb); split(rgb, c, ",")
-            if (c[1] >= 224 && c[2] >= 224 && c[3] <= 96) n++ } END { print n + 0 }')"
-    (( lit > 20 ))
+    (( $(yellow_on_panel route_drive_tape_group.png 142 83 80 14) > 20 ))
 }
 wait_until "$patience" tape_caption_lit || fail "the tape group is not usable (caption not lit)"
 pass "the tape group is usable: 音合使用可"
@@ -134,6 +140,14 @@ message="$(window_named "$(basename "$program")")" || fail "no message for route
 pass "route 9 has no data: a message"
 xdotool key Return
 wait_until "$patience" window_gone "$message" || fail "Return did not close the message"
+# Keys go to the window the window manager has made active, which a busy one does late.
+driver_window_active() {
+    local active
+    active="$(xdotool getactivewindow 2>/dev/null)" || return 1
+    [[ "$active" == "$panel" || "$active" == "$board" ]]
+}
+wait_until "$patience" driver_window_active ||
+    fail "after the message neither the panel nor the board is active"
 xdotool key k 1 s 1 Return
 wait_for_cells route_drive_after_message.png "$first_stop" ||
     fail "keys after the message did not set route 1: $state"
@@ -145,6 +159,8 @@ click_panel $((3450 / 15 + 28)) $((2250 / 15 + 10))
 options="$(window_named 'オプション')" || fail "設定... opened no options"
 xdotool mousemove --window "$options" 589 356 click 1
 wait_until "$patience" window_gone "$options" || fail "OK did not close the options"
+wait_until "$patience" driver_window_active ||
+    fail "after the options neither the panel nor the board is active"
 xdotool key k 2 s 1 Return
 wait_for_cells route_drive_after_options.png "$first_stop" ||
     fail "keys after the options did not set route 2: $state"
@@ -153,13 +169,32 @@ wait_for_cells route_drive_after_options_step.png "$two_cells" ||
     fail "keys after the options did not step: $state"
 pass "after the options the driver's keys set route 2 and step without a click on the panel"
 
-# The panel's caption says where the bus is: stop 2 of route 2 and the tape's first entry.
+# The panel's caption says where the bus is, short enough for the window manager to show it
+# whole: stop 2 of route 2's 45 and its name.
 panel_caption() { xdotool getwindowname "$panel"; }
+caption_is() { [[ "$(panel_caption)" == "$1" ]]; }
 caption_starts() { [[ "$(panel_caption)" == "$1"* ]]; }
-wait_until "$patience" caption_starts '集中操作盤 - 2/' ||
-    fail "the panel's caption shows no stop: $(panel_caption)"
-[[ "$(panel_caption)" == *' 次: '* ]] || fail "the caption shows no next announcement: $(panel_caption)"
+wait_until "$patience" caption_is '集中操作盤 - 2/45 大通り一丁目' ||
+    fail "the panel's caption is not the stop: $(panel_caption)"
 pass "the panel's caption: $(panel_caption)"
+
+# Folded out (">>" at 329,3 22 x 20), the panel shows the tape's next entry in yellow beside the
+# preview's heading (452,9 138 x 15); folded in again, it is 353 wide.
+client_width_is() {
+    local w
+    read -r _ _ w _ < <(client_geometry "$1")
+    [[ "$w" == "$2" ]]
+}
+announcement_shown() {
+    shot route_drive_next_announcement.png
+    client_width_is "$panel" 594 &&
+        (( $(yellow_on_panel route_drive_next_announcement.png 452 9 138 15) > 40 ))
+}
+click_panel 340 13
+wait_until "$patience" announcement_shown || fail "the folded-out panel shows no next announcement"
+pass "the folded-out panel shows the next announcement"
+click_panel 340 13
+wait_until "$patience" client_width_is "$panel" 353 || fail "the panel did not fold in"
 
 # Full screen covers the panel: the board takes the driver's keys, and the caption follows.
 xdotool windowactivate --sync "$board"

@@ -9,6 +9,7 @@
 #   window_gone ID              true once the window is no longer shown
 #   client_geometry ID          "X Y W H" of a window's client area on the screen
 #   frame_extents ID            "LEFT RIGHT TOP BOTTOM" of the window manager's frame
+#   click_in ID X Y             a click at X,Y of a window's client area, let through to it
 #   shot NAME                   screenshot of the whole screen into $out/NAME
 #   pass TEXT / fail TEXT       count a check / end the test with the closing line
 work="$(mktemp -d)"
@@ -86,9 +87,9 @@ visible_window_named() {
 
 window_named() { wait_until "$patience" visible_window_named "$1"; }
 
-window_shown() {
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$1"
-}
+# Asks about the one window: a search through all windows fails now and then while another
+# window is being destroyed, which would read as this one gone.
+window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 window_gone() { ! window_shown "$1"; }
 
@@ -101,6 +102,23 @@ frame_extents() {
     local extents
     extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ',')"
     echo "${extents:-0 0 0 0}"
+}
+
+# Openbox holds each click on a window until it has handled the press (its focus and raise), and
+# a pointer moved on meanwhile takes the held click along: on a busy machine clicks sent one
+# after the other land on the next one's place. A state of the window that the window manager
+# is asked to turn over shows once it has handled everything sent before, the click too.
+state_differs() { [[ "$(xprop -id "$1" _NET_WM_STATE)" != "$2" ]]; }
+window_manager_caught_up() {
+    local before
+    before="$(xprop -id "$1" _NET_WM_STATE)"
+    wmctrl -i -r "$1" -b toggle,skip_pager
+    wait_until "$patience" state_differs "$1" "$before" || fail "the window manager does not answer"
+}
+
+click_in() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    window_manager_caught_up "$1"
 }
 
 shot() { import -window root "$out/$1"; [[ -s "$out/$1" ]] || fail "no screenshot $1"; }

@@ -224,6 +224,7 @@ void TestPanel::controlsStandAtTheirPlaces_data() {
     QTest::newRow("Label6") << "Label6" << "Frame1(0)" << QRect(16, 47, 47, 16);
     QTest::newRow("Label5") << "Label5" << "Frame1(0)" << QRect(15, 17, 102, 25);
     QTest::newRow("Label4") << "Label4" << "frmCtl" << QRect(358, 9, 90, 15);
+    QTest::newRow("lblNextAnnouncement") << "lblNextAnnouncement" << "frmCtl" << QRect(452, 9, 138, 15);
     // keypad grid: 7 8 9 / 4 5 6 / 1 2 3 / 0 系統 区間; "0" is one pixel taller
     QTest::newRow("key 7") << "CommandButton1(7)" << "Frame1(1)" << QRect(22, 38, 30, 26);
     QTest::newRow("key 8") << "CommandButton1(8)" << "Frame1(1)" << QRect(54, 38, 30, 26);
