@@ -53,15 +53,22 @@ board_pixels() {
         END { print n + 0, m + 0 }')
     strip_sum="$(/usr/bin/convert "$out/board-2x-route3.png" -crop 100x496+0+0 +repage rgb:- | md5sum)"
 }
-# The lamp test lights all forty cells; route 3's first stop lights a few, and the strip turns
-# from the notice to the stop's name.
-lamp_test_lit() { board_pixels; (( cells > 0 )) && lamp_cells="$cells" lamp_strip="$strip_sum"; }
-stop_name_shown() {
+# The lamp test lights all forty cells (some 49,000 lit pixels at 2x, against a few hundred for
+# route 3's first fares); then the first stop lights a few and the strip turns from the notice to
+# the stop's name. A screenshot on a loaded machine can take longer than the 3-second lamp test:
+# seen, it must be over before the stop counts; missed, the stop alone is looked for (the lamp
+# test's timing is the headless tests' to check).
+lamp_pixels=20000
+lamp_strip=""
+board_after_lamp_test() {
     board_pixels
-    (( cells > 0 && cells * 3 < lamp_cells && strip > 30 )) && [[ "$strip_sum" != "$lamp_strip" ]]
+    if (( cells >= lamp_pixels )); then
+        lamp_strip="$strip_sum"
+        return 1
+    fi
+    (( cells > 0 && strip > 30 )) && [[ "$strip_sum" != "$lamp_strip" ]]
 }
-wait_until "$patience" lamp_test_lit || fail "route 3: no lamp test"
-wait_until "$patience" stop_name_shown ||
+wait_until "$patience" board_after_lamp_test ||
     fail "route 3: no first stop with its name ($cells lit in the cells, $strip in the strip)"
 pass "route 3 set on the 2x board"
 
