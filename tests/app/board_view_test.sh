@@ -72,7 +72,7 @@ wait_until "$patience" board_after_lamp_test ||
     fail "route 3: no first stop with its name ($cells lit in the cells, $strip in the strip)"
 pass "route 3 set on the 2x board"
 
-xdotool windowactivate --sync "$board" key F11
+keys_to "$board" F11 || fail "the board never became active for F11"
 wait_until "$patience" client_is "$board" "0 0 1280 1024" ||
     fail "full screen board is $(client_geometry "$board")"
 wait_until "$patience" full_screen_state "$board" ||
@@ -81,7 +81,7 @@ wait_until "$patience" view_says "FullScreen=true" || fail "the view file did no
 pass "F11: full screen over the whole 1280x1024 screen"
 shot board_view_full_screen.png
 
-xdotool windowactivate --sync "$board" key Escape
+keys_to "$board" Escape || fail "the board never became active for Escape"
 wait_until "$patience" client_is "$board" "0 0 1154 496" ||
     fail "after Escape the board is $(client_geometry "$board")"
 wait_until "$patience" windowed_state "$board" || fail "the board stays in full screen"
@@ -89,11 +89,11 @@ wait_until "$patience" view_says "FullScreen=false" || fail "the view file kept 
 view_says "Scale=2" || fail "the view file lost the scale: $(cat "$view_file")"
 pass "Escape: back to the 2x board at 0,0"
 
-xdotool windowactivate --sync "$board" key ctrl+minus
+keys_to "$board" ctrl+minus || fail "the board never became active for ctrl+minus"
 wait_until "$patience" client_is "$board" "0 0 866 372" ||
     fail "after Ctrl+minus the board is $(client_geometry "$board")"
 wait_until "$patience" view_says "Scale=1.5" || fail "the view file did not keep 1.5x"
-xdotool windowactivate --sync "$board" key ctrl+plus
+keys_to "$board" ctrl+plus || fail "the board never became active for ctrl+plus"
 wait_until "$patience" client_is "$board" "0 0 1154 496" ||
     fail "after Ctrl+plus the board is $(client_geometry "$board")"
 wait_until "$patience" view_says "Scale=2" || fail "the view file did not keep 2x"
@@ -112,7 +112,7 @@ wait_until "$patience" client_is "$board" "0 0 1280 1024" ||
 wait_until "$patience" full_screen_state "$board" ||
     fail "started full screen, the board is not in full screen"
 pass "the view file's full screen at start: board over the whole screen"
-xdotool windowactivate --sync "$board" key Escape
+keys_to "$board" Escape || fail "the board never became active for Escape"
 wait_until "$patience" client_is "$board" "0 0 866 372" ||
     fail "after Escape the started board is $(client_geometry "$board")"
 pass "Escape: the started board windowed at 1.5x"

@@ -119,8 +119,7 @@ pass "the linked announcement moved the fares to stop 2"
 # it again, so the → after Space arrives at stop 4 (tickets 1 to 3), not at stop 3.
 data_back() { click_panel $((2070 / 15 + 21)) $((495 / 15 + 25)); }
 three_cells="###$(printf '.%.0s' $(seq 37))"
-xdotool windowactivate --sync "$panel"
-xdotool key k 2 s 1 Return
+keys_to "$panel" k 2 s 1 Return || fail "the panel never became active for its keys"
 wait_for_cells route_drive_keys_stop1.png "$first_stop" || fail "keys: route 2 shows $state"
 pass "the driver's keys set route 2 at its first stop"
 xdotool key Right Next Right
@@ -140,12 +139,7 @@ message="$(window_named "$(basename "$program")")" || fail "no message for route
 pass "route 9 has no data: a message"
 xdotool key Return
 wait_until "$patience" window_gone "$message" || fail "Return did not close the message"
-# Keys go to the window the window manager has made active, which a busy one does late.
-driver_window_active() {
-    local active
-    active="$(xdotool getactivewindow 2>/dev/null)" || return 1
-    [[ "$active" == "$panel" || "$active" == "$board" ]]
-}
+driver_window_active() { window_active "$panel" "$board"; }
 wait_until "$patience" driver_window_active ||
     fail "after the message neither the panel nor the board is active"
 xdotool key k 1 s 1 Return
@@ -197,8 +191,7 @@ click_panel 340 13
 wait_until "$patience" client_width_is "$panel" 353 || fail "the panel did not fold in"
 
 # Full screen covers the panel: the board takes the driver's keys, and the caption follows.
-xdotool windowactivate --sync "$board"
-xdotool key F11 Right
+keys_to "$board" F11 Right || fail "the board never became active for its keys"
 wait_until "$patience" caption_starts '集中操作盤 - 3/' ||
     fail "→ on the full-screen board did not step: $(panel_caption)"
 pass "→ on the full-screen board steps to stop 3"

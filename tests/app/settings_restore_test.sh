@@ -40,7 +40,7 @@ close_with_yes() {
     wmctrl -i -c "$panel"
     local question
     question="$(window_named 'カナリエの終了確認')" || fail "no exit question"
-    xdotool windowactivate --sync "$question" key Return
+    keys_to "$question" Return || fail "the exit question never became active"
     wait_until "$patience" program_ended || fail "the program did not end after はい"
     [[ -s "$settings" ]] || fail "no settings file after closing"
 }
@@ -56,11 +56,11 @@ wait_until "$patience" client_at "$board" "0,0" || fail "board starts at $(clien
 
 # Scroll speed: a click on the bar's track left of its thumb (the bar at 238,79 of the panel,
 # 96 x 12; the speed grows to the left) pages it from 1 to 101.
-xdotool mousemove --window "$panel" 270 85 click 1
+click_in "$panel" 270 85
 # Late-night fare: the box at 237,127.
-xdotool mousemove --window "$panel" 243 136 click 1
+click_in "$panel" 243 136
 # Fold the preview out (">>" at 329,3).
-xdotool mousemove --window "$panel" 340 13 click 1
+click_in "$panel" 340 13
 wait_until "$patience" client_width_is "$panel" 594 || fail "panel did not fold out"
 # Drag the board by its plate (a point left of the strip) to 200,150 in screen coordinates: the
 # window moves under the pointer, through the window manager.

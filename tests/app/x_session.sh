@@ -116,6 +116,24 @@ window_manager_caught_up() {
     wait_until "$patience" state_differs "$1" "$before" || fail "the window manager does not answer"
 }
 
+# True while one of the given windows is the active one (keys go there; a busy window manager
+# makes a window active late).
+window_active() {
+    local active wanted
+    active="$(xdotool getactivewindow 2>/dev/null)" || return 1
+    for wanted in "$@"; do [[ "$active" == "$wanted" ]] && return 0; done
+    return 1
+}
+
+# Keys to a window once the window manager has made it active, within the patience.
+keys_to() {
+    local window="$1"
+    shift
+    xdotool windowactivate "$window" 2>/dev/null
+    wait_until "$patience" window_active "$window" || return 1
+    xdotool key "$@"
+}
+
 click_in() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
     window_manager_caught_up "$1"
