@@ -12,6 +12,7 @@
 #include "RouteData.h"
 #include "RunFixture.h"
 #include "SoundEngine.h"
+#include "SoundQueue.h"
 #include "TestSounds.h"
 
 #include <QBuffer>
@@ -22,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocketServer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -493,6 +495,32 @@ private slots:
         listener.socket.close();
         QTRY_COMPARE_WITH_TIMEOUT(s.service->pageCount(), 0, Deadline);
         QCOMPARE(s.service->listeningPages(), 0);
+    }
+
+    // Sound that comes faster than a page takes it waits past no bound: the oldest chunks give
+    // way, the newest go out in order. The socket writes only once the event loop runs, so here
+    // every chunk after the first waits.
+    void aSlowPageLosesTheOldestSoundNotTheNewest() {
+        QWebSocketServer server(QStringLiteral("test"), QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        RemoteClient page;
+        page.socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort())));
+        QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections() && page.isOpen(), Deadline);
+        std::unique_ptr<QWebSocket> socket(server.nextPendingConnection());
+        SoundQueue queue(*socket);
+        const int pushed = SoundQueue::MaxChunks + 5;
+        for (int k = 0; k < pushed; ++k)
+            queue.push(QByteArray("A") + char(0) + QByteArray(400, char(k)));
+        QCOMPARE(queue.droppedChunks(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(page.binaries.size(), qsizetype(SoundQueue::MaxChunks + 1),
+                                  Deadline);
+        QList<int> order;
+        for (const QByteArray& chunk : page.binaries)
+            order.append(chunk.at(2));
+        QList<int> expected{0};
+        for (int k = 5; k < pushed; ++k)
+            expected.append(k);
+        QCOMPARE(order, expected);
     }
 
     void pagesOfOneSizeShareOneDrawing() {
