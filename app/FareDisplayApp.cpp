@@ -131,6 +131,7 @@ bool FareDisplayApp::startRemote(const RemoteOptions& options) {
         boardMirror_ = std::make_unique<BoardMirror>(*board_, companion_, boardModel_, run_);
     }
     remote_ = std::make_unique<RemoteService>(*remoteActions_, *boardMirror_, options);
+    remote_->setSoundEngine(&soundEngine_);
     const bool started = remote_->start();
     if (!started)
         remote_.reset();

@@ -186,6 +186,11 @@ int64_t Mixer::capturedFrames() const {
     return int64_t(captured_.size()) / Channels;
 }
 
+void Mixer::setTap(MixTap* tap) {
+    std::lock_guard lock(mutex_);
+    tap_ = tap;
+}
+
 void Mixer::mix(float* out, int frames) {
     std::fill(out, out + size_t(frames) * Channels, 0.0f);
     bool changed = false;
@@ -203,6 +208,8 @@ void Mixer::mix(float* out, int frames) {
         std::transform(out, out + size_t(frames) * Channels, out,
                        [](float s) { return std::clamp(s, -1.0f, 1.0f); });
         capture(out, frames);
+        if (tap_)
+            tap_->write(out, frames);
         mixedFrames_ += frames;
         lastMixAt_ = Clock::now();
     }

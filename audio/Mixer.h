@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MixTap.h"
 #include "SoundBuffer.h"
 #include "VoiceSource.h"
 
@@ -71,6 +72,10 @@ public:
     std::vector<float> capturedSamples() const;
     int64_t capturedFrames() const;
 
+    // Copies every frame mixed from now on into the tap (null: none, and none is copied). The
+    // caller keeps the tap until it has set another.
+    void setTap(MixTap* tap);
+
     // The output's side: fills `out` (interleaved stereo) with the next `frames` frames.
     void mix(float* out, int frames);
     // The output's side: passes up to `frames` frames of silence at once, while no voice has
@@ -121,4 +126,5 @@ private:
     bool capturing_ = false;
     std::vector<float> captured_;
     std::function<void()> wakeOutput_;
+    MixTap* tap_ = nullptr;
 };

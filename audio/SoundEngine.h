@@ -105,6 +105,8 @@ public:
     // on.
     std::vector<float> capturedSamples() const;
     int64_t capturedFrames() const;
+    // Copies what is mixed from now on into the tap (null: stop); see Mixer::setTap.
+    void setTap(MixTap* tap) { mixer_.setTap(tap); }
 
 private:
     int voiceIndex(const QString& voice) const;

@@ -46,6 +46,16 @@ RemoteMessage readView(const QJsonObject& object) {
     return message;
 }
 
+RemoteMessage readSound(const QJsonObject& object) {
+    const QJsonValue on = object.value(QStringLiteral("on"));
+    if (object.size() != 2 || !on.isBool())
+        return refused(RemoteMessage::Refusal::Malformed);
+    RemoteMessage message;
+    message.kind = RemoteMessage::Kind::Sound;
+    message.soundOn = on.toBool();
+    return message;
+}
+
 } // namespace
 
 RemoteMessage RemoteMessage::read(QByteArrayView bytes) {
@@ -64,6 +74,8 @@ RemoteMessage RemoteMessage::read(QByteArrayView bytes) {
         return readPress(object);
     if (type.toString() == QLatin1String("view"))
         return readView(object);
+    if (type.toString() == QLatin1String("sound"))
+        return readSound(object);
     return refused(Refusal::UnknownType);
 }
 

@@ -4,6 +4,8 @@
 #include "BoardStream.h"
 #include "RemoteActions.h"
 #include "RemoteMessage.h"
+#include "SoundEngine.h"
+#include "SoundQueue.h"
 
 #include <QFile>
 #include <QHttpServer>
@@ -17,6 +19,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +32,10 @@ constexpr qint64 SocketFrameLimit = 4096;
 // The strip's steps are sent as they are made; this look catches what changes the dots with no
 // step (their colour, round lamps chosen).
 constexpr int StripLookMs = 250;
+// How often the tapped mix is sent on while it flows, and how much of it the tap holds for a
+// program that is busy meanwhile.
+constexpr int SoundSendMs = 20;
+constexpr int SoundTapFrames = 44100;
 
 QString compact(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -70,12 +77,14 @@ struct RemoteService::Page {
     Kind kind = Kind::Board;
     bool paired = false;
     BoardStream* stream = nullptr;
+    std::unique_ptr<SoundQueue> sound; // while the page listens
 };
 
 RemoteService::RemoteService(RemoteActions& actions, BoardPictures& pictures, RemoteOptions options,
                              QObject* parent)
     : QObject(parent), actions_(actions), pictures_(pictures), options_(options),
-      stateTimer_(new QTimer(this)), boardTimer_(new QTimer(this)), stripTimer_(new QTimer(this)) {
+      stateTimer_(new QTimer(this)), boardTimer_(new QTimer(this)), stripTimer_(new QTimer(this)),
+      soundTimer_(new QTimer(this)) {
     // Changes come in bursts (a stop shown writes forty cells): each burst is sent once, when
     // the program is back in its event loop.
     for (QTimer* timer : {stateTimer_, boardTimer_}) {
@@ -86,6 +95,8 @@ RemoteService::RemoteService(RemoteActions& actions, BoardPictures& pictures, Re
     connect(boardTimer_, &QTimer::timeout, this, &RemoteService::boardChanged);
     stripTimer_->setInterval(StripLookMs);
     connect(stripTimer_, &QTimer::timeout, this, &RemoteService::stripTick);
+    soundTimer_->setInterval(SoundSendMs);
+    connect(soundTimer_, &QTimer::timeout, this, &RemoteService::sendSound);
     connect(&actions_, &RemoteActions::stateChanged, stateTimer_, qOverload<>(&QTimer::start));
     connect(&pictures_, &BoardPictures::boardChanged, boardTimer_, qOverload<>(&QTimer::start));
     connect(&pictures_, &BoardPictures::stripChanged, this, &RemoteService::stripTick);
@@ -96,6 +107,7 @@ RemoteService::~RemoteService() {
     for (const auto& page : pages_)
         page->socket->disconnect(this);
     pages_.clear();
+    tapWhileListened();
 }
 
 bool RemoteService::start() {
@@ -137,6 +149,7 @@ void RemoteService::serveFiles() {
         {"/board.js", ":/remote/board.js", "text/javascript; charset=utf-8"},
         {"/panel.js", ":/remote/panel.js", "text/javascript; charset=utf-8"},
         {"/remote.css", ":/remote/remote.css", "text/css; charset=utf-8"},
+        {"/sound.js", ":/remote/sound.js", "text/javascript; charset=utf-8"},
     };
     for (const Asset& asset : Assets) {
         http_->route(asset.path, [this, asset](const QHttpServerRequest& request) {
@@ -261,6 +274,9 @@ void RemoteService::readMessage(Page& page, const QString& text) {
     case RemoteMessage::Kind::View:
         viewFrom(page, message.size);
         break;
+    case RemoteMessage::Kind::Sound:
+        soundFrom(page, message.soundOn);
+        break;
     case RemoteMessage::Kind::Refused:
         refuse(page, message.refusal == RemoteMessage::Refusal::Oversized     ? "oversized"
                      : message.refusal == RemoteMessage::Refusal::UnknownType ? "unknown-type"
@@ -310,6 +326,69 @@ void RemoteService::viewFrom(Page& page, QSize size) {
     stripTimer_->start();
 }
 
+// Only a board page listens: its socket was let in by the board's token rule.
+void RemoteService::soundFrom(Page& page, bool on) {
+    if (page.kind != Page::Kind::Board) {
+        refuse(page, "not-board");
+        return;
+    }
+    if (!sound_) {
+        refuse(page, "no-sound");
+        return;
+    }
+    if (on && !page.sound)
+        page.sound = std::make_unique<SoundQueue>(*page.socket);
+    else if (!on)
+        page.sound.reset();
+    tapWhileListened();
+    page.socket->sendTextMessage(compact(QJsonObject{
+        {QStringLiteral("type"), QStringLiteral("sound")}, {QStringLiteral("on"), on}}));
+}
+
+int RemoteService::listeningPages() const {
+    return int(std::count_if(pages_.begin(), pages_.end(),
+                             [](const auto& page) { return page->sound != nullptr; }));
+}
+
+// No page listening, no tap: the mixer copies nothing and nothing here wakes.
+void RemoteService::tapWhileListened() {
+    const bool wanted = sound_ && listeningPages() > 0;
+    if (wanted && !tap_) {
+        tap_ = std::make_unique<MixTap>(SoundTapFrames);
+        // The first frames after a rest start the sending again; the timer stops at rest.
+        QTimer* timer = soundTimer_;
+        tap_->setWakeListener([timer] {
+            QMetaObject::invokeMethod(timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+        });
+        sound_->setTap(tap_.get());
+        soundTimer_->start();
+    } else if (!wanted && tap_) {
+        if (sound_)
+            sound_->setTap(nullptr);
+        tap_.reset();
+        soundTimer_->stop();
+    }
+}
+
+void RemoteService::sendSound() {
+    const std::vector<int16_t> samples = tap_ ? tap_->take() : std::vector<int16_t>();
+    if (samples.empty()) {
+        soundTimer_->stop();
+        return;
+    }
+    constexpr size_t ChunkSamples = size_t(SoundChunkFrames) * MixTap::Channels;
+    for (size_t first = 0; first < samples.size(); first += ChunkSamples) {
+        const size_t count = std::min(ChunkSamples, samples.size() - first);
+        QByteArray chunk(qsizetype(2 + count * 2), Qt::Uninitialized);
+        chunk[0] = 'A';
+        chunk[1] = 0;
+        qToLittleEndian<int16_t>(samples.data() + first, qsizetype(count), chunk.data() + 2);
+        for (const auto& page : pages_)
+            if (page->sound)
+                page->sound->push(chunk);
+    }
+}
+
 void RemoteService::leaveStream(Page& page) {
     if (!page.stream)
         return;
@@ -331,9 +410,11 @@ void RemoteService::dropPage(QWebSocket* socket) {
     if (found == pages_.end())
         return;
     leaveStream(**found);
+    (*found)->sound.reset();
     // Deleted once its own signal has returned.
     (*found)->socket.release()->deleteLater();
     pages_.erase(found);
+    tapWhileListened();
     emit pageCountChanged(pageCount());
 }
 

@@ -14,18 +14,21 @@
 
 class BoardPictures;
 class BoardStream;
+class MixTap;
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponse;
 class QTimer;
 class QWebSocket;
 class RemoteActions;
+class SoundEngine;
 struct RemoteMessage;
 
 // The board on any screen in the room and the panel on a phone: a small web service inside the
 // program. It serves the board page (/board) and the phone's panel page (/panel) from the
 // program's own resources, and talks to both over one WebSocket (/socket?page=board|panel).
-// Presses go to RemoteActions, the board pictures come from BoardPictures.
+// Presses go to RemoteActions, the board pictures come from BoardPictures. A board page may ask
+// for the program's sound: what the mixer mixes is then sent to it as it plays.
 //
 // Safe by default: it listens on the loopback address alone unless the local network is
 // allowed; then every page and socket needs the pairing token. On the loopback, requests must
@@ -60,6 +63,15 @@ public:
     void setLog(std::function<void(const QString&)> log) { log_ = std::move(log); }
     int pageCount() const { return int(pages_.size()); }
 
+    // The sound the board pages may ask for; without it they are refused ("no-sound"). The
+    // engine outlives the service.
+    void setSoundEngine(SoundEngine* engine) { sound_ = engine; }
+    // Board pages that listen now; the mix is tapped only while there is one.
+    int listeningPages() const;
+    // Sound sent to the board pages: one binary message a chunk, "A", a zero byte, then the
+    // 16-bit little-endian stereo frames at 44.1 kHz.
+    static constexpr int SoundChunkFrames = 1764; // 40 ms
+
 signals:
     void tokenChanged();
     void pageCountChanged(int count);
@@ -78,6 +90,9 @@ private:
     void readMessage(Page& page, const QString& text);
     void pressFrom(Page& page, const QString& action);
     void viewFrom(Page& page, QSize size);
+    void soundFrom(Page& page, bool on);
+    void tapWhileListened();
+    void sendSound();
     void leaveStream(Page& page);
     void dropPage(QWebSocket* socket);
     void refuse(Page& page, const char* reason);
@@ -98,5 +113,8 @@ private:
     QTimer* stateTimer_;
     QTimer* boardTimer_;
     QTimer* stripTimer_;
+    SoundEngine* sound_ = nullptr;
+    std::unique_ptr<MixTap> tap_;
+    QTimer* soundTimer_;
     std::function<void(const QString&)> log_;
 };

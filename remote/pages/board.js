@@ -15,6 +15,10 @@
   let queue = Promise.resolve();
   let drawQueued = false;
   let frames = 0;
+  const soundBox = document.getElementById('sound');
+  const soundToggle = document.getElementById('sound-toggle');
+  let soundWanted = false;
+  let toggleTimer = 0;
 
   function socketAddress() {
     const address = new URL('/socket', location.href);
@@ -34,6 +38,19 @@
     if (!socket || socket.readyState !== WebSocket.OPEN) return;
     const size = viewSize();
     socket.send(JSON.stringify({ type: 'view', width: size.width, height: size.height }));
+  }
+
+  function sendSound() {
+    if (!socket || socket.readyState !== WebSocket.OPEN) return;
+    socket.send(JSON.stringify({ type: 'sound', on: soundWanted }));
+  }
+
+  // The toggle shows a while at first and after every move of the pointer, then leaves the
+  // board uncovered.
+  function showToggle() {
+    soundToggle.classList.remove('hidden');
+    clearTimeout(toggleTimer);
+    toggleTimer = setTimeout(() => soundToggle.classList.add('hidden'), 4000);
   }
 
   function draw() {
@@ -96,12 +113,16 @@
   function readText(text) {
     const message = JSON.parse(text);
     if (message.type === 'strip') inOrder(() => { strip = message; queueDraw(); });
+    else if (message.type === 'sound') document.body.dataset.sound = String(message.on);
   }
 
   function connect() {
     socket = new WebSocket(socketAddress());
     socket.binaryType = 'arraybuffer';
-    socket.onopen = sendView;
+    socket.onopen = () => {
+      sendView();
+      if (soundWanted) sendSound();
+    };
     socket.onmessage = (event) => {
       if (typeof event.data === 'string') {
         readText(event.data);
@@ -110,6 +131,7 @@
       const kind = new Uint8Array(event.data, 0, 1)[0];
       if (kind === 0x42) applyPatch(event.data);
       else if (kind === 0x53) applyDots(event.data);
+      else if (kind === 0x41) BoardSound.play(event.data);
     };
     socket.onclose = () => setTimeout(connect, 1000);
   }
@@ -119,5 +141,15 @@
     clearTimeout(resizeTimer);
     resizeTimer = setTimeout(sendView, 150);
   });
+  soundBox.addEventListener('change', () => {
+    soundWanted = soundBox.checked;
+    if (soundWanted) BoardSound.start();
+    else BoardSound.stop();
+    sendSound();
+  });
+  for (const name of ['pointermove', 'pointerdown', 'keydown']) {
+    window.addEventListener(name, showToggle);
+  }
+  showToggle();
   connect();
 })();

@@ -116,7 +116,9 @@ QJsonValue HeadlessChromium::evaluate(const QString& session, const QString& exp
     return command(QStringLiteral("Runtime.evaluate"),
                    {{QStringLiteral("expression"), expression},
                     {QStringLiteral("returnByValue"), true},
-                    {QStringLiteral("awaitPromise"), true}},
+                    {QStringLiteral("awaitPromise"), true},
+                    // As a user's click: a page may start its sound only then.
+                    {QStringLiteral("userGesture"), true}},
                    session)
         .value(QStringLiteral("result"))
         .toObject()

@@ -165,9 +165,10 @@ private slots:
         QTest::addColumn<int>("refusal");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("soundOn");
         auto row = [](const char* name, QByteArray bytes, Kind kind, Refusal refusal,
-                      QString action = {}, QSize size = {}) {
-            QTest::newRow(name) << bytes << int(kind) << int(refusal) << action << size;
+                      QString action = {}, QSize size = {}, bool soundOn = false) {
+            QTest::newRow(name) << bytes << int(kind) << int(refusal) << action << size << soundOn;
         };
         row("press", "{\"type\":\"press\",\"action\":\"data-forward\"}", Kind::Press, Refusal::None,
             QStringLiteral("data-forward"));
@@ -184,6 +185,15 @@ private slots:
         row("view, fraction", "{\"type\":\"view\",\"width\":12.5,\"height\":720}", Kind::Refused,
             Refusal::Malformed);
         row("view, text", "{\"type\":\"view\",\"width\":\"12\",\"height\":720}", Kind::Refused,
+            Refusal::Malformed);
+        row("sound on", "{\"type\":\"sound\",\"on\":true}", Kind::Sound, Refusal::None, {}, {},
+            true);
+        row("sound off", "{\"on\":false,\"type\":\"sound\"}", Kind::Sound, Refusal::None);
+        row("sound, number", "{\"type\":\"sound\",\"on\":1}", Kind::Refused, Refusal::Malformed);
+        row("sound, text", "{\"type\":\"sound\",\"on\":\"true\"}", Kind::Refused,
+            Refusal::Malformed);
+        row("sound without on", "{\"type\":\"sound\"}", Kind::Refused, Refusal::Malformed);
+        row("sound, more keys", "{\"type\":\"sound\",\"on\":true,\"rate\":8000}", Kind::Refused,
             Refusal::Malformed);
         row("press without action", "{\"type\":\"press\"}", Kind::Refused, Refusal::Malformed);
         row("press, empty action", "{\"type\":\"press\",\"action\":\"\"}", Kind::Refused,
@@ -213,11 +223,13 @@ private slots:
         QFETCH(int, refusal);
         QFETCH(QString, action);
         QFETCH(QSize, size);
+        QFETCH(bool, soundOn);
         const RemoteMessage message = RemoteMessage::read(bytes);
         QCOMPARE(int(message.kind), kind);
         QCOMPARE(int(message.refusal), refusal);
         QCOMPARE(message.action, action);
         QCOMPARE(message.size, size);
+        QCOMPARE(message.soundOn, soundOn);
     }
 
     void aTokenMatchesItselfAloneAndARenewalRevokesIt() {

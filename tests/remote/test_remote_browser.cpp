@@ -6,8 +6,10 @@
 #include "HeadlessChromium.h"
 #include "RemoteService.h"
 #include "RouteFixture.h"
+#include "TestSounds.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -130,6 +132,36 @@ private slots:
             QStringLiteral("国際展示場正門駅前（東京ビッグサイト）行"));
         QVERIFY(browser.waitFor(
             board, QStringLiteral("Number(document.body.dataset.stripTop) < %1 - 20").arg(top)));
+    }
+
+    // The toggle asks for the sound and starts the page's audio; what the program plays then
+    // comes to the page.
+    void theBoardPagePlaysTheProgramsSound() {
+        RouteFixture f;
+        QVERIFY(f.app.startRemote({.port = 0}));
+        QTemporaryDir folder;
+        const QString chime = folder.filePath(QStringLiteral("chime.wav"));
+        QVERIFY(TestSounds::writeFile(
+            chime, TestSounds::waveFile(TestSounds::sine(660, 0.3, TestSounds::Rate, 2, 0.5f), 2,
+                                        TestSounds::Rate, TestSounds::WaveFormat::Pcm16)));
+        HeadlessChromium browser(Deadline);
+        QVERIFY2(browser.isReady(), qPrintable(browser.failure()));
+        const QString board = browser.openPage(
+            QStringLiteral("http://127.0.0.1:%1/board").arg(f.app.remote()->port()), 800, 400);
+        QVERIFY(browser.waitFor(board, QStringLiteral("Number(document.body.dataset.frames) > 0")));
+        QCOMPARE(browser
+                     .evaluate(board, QStringLiteral("document.getElementById('sound-toggle')"
+                                                     ".textContent.trim()"))
+                     .toString(),
+                 QStringLiteral("音を鳴らす"));
+        QVERIFY(browser.evaluate(board, click("sound")).toBool());
+        QVERIFY(browser.waitFor(board, QStringLiteral("document.body.dataset.sound === 'true' && "
+                                                      "document.body.dataset.audioState === "
+                                                      "'running'")));
+        QCOMPARE(f.app.remote()->listeningPages(), 1);
+        f.app.soundEngine().play(QStringLiteral("S1"), chime, SoundType::Wave);
+        QVERIFY(browser.waitFor(board,
+                                QStringLiteral("Number(document.body.dataset.soundChunks) > 5")));
     }
 };
 

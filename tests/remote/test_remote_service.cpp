@@ -4,12 +4,16 @@
 // at once.
 #include "BoardPictures.h"
 #include "DriverActions.h"
+#include "QuietSound.h"
 #include "RemoteActions.h"
 #include "RemoteClient.h"
 #include "RemoteMessage.h"
 #include "RemoteService.h"
 #include "RouteData.h"
 #include "RunFixture.h"
+#include "SoundEngine.h"
+#include "SoundQueue.h"
+#include "TestSounds.h"
 
 #include <QBuffer>
 #include <QNetworkAccessManager>
@@ -17,9 +21,13 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocketServer>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -114,6 +122,53 @@ Patch readPatch(const QByteArray& frame) {
     patch.rect = QRect(side(1), side(3), side(5), side(7));
     patch.image.loadFromData(frame.mid(9), "PNG");
     return patch;
+}
+
+// The sound sent to a page: every chunk ("A", a zero byte, 16-bit little-endian stereo) joined.
+std::vector<int16_t> soundSamples(const RemoteClient& client) {
+    std::vector<int16_t> samples;
+    for (const QByteArray& frame : client.binaries) {
+        if (frame.size() < 2 || frame[0] != 'A')
+            continue;
+        for (qsizetype at = 2; at + 1 < frame.size(); at += 2)
+            samples.push_back(qFromLittleEndian<int16_t>(frame.constData() + at));
+    }
+    return samples;
+}
+
+int soundChunks(const RemoteClient& client) {
+    return int(std::count_if(client.binaries.begin(), client.binaries.end(),
+                             [](const QByteArray& frame) { return frame.startsWith('A'); }));
+}
+
+// The mix as the pages get it: each float sample rounded to 16 bits.
+std::vector<int16_t> asSixteenBit(const std::vector<float>& mix) {
+    std::vector<int16_t> samples;
+    for (float value : mix)
+        samples.push_back(int16_t(std::lrint(std::clamp(value, -1.0f, 1.0f) * 32767.0f)));
+    return samples;
+}
+
+// Without the silence before and after: the pages get no silence an output passes at rest.
+std::vector<int16_t> trimmed(std::vector<int16_t> samples) {
+    const auto first = std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s; });
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](int16_t s) { return s; });
+    return first == samples.end() ? std::vector<int16_t>()
+                                  : std::vector<int16_t>(first, last.base());
+}
+
+SoundEngineOptions capturedSound() {
+    SoundEngineOptions options = quietSound();
+    options.captureToMemory = true;
+    return options;
+}
+
+void askForSound(RemoteClient& client, bool on) {
+    const qsizetype before = client.texts.size();
+    client.socket.sendTextMessage(
+        QStringLiteral("{\"type\":\"sound\",\"on\":%1}").arg(on ? "true" : "false"));
+    QTRY_VERIFY_WITH_TIMEOUT(!client.find(QStringLiteral("sound"), before).isEmpty(), Deadline);
+    QCOMPARE(client.find(QStringLiteral("sound"), before)[QStringLiteral("on")].toBool(), on);
 }
 
 } // namespace
@@ -230,6 +285,21 @@ private slots:
             << false << "board" << QString() << QString()
             << QByteArray("{\"type\":\"press\",\"action\":\"digit-1\"}") << "not-panel"
             << "リモート: 拒否 (not-panel) 127.0.0.1";
+        QTest::newRow("sound from the panel page")
+            << false << "panel" << QString() << QString()
+            << QByteArray("{\"type\":\"sound\",\"on\":true}") << "not-board"
+            << "リモート: 拒否 (not-board) 127.0.0.1";
+        QTest::newRow("sound with no sound engine")
+            << false << "board" << QString() << QString()
+            << QByteArray("{\"type\":\"sound\",\"on\":true}") << "no-sound"
+            << "リモート: 拒否 (no-sound) 127.0.0.1";
+        QTest::newRow("sound, malformed")
+            << false << "board" << QString() << QString()
+            << QByteArray("{\"type\":\"sound\",\"on\":\"yes\"}") << "malformed"
+            << "リモート: 拒否 (malformed) 127.0.0.1";
+        QTest::newRow("board page without token on the network")
+            << true << "board" << QString() << QString() << QByteArray() << ""
+            << "リモート: 拒否 (トークン) 127.0.0.1";
         QTest::newRow("another page kind")
             << false << "admin" << QString() << QString() << QByteArray() << ""
             << "リモート: 拒否 (ページの種類) 127.0.0.1";
@@ -365,6 +435,92 @@ private slots:
         s.pictures.moveDots(QPoint(2, -40), 2);
         QTRY_COMPARE_WITH_TIMEOUT(page.binaries.size(), 4, Deadline);
         QVERIFY(page.binaries[3].startsWith('S'));
+    }
+
+    // A board page that asks gets what the mixer plays, sample for sample, in chunks of at most
+    // 40 ms; a page that did not ask gets nothing, and neither does the first once it stops.
+    void aBoardPageThatAsksHearsWhatTheMixerPlays() {
+        SoundEngine engine(capturedSound()); // outlives the service
+        Service s;
+        s.service->setSoundEngine(&engine);
+        QTemporaryDir folder;
+        const QString chime = folder.filePath(QStringLiteral("chime.wav"));
+        QVERIFY(TestSounds::writeFile(
+            chime, TestSounds::waveFile(TestSounds::sine(880, 0.25, TestSounds::Rate, 2, 0.5f), 2,
+                                        TestSounds::Rate, TestSounds::WaveFormat::Pcm16)));
+        RemoteClient listener;
+        RemoteClient other;
+        listener.open(s.service->port(), QStringLiteral("board"));
+        other.open(s.service->port(), QStringLiteral("board"));
+        QTRY_VERIFY_WITH_TIMEOUT(listener.isOpen() && other.isOpen(), Deadline);
+        QCOMPARE(s.service->listeningPages(), 0);
+        askForSound(listener, true);
+        QCOMPARE(s.service->listeningPages(), 1);
+
+        engine.waitUntilEnded(QStringLiteral("S1"),
+                              engine.play(QStringLiteral("S1"), chime, SoundType::Wave));
+        const std::vector<int16_t> played = trimmed(asSixteenBit(engine.capturedSamples()));
+        // A quarter second, both channels, less the zero crossings at its ends.
+        QVERIFY(played.size() > size_t(TestSounds::Rate / 2) - 8);
+        QTRY_VERIFY_WITH_TIMEOUT(trimmed(soundSamples(listener)) == played, Deadline);
+        for (const QByteArray& frame : listener.binaries) {
+            QVERIFY(frame.size() <= 2 + RemoteService::SoundChunkFrames * 4);
+            QCOMPARE((frame.size() - 2) % 4, 0);
+        }
+        QCOMPARE(soundChunks(other), 0);
+
+        askForSound(listener, false);
+        QCOMPARE(s.service->listeningPages(), 0);
+        const int heard = soundChunks(listener);
+        engine.waitUntilEnded(QStringLiteral("S1"),
+                              engine.play(QStringLiteral("S1"), chime, SoundType::Wave));
+        // A reply after the sound: anything sent meanwhile would have come before it.
+        askForSound(other, false);
+        askForSound(listener, false);
+        QCOMPARE(soundChunks(listener), heard);
+        QCOMPARE(soundChunks(other), 0);
+        QVERIFY(s.log.isEmpty());
+    }
+
+    // A page that goes away stops listening with it.
+    void aClosedPageListensNoMore() {
+        SoundEngine engine(quietSound());
+        Service s;
+        s.service->setSoundEngine(&engine);
+        RemoteClient listener;
+        listener.open(s.service->port(), QStringLiteral("board"));
+        QTRY_VERIFY_WITH_TIMEOUT(listener.isOpen(), Deadline);
+        askForSound(listener, true);
+        QCOMPARE(s.service->listeningPages(), 1);
+        listener.socket.close();
+        QTRY_COMPARE_WITH_TIMEOUT(s.service->pageCount(), 0, Deadline);
+        QCOMPARE(s.service->listeningPages(), 0);
+    }
+
+    // Sound that comes faster than a page takes it waits past no bound: the oldest chunks give
+    // way, the newest go out in order. The socket writes only once the event loop runs, so here
+    // every chunk after the first waits.
+    void aSlowPageLosesTheOldestSoundNotTheNewest() {
+        QWebSocketServer server(QStringLiteral("test"), QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        RemoteClient page;
+        page.socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort())));
+        QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections() && page.isOpen(), Deadline);
+        std::unique_ptr<QWebSocket> socket(server.nextPendingConnection());
+        SoundQueue queue(*socket);
+        const int pushed = SoundQueue::MaxChunks + 5;
+        for (int k = 0; k < pushed; ++k)
+            queue.push(QByteArray("A") + char(0) + QByteArray(400, char(k)));
+        QCOMPARE(queue.droppedChunks(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(page.binaries.size(), qsizetype(SoundQueue::MaxChunks + 1),
+                                  Deadline);
+        QList<int> order;
+        for (const QByteArray& chunk : page.binaries)
+            order.append(chunk.at(2));
+        QList<int> expected{0};
+        for (int k = 5; k < pushed; ++k)
+            expected.append(k);
+        QCOMPARE(order, expected);
     }
 
     void pagesOfOneSizeShareOneDrawing() {
