@@ -50,6 +50,8 @@ private slots:
     void asksBeforeClosingUnsavedChanges();
     void asksBeforeReplacingAFileThatDidNotRead();
     void previewLeavesTheRunAsItWas();
+    void previewLeavesThePanelsTicketAsItWas_data();
+    void previewLeavesThePanelsTicketAsItWas();
     void goesWhileItsTablesAreShown();
 
 private:
@@ -261,6 +263,45 @@ void TestRouteEditorWindow::previewLeavesTheRunAsItWas() {
     QCOMPARE(f.run.NowIdx(), nowIdx);
     // The run's table keeps the route as it was set: the edit is the editor's alone.
     QCOMPARE(f.run.data().row(21).col(1), fareBefore);
+}
+
+void TestRouteEditorWindow::previewLeavesThePanelsTicketAsItWas_data() {
+    QTest::addColumn<bool>("routeSet");
+    QTest::addColumn<bool>("displayClear");
+    QTest::newRow("before any route") << false << false;
+    QTest::newRow("a route running") << true << false;
+    QTest::newRow("under display clear") << true << true;
+}
+
+// The panel's ticket preview as the panel draws it: cleared, then the stop's ticket drawn when
+// the preview is chosen in the options.
+void TestRouteEditorWindow::previewLeavesThePanelsTicketAsItWas() {
+    QFETCH(bool, routeSet);
+    QFETCH(bool, displayClear);
+    RunFixture& f = *fixture_;
+    f.options.stop.UseTicketPreview = true;
+    // Shared: the window's end, after the test, still ends its preview through the painter.
+    const auto shown = std::make_shared<QString>();
+    const QString& ticket = *shown;
+    f.control.setTicketPainter([shown](int16_t row, const DataRec& stop, const StopOptions& o) {
+        *shown =
+            o.UseTicketPreview ? QStringLiteral("%1 %2").arg(row).arg(stop.Chimei()) : QString();
+    });
+    if (routeSet) {
+        QVERIFY(f.control.setRoute({QStringLiteral("2"), QStringLiteral("1")}, nullptr));
+        f.control.step(1);
+    }
+    f.control.setDisplayClear(displayClear);
+    const QString before = ticket;
+    QCOMPARE(before.isEmpty(), !routeSet);
+
+    window_->tabs().setCurrentIndex(0);
+    window_->stopView().setCurrentIndex(window_->stopView().model()->index(20, 0));
+    window_->previewAction().setChecked(true);
+    QCOMPARE(ticket, QStringLiteral("21 %1").arg(window_->document().stops()[20].Chimei()));
+    window_->previewAction().setChecked(false);
+    QCOMPARE(ticket, before);
+    QVERIFY(f.board.stripName().isEmpty() == (!routeSet || displayClear));
 }
 
 void TestRouteEditorWindow::goesWhileItsTablesAreShown() {
