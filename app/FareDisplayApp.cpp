@@ -86,6 +86,9 @@ RouteEditorWindow& FareDisplayApp::routeEditor() {
                          [this](int route) { setRouteAsKeyed(route); });
         routeEditor_->setRouteList(routeList_);
         followDataFolders();
+        // An open editor follows the folders chosen in the options at once.
+        QObject::connect(&options(), &QDialog::accepted, routeEditor_.get(),
+                         [this] { followDataFolders(); });
     }
     return *routeEditor_;
 }
@@ -97,6 +100,7 @@ bool FareDisplayApp::routeEditorMayClose() {
 void FareDisplayApp::followDataFolders() {
     const RunOptions options = runControl_->services().options();
     routeList_->setFolders({options.FareDataFolder, options.TapeDataFolder});
+    routeEditor_->followReadings();
 }
 
 // The keys a driver presses for the route: "系統", its digits, "区間" (cleared: the first

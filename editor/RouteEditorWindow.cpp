@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -64,10 +65,11 @@ QString nativePath(const QString& path) {
 
 } // namespace
 
-RouteEditorWindow::RouteEditorWindow(RunControl& run, ReadingLookup::Reader reader, QWidget* parent)
-    : QMainWindow(parent), run_(run),
-      readings_(reader ? std::move(reader)
-                       : ReadingLookup::spokenReadings(run.services().options().TapeDataFolder)),
+RouteEditorWindow::RouteEditorWindow(RunControl& run, ReadingLookup::ReaderFor readerFor,
+                                     QWidget* parent)
+    : QMainWindow(parent), run_(run), readerFor_(std::move(readerFor)),
+      readingsSource_(readingsSource()),
+      readings_(readerFor_(run.services().options().TapeDataFolder)),
       stopModel_(new StopTableModel(document_, readings_, this)),
       fareModel_(new FareTableModel(document_, this)),
       tapeModel_(new TapeTableModel(document_, readings_, this)) {
@@ -244,12 +246,26 @@ void RouteEditorWindow::buildMenus() {
     tools->addAction(actPreview_);
 }
 
+RouteEditorWindow::ReadingsSource RouteEditorWindow::readingsSource() const {
+    const QFileInfo file(ReadingLookup::readingsFile(run_.services().options().TapeDataFolder));
+    return {file.absoluteFilePath(), file.lastModified(), file.exists() ? file.size() : -1};
+}
+
+void RouteEditorWindow::followReadings() {
+    ReadingsSource now = readingsSource();
+    if (now == readingsSource_)
+        return;
+    readingsSource_ = std::move(now);
+    readings_.setReader(readerFor_(run_.services().options().TapeDataFolder));
+}
+
 void RouteEditorWindow::openRoute(int route) {
     if (opened_ && !maySetAside())
         return;
     const RunOptions options = run_.services().options();
     document_.open(options.FareDataFolder, options.TapeDataFolder, route);
     opened_ = true;
+    followReadings();
     QStringList texts;
     for (const DataRec& stop : document_.stops())
         texts << stop.Chimei();

@@ -3,6 +3,7 @@
 #include "ReadingLookup.h"
 #include "RouteDocument.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 
 class FareTableModel;
@@ -26,8 +27,10 @@ class RouteEditorWindow final : public QMainWindow {
 public:
     static QString caption() { return QStringLiteral("路線データの編集"); }
 
-    // `reader` gives the spoken readings; by default the speech's own, with the user's readings.
-    explicit RouteEditorWindow(RunControl& run, ReadingLookup::Reader reader = {},
+    // `readerFor` gives the spoken readings of an announcement folder; by default the speech's
+    // own, with the user's readings of that folder.
+    explicit RouteEditorWindow(RunControl& run,
+                               ReadingLookup::ReaderFor readerFor = ReadingLookup::spokenReadings,
                                QWidget* parent = nullptr);
     ~RouteEditorWindow() override;
 
@@ -47,6 +50,10 @@ public:
     bool save();
     // Asks about unsaved changes: true when the route may be set aside (saved or discarded).
     bool maySetAside();
+
+    // The readings follow the options' announcement folder and its readings file: read again
+    // when either changed since they were read (at each opening, and when the options change).
+    void followReadings();
 
 public slots:
     void openRoute(int route);
@@ -80,8 +87,19 @@ private:
     void fillFromSectionTable();
     void fillRectangle();
 
+    // The readings file as it was read: where, and its time and size then.
+    struct ReadingsSource {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        bool operator==(const ReadingsSource&) const = default;
+    };
+    ReadingsSource readingsSource() const;
+
     RunControl& run_;
     RouteDocument document_;
+    ReadingLookup::ReaderFor readerFor_;
+    ReadingsSource readingsSource_;
     ReadingLookup readings_;
     StopTableModel* stopModel_;
     FareTableModel* fareModel_;

@@ -30,6 +30,7 @@ private slots:
     void endingTheProgramAsksAboutUnsavedChanges_data();
     void endingTheProgramAsksAboutUnsavedChanges();
     void theRouteListOpensAndSetsRoutes();
+    void theEditorFollowsTheOptionsFolders();
 
 private:
     RecordingMessageService messages_;
@@ -116,6 +117,29 @@ void TestRouteEditorOpening::theRouteListOpensAndSetsRoutes() {
     QVERIFY(app_->run().routeSet());
     QCOMPARE(app_->run().KeitoStr(), "4");
     QCOMPARE(app_->run().Kukan(), int16_t(1));
+}
+
+// The folders changed in the options while the editor is open: its list shows the new folder's
+// routes at the options' "OK", not only at the editor's next opening.
+void TestRouteEditorOpening::theEditorFollowsTheOptionsFolders() {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    for (const QString& path : {first.filePath("4.hy3"), second.filePath("9.hy3")}) {
+        QFile fares(path);
+        QVERIFY(fares.open(QIODevice::WriteOnly));
+        fares.write(Hy3File::write(std::vector<DataRec>(3)));
+    }
+    app_->options().setFareDataFolder(first.path());
+    app_->showRouteEditor();
+    auto* list = app_->routeEditor().findChild<RouteListPane*>();
+    QVERIFY(list);
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->item(0)->text(), "4");
+
+    app_->options().setFareDataFolder(second.path());
+    app_->options().accept();
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->item(0)->text(), "9");
 }
 
 QTEST_MAIN(TestRouteEditorOpening)
