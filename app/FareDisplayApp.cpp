@@ -83,7 +83,11 @@ RouteEditorWindow& FareDisplayApp::routeEditor() {
         routeEditor_ = std::make_unique<RouteEditorWindow>(*runControl_);
         routeList_ = new RouteListPane(messages_, companion_);
         QObject::connect(routeList_, &RouteListPane::routeSetRequested, routeEditor_.get(),
-                         [this](int route) { setRouteAsKeyed(route); });
+                         [this](int route) {
+                             // The board shows what the files hold: unsaved edits first.
+                             if (routeEditor_->maySetOnBoard(route))
+                                 setRouteAsKeyed(route);
+                         });
         routeEditor_->setRouteList(routeList_);
         followDataFolders();
         // An open editor follows the folders chosen in the options at once.
@@ -100,7 +104,7 @@ bool FareDisplayApp::routeEditorMayClose() {
 void FareDisplayApp::followDataFolders() {
     const RunOptions options = runControl_->services().options();
     routeList_->setFolders({options.FareDataFolder, options.TapeDataFolder});
-    routeEditor_->followReadings();
+    routeEditor_->followFolders();
 }
 
 // The keys a driver presses for the route: "系統", its digits, "区間" (cleared: the first

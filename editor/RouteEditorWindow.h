@@ -12,6 +12,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QSplitter;
+class QStackedWidget;
 class RouteListPane;
 class QTabWidget;
 class QTableView;
@@ -50,10 +51,16 @@ public:
     bool save();
     // Asks about unsaved changes: true when the route may be set aside (saved or discarded).
     bool maySetAside();
+    // Before `route` is set on the board from its files: its unsaved changes here are saved or
+    // given up first (true), or the setting is called off (false).
+    bool maySetOnBoard(int route);
 
-    // The readings follow the options' announcement folder and its readings file: read again
-    // when either changed since they were read (at each opening, and when the options change).
-    void followReadings();
+    // Follows the options' folders: the readings are read again when the announcement folder or
+    // its readings file changed since they were read (at each opening too), and the hint shown
+    // before any route names the fare data folder.
+    void followFolders();
+    // Shown in place of the tables until a route is opened.
+    static QString hintText(const QString& fareDataFolder);
 
 public slots:
     void openRoute(int route);
@@ -64,11 +71,14 @@ protected:
 
 private:
     void buildMenus();
+    QWidget* buildHint();
     QWidget* buildRouteField();
     QWidget* buildStopsTab();
     QWidget* buildFaresTab();
     QWidget* buildTapeTab();
     void updateCaption();
+    // What is given up is gone: the route is read again from its files.
+    void discardChanges();
     void focusCurrentTable();
     void showProblem(const QString& text);
     void tellUnreadableFiles();
@@ -105,6 +115,8 @@ private:
     FareTableModel* fareModel_;
     TapeTableModel* tapeModel_;
     QSplitter* splitter_ = nullptr;
+    QStackedWidget* pages_ = nullptr; // the hint, then the tables
+    QLabel* lblHint_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QTableView* stopView_ = nullptr;
     FareTableView* fareView_ = nullptr;

@@ -359,7 +359,7 @@ void TestRouteEditorWindow::readingsFollowTheAnnouncementFolder() {
     QTRY_COMPARE_WITH_TIMEOUT(reading.data().toString(), "イチ", 10000);
 
     f.options.TapeDataFolder = other.path();
-    window.followReadings();
+    window.followFolders();
     QTRY_COMPARE_WITH_TIMEOUT(reading.data().toString(), "ニイ", 10000);
 
     // Changed in place (another length: a time stamp may not tell): read again at the opening.
