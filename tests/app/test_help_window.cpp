@@ -142,7 +142,8 @@ void TestHelpWindow::readsInTheProportionalJapaneseFont() {
     QVERIFY(block.isValid());
     QCOMPARE(block.blockFormat().headingLevel() > 0, heading);
     const QFont font = block.begin().fragment().charFormat().font().resolve(document.defaultFont());
-    QCOMPARE(QFontInfo(font).family(), "IPAPGothic");
+    // By the name fontconfig gives it here (the locale's).
+    QCOMPARE(QFontInfo(font).family(), QFontInfo(QFont(QStringLiteral("IPAPGothic"))).family());
     const QFontMetricsF metrics(font);
     QVERIFY(metrics.horizontalAdvance(u"ッ"_qs) < metrics.horizontalAdvance(u"ツ"_qs));
 }
