@@ -82,9 +82,16 @@ RouteEditorWindow& FareDisplayApp::routeEditor() {
         routeEditor_ = std::make_unique<RouteEditorWindow>(*runControl_);
         routeList_ = new RouteListPane(messages_, companion_);
         QObject::connect(routeList_, &RouteListPane::routeSetRequested, routeEditor_.get(),
-                         [this](int route) { setRouteAsKeyed(route); });
+                         [this](int route) {
+                             // The board shows what the files hold: unsaved edits first.
+                             if (routeEditor_->maySetOnBoard(route))
+                                 setRouteAsKeyed(route);
+                         });
         routeEditor_->setRouteList(routeList_);
         followDataFolders();
+        // An open editor follows the folders chosen in the options at once.
+        QObject::connect(&options(), &QDialog::accepted, routeEditor_.get(),
+                         [this] { followDataFolders(); });
     }
     return *routeEditor_;
 }
@@ -96,6 +103,7 @@ bool FareDisplayApp::routeEditorMayClose() {
 void FareDisplayApp::followDataFolders() {
     const RunOptions options = runControl_->services().options();
     routeList_->setFolders({options.FareDataFolder, options.TapeDataFolder});
+    routeEditor_->followFolders();
 }
 
 // The keys a driver presses for the route: "系統", its digits, "区間" (cleared: the first

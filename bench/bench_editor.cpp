@@ -41,7 +41,7 @@ void writeFullRoute(RunFixture& fixture) {
         std::abort();
 }
 
-ReadingLookup::Reader noReadings() {
+ReadingLookup::Reader noReadings(const QString& /*tapeFolder*/) {
     return [](const QStringList& texts) {
         return std::vector<std::optional<QString>>(size_t(texts.size()));
     };
@@ -58,7 +58,7 @@ struct Editor {
     void showFares() { window.fareView().viewport()->repaint(); }
 
     RunFixture fixture;
-    RouteEditorWindow window{fixture.control, noReadings()};
+    RouteEditorWindow window{fixture.control, noReadings};
 };
 
 QString pasteText(int value) {

@@ -19,9 +19,19 @@ ReadingLookup::~ReadingLookup() {
 
 ReadingLookup::Reader ReadingLookup::spokenReadings(const QString& tapeFolder) {
     SpokenReading::Engine engine;
-    engine.userReadings =
-        SpeechText::readingsFile(DataIo::folderPrefix(tapeFolder) + QStringLiteral("yomi.csv"));
+    engine.userReadings = SpeechText::readingsFile(readingsFile(tapeFolder));
     return [engine](const QStringList& texts) { return SpokenReading::of(engine, texts); };
+}
+
+QString ReadingLookup::readingsFile(const QString& tapeFolder) {
+    return DataIo::folderPrefix(tapeFolder) + QStringLiteral("yomi.csv");
+}
+
+void ReadingLookup::setReader(Reader reader) {
+    reader_ = std::move(reader);
+    known_.clear();
+    runningIsStale_ = running_ != nullptr;
+    emit readingsArrived();
 }
 
 QString ReadingLookup::reading(const QString& text) const {
@@ -64,6 +74,12 @@ void ReadingLookup::startLookup() {
 void ReadingLookup::lookupFinished() {
     running_->deleteLater();
     running_ = nullptr;
+    if (std::exchange(runningIsStale_, false)) {
+        // Still wanted, now of the new reader.
+        wanted_ = std::exchange(asked_, {}) + wanted_;
+        startLookup();
+        return;
+    }
     for (qsizetype i = 0; i < asked_.size(); ++i) {
         const std::optional<QString> answer =
             size_t(i) < answers_->size() ? (*answers_)[size_t(i)] : std::nullopt;

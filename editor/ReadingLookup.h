@@ -22,11 +22,20 @@ public:
     // The readings of the texts, in order; no value where none could be had.
     using Reader = std::function<std::vector<std::optional<QString>>(const QStringList&)>;
 
+    // The readings of an announcement folder's texts: they depend on its `yomi.csv`.
+    using ReaderFor = std::function<Reader(const QString& tapeFolder)>;
+
     explicit ReadingLookup(Reader reader, QObject* parent = nullptr);
     ~ReadingLookup() override;
 
     // The speech's own readings, with the user's readings file `yomi.csv` of `tapeFolder`.
     static Reader spokenReadings(const QString& tapeFolder);
+    // The readings file that spokenReadings() of `tapeFolder` reads.
+    static QString readingsFile(const QString& tapeFolder);
+
+    // Reads with `reader` from now on: every reading known is forgotten, and the tables hear
+    // readingsArrived() so that they ask again.
+    void setReader(Reader reader);
 
     // The reading of `text`; empty until it is known (it is asked for then).
     QString reading(const QString& text) const;
@@ -49,5 +58,6 @@ private:
     QStringList asked_;
     std::shared_ptr<std::vector<std::optional<QString>>> answers_;
     QThread* running_ = nullptr;
+    bool runningIsStale_ = false; // the lookup under way reads with a reader replaced since
     mutable bool startPending_ = false;
 };

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -28,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -64,21 +66,25 @@ QString nativePath(const QString& path) {
 
 } // namespace
 
-RouteEditorWindow::RouteEditorWindow(RunControl& run, ReadingLookup::Reader reader, QWidget* parent)
-    : QMainWindow(parent), run_(run),
-      readings_(reader ? std::move(reader)
-                       : ReadingLookup::spokenReadings(run.services().options().TapeDataFolder)),
+RouteEditorWindow::RouteEditorWindow(RunControl& run, ReadingLookup::ReaderFor readerFor,
+                                     QWidget* parent)
+    : QMainWindow(parent), run_(run), readerFor_(std::move(readerFor)),
+      readingsSource_(readingsSource()),
+      readings_(readerFor_(run.services().options().TapeDataFolder)),
       stopModel_(new StopTableModel(document_, readings_, this)),
       fareModel_(new FareTableModel(document_, this)),
       tapeModel_(new TapeTableModel(document_, readings_, this)) {
     setObjectName(QStringLiteral("frmRouteEditor"));
     splitter_ = new QSplitter(this);
     splitter_->addWidget(buildRouteField());
-    tabs_ = new QTabWidget(splitter_);
+    pages_ = new QStackedWidget(splitter_);
+    pages_->addWidget(buildHint());
+    tabs_ = new QTabWidget(pages_);
     tabs_->addTab(buildStopsTab(), QStringLiteral("停留所"));
     tabs_->addTab(buildFaresTab(), QStringLiteral("運賃表"));
     tabs_->addTab(buildTapeTab(), QStringLiteral("放送"));
-    splitter_->addWidget(tabs_);
+    pages_->addWidget(tabs_);
+    splitter_->addWidget(pages_);
     // Keyboard work goes on in the table shown.
     connect(tabs_, &QTabWidget::currentChanged, this, &RouteEditorWindow::focusCurrentTable);
     splitter_->setStretchFactor(1, 1);
@@ -104,6 +110,28 @@ RouteEditorWindow::~RouteEditorWindow() {
     setPreview(false);
     // The tables go first: hidden as they go, they still ask the route they show.
     delete takeCentralWidget();
+}
+
+QString RouteEditorWindow::hintText(const QString& fareDataFolder) {
+    const QString folder = fareDataFolder.isEmpty() ? QStringLiteral("まだ選ばれていません")
+                                                    : nativePath(fareDataFolder);
+    return QStringLiteral("系統が開かれていません。\n\n"
+                          "左の一覧の系統をクリックすると、ここで編集できます"
+                          "(ダブルクリックで表示器に設定します)。\n"
+                          "新しい系統は一覧の下の「新規」で作れます。"
+                          "GTFS-JP のデータからは「GTFSから取り込み...」で作れます。\n\n"
+                          "一覧には、オプションで選んだ運賃データのフォルダー(%1)の系統が出ます。")
+        .arg(folder);
+}
+
+QWidget* RouteEditorWindow::buildHint() {
+    lblHint_ = new QLabel;
+    lblHint_->setObjectName(QStringLiteral("lblHint"));
+    lblHint_->setWordWrap(true);
+    lblHint_->setAlignment(Qt::AlignCenter);
+    lblHint_->setMargin(24);
+    lblHint_->setText(hintText(run_.services().options().FareDataFolder));
+    return lblHint_;
 }
 
 QWidget* RouteEditorWindow::buildRouteField() {
@@ -244,12 +272,28 @@ void RouteEditorWindow::buildMenus() {
     tools->addAction(actPreview_);
 }
 
+RouteEditorWindow::ReadingsSource RouteEditorWindow::readingsSource() const {
+    const QFileInfo file(ReadingLookup::readingsFile(run_.services().options().TapeDataFolder));
+    return {file.absoluteFilePath(), file.lastModified(), file.exists() ? file.size() : -1};
+}
+
+void RouteEditorWindow::followFolders() {
+    lblHint_->setText(hintText(run_.services().options().FareDataFolder));
+    ReadingsSource now = readingsSource();
+    if (now == readingsSource_)
+        return;
+    readingsSource_ = std::move(now);
+    readings_.setReader(readerFor_(run_.services().options().TapeDataFolder));
+}
+
 void RouteEditorWindow::openRoute(int route) {
     if (opened_ && !maySetAside())
         return;
     const RunOptions options = run_.services().options();
     document_.open(options.FareDataFolder, options.TapeDataFolder, route);
     opened_ = true;
+    pages_->setCurrentWidget(tabs_);
+    followFolders();
     QStringList texts;
     for (const DataRec& stop : document_.stops())
         texts << stop.Chimei();
@@ -339,15 +383,28 @@ bool RouteEditorWindow::maySetAside() {
     }
 }
 
+bool RouteEditorWindow::maySetOnBoard(int route) {
+    if (!opened_ || route != document_.route())
+        return true;
+    if (!maySetAside())
+        return false;
+    discardChanges(); // when saved, nothing is left to give up
+    return true;
+}
+
+void RouteEditorWindow::discardChanges() {
+    if (opened_ && !document_.isClean())
+        document_.open(run_.services().options().FareDataFolder,
+                       run_.services().options().TapeDataFolder, document_.route());
+}
+
 void RouteEditorWindow::closeEvent(QCloseEvent* event) {
     if (!maySetAside()) {
         event->ignore();
         return;
     }
     // What is closed unsaved is gone: the next opening reads the files again.
-    if (opened_ && !document_.isClean())
-        document_.open(run_.services().options().FareDataFolder,
-                       run_.services().options().TapeDataFolder, document_.route());
+    discardChanges();
     event->accept();
 }
 

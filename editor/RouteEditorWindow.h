@@ -3,6 +3,7 @@
 #include "ReadingLookup.h"
 #include "RouteDocument.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 
 class FareTableModel;
@@ -11,6 +12,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QSplitter;
+class QStackedWidget;
 class RouteListPane;
 class QTabWidget;
 class QTableView;
@@ -26,8 +28,10 @@ class RouteEditorWindow final : public QMainWindow {
 public:
     static QString caption() { return QStringLiteral("路線データの編集"); }
 
-    // `reader` gives the spoken readings; by default the speech's own, with the user's readings.
-    explicit RouteEditorWindow(RunControl& run, ReadingLookup::Reader reader = {},
+    // `readerFor` gives the spoken readings of an announcement folder; by default the speech's
+    // own, with the user's readings of that folder.
+    explicit RouteEditorWindow(RunControl& run,
+                               ReadingLookup::ReaderFor readerFor = ReadingLookup::spokenReadings,
                                QWidget* parent = nullptr);
     ~RouteEditorWindow() override;
 
@@ -47,6 +51,16 @@ public:
     bool save();
     // Asks about unsaved changes: true when the route may be set aside (saved or discarded).
     bool maySetAside();
+    // Before `route` is set on the board from its files: its unsaved changes here are saved or
+    // given up first (true), or the setting is called off (false).
+    bool maySetOnBoard(int route);
+
+    // Follows the options' folders: the readings are read again when the announcement folder or
+    // its readings file changed since they were read (at each opening too), and the hint shown
+    // before any route names the fare data folder.
+    void followFolders();
+    // Shown in place of the tables until a route is opened.
+    static QString hintText(const QString& fareDataFolder);
 
 public slots:
     void openRoute(int route);
@@ -57,11 +71,14 @@ protected:
 
 private:
     void buildMenus();
+    QWidget* buildHint();
     QWidget* buildRouteField();
     QWidget* buildStopsTab();
     QWidget* buildFaresTab();
     QWidget* buildTapeTab();
     void updateCaption();
+    // What is given up is gone: the route is read again from its files.
+    void discardChanges();
     void focusCurrentTable();
     void showProblem(const QString& text);
     void tellUnreadableFiles();
@@ -80,13 +97,26 @@ private:
     void fillFromSectionTable();
     void fillRectangle();
 
+    // The readings file as it was read: where, and its time and size then.
+    struct ReadingsSource {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        bool operator==(const ReadingsSource&) const = default;
+    };
+    ReadingsSource readingsSource() const;
+
     RunControl& run_;
     RouteDocument document_;
+    ReadingLookup::ReaderFor readerFor_;
+    ReadingsSource readingsSource_;
     ReadingLookup readings_;
     StopTableModel* stopModel_;
     FareTableModel* fareModel_;
     TapeTableModel* tapeModel_;
     QSplitter* splitter_ = nullptr;
+    QStackedWidget* pages_ = nullptr; // the hint, then the tables
+    QLabel* lblHint_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QTableView* stopView_ = nullptr;
     FareTableView* fareView_ = nullptr;

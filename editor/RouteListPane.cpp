@@ -5,7 +5,9 @@
 #include "RouteLibraryAsk.h"
 
 #include <QAction>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +31,19 @@ const QString& caption() {
 
 // A burst of changes on the disk (a save writes, syncs and renames) is read once.
 constexpr int RefreshDelayMs = 100;
+
+// The folder itself when it is there, else the nearest folder above it that is: there its
+// making shows.
+QString nearestFolder(const QString& folder) {
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString above = QFileInfo(path).path();
+        if (above == path)
+            break;
+        path = above;
+    }
+    return path;
+}
 
 std::optional<int> askWithDialog(QWidget* owner, const QString& label, int suggested) {
     bool ok = false;
@@ -120,19 +135,35 @@ void RouteListPane::watchFolders() {
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setSingleShot(true);
     refreshTimer_->setInterval(RefreshDelayMs);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, refreshTimer_,
-            qOverload<>(&QTimer::start));
+    // A folder made or removed changes what is watched at once; the list follows after the burst.
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        rewatch();
+        refreshTimer_->start();
+    });
     connect(refreshTimer_, &QTimer::timeout, this, &RouteListPane::refresh);
 }
 
 void RouteListPane::setFolders(const RouteLibrary::Folders& folders) {
     library_.setFolders(folders);
-    if (const QStringList watched = watcher_->directories(); !watched.isEmpty())
-        watcher_->removePaths(watched);
-    for (const QString& folder : {folders.fareData, folders.tape})
-        if (!folder.isEmpty() && !watcher_->directories().contains(folder))
-            watcher_->addPath(folder);
+    rewatch();
     refresh();
+}
+
+void RouteListPane::rewatch() {
+    QStringList wanted;
+    for (const QString& folder : {library_.folders().fareData, library_.folders().tape})
+        if (!folder.isEmpty())
+            wanted << nearestFolder(folder);
+    wanted.removeDuplicates();
+    QStringList gone;
+    for (const QString& watched : watcher_->directories())
+        if (!wanted.contains(watched))
+            gone << watched;
+    if (!gone.isEmpty())
+        watcher_->removePaths(gone);
+    for (const QString& folder : wanted)
+        if (!watcher_->directories().contains(folder))
+            watcher_->addPath(folder);
 }
 
 std::optional<int> RouteListPane::currentRoute() const {

@@ -70,6 +70,8 @@ private:
     void buildView();
     void buildButtons();
     void watchFolders();
+    // Watches the folders, or where one is missing the nearest folder above it that is there.
+    void rewatch();
     void updateActions();
     void fillRow(int row, const RouteLibrary::Route& route);
 

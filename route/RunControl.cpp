@@ -119,8 +119,13 @@ void RunControl::endPreview() {
         DispData(run.currentRow());
         return;
     }
-    // Before any route, and under display clear, the board is blank.
+    // Before any route, and under display clear, the board is blank; the panel's ticket is the
+    // run's own again (display clear leaves it), and none before any route.
     blankBoard();
+    if (run.routeSet())
+        stopDisplay_.drawTicket(run.currentRow());
+    else
+        stopDisplay_.clearTicket();
 }
 
 void RunControl::blankBoard() {

@@ -35,6 +35,14 @@ void StopDisplay::drawTicket(int16_t row) {
         ticketPainter_(row, services_.run.data().row(row), services_.stopOptions());
 }
 
+void StopDisplay::clearTicket() {
+    if (!ticketPainter_)
+        return;
+    StopOptions options = services_.stopOptions();
+    options.UseTicketPreview = false;
+    ticketPainter_(0, DataRec(), options);
+}
+
 bool StopDisplay::isTableRow(int16_t row) {
     return row >= 1 && row <= DataIo::RowCount;
 }

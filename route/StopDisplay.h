@@ -12,7 +12,8 @@ class QString;
 // cells chosen in the options, the ticket preview, and last the stop name in the strip.
 class StopDisplay {
 public:
-    // Draws the ticket of a stop in the panel's preview: row, its record, the options.
+    // Draws the ticket of a stop in the panel's preview: row, its record, the options. The
+    // preview is cleared first; without UseTicketPreview nothing is drawn on it.
     using TicketPainter = std::function<void(int16_t, const DataRec&, const StopOptions&)>;
 
     explicit StopDisplay(RunServices& services) : services_(services) {}
@@ -28,6 +29,8 @@ public:
     void showCellsAgain(int16_t row);
     // Draws the ticket of row `row` again; the board stays as it is.
     void drawTicket(int16_t row);
+    // Leaves the ticket preview empty, as it is before the first route set.
+    void clearTicket();
 
     // The fare a cell shows: doubled for the late-night fare, except the marker -1. Kept in 32
     // bits, so that a doubled fare beyond 32767 is not wrapped round to a negative number; the

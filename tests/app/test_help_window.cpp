@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -66,6 +67,8 @@ private slots:
     void f1OpensTheGuide();
     void theMenuOffersHelpAndTheKeys();
     void f1IsNoDriverKey();
+    void readsInTheProportionalJapaneseFont_data();
+    void readsInTheProportionalJapaneseFont();
 };
 
 void TestHelpWindow::f1OpensTheGuide_data() {
@@ -116,6 +119,33 @@ void TestHelpWindow::theMenuOffersHelpAndTheKeys() {
 void TestHelpWindow::f1IsNoDriverKey() {
     Fixture f;
     QVERIFY(!f.app.driverActions().forKey(Qt::Key_F1));
+}
+
+void TestHelpWindow::readsInTheProportionalJapaneseFont_data() {
+    QTest::addColumn<QString>("text"); // the start of a block of the guide
+    QTest::addColumn<bool>("heading");
+    QTest::newRow("body") << QStringLiteral("KNR-40A は、路線バスの") << false;
+    QTest::newRow("heading") << QStringLiteral("はじめの一歩") << true;
+    QTest::newRow("table cell") << QStringLiteral("データ送り") << false;
+}
+
+// The kana and kanji of the guide are set in the program's proportional face, not in a
+// fixed-width one: a small kana is narrower than its full-size one, as in print.
+void TestHelpWindow::readsInTheProportionalJapaneseFont() {
+    QFETCH(QString, text);
+    QFETCH(bool, heading);
+    HelpWindow help;
+    const QTextDocument& document = *help.browser().document();
+    QTextBlock block = document.begin();
+    while (block.isValid() && !block.text().startsWith(text))
+        block = block.next();
+    QVERIFY(block.isValid());
+    QCOMPARE(block.blockFormat().headingLevel() > 0, heading);
+    const QFont font = block.begin().fragment().charFormat().font().resolve(document.defaultFont());
+    // By the name fontconfig gives it here (the locale's).
+    QCOMPARE(QFontInfo(font).family(), QFontInfo(QFont(QStringLiteral("IPAPGothic"))).family());
+    const QFontMetricsF metrics(font);
+    QVERIFY(metrics.horizontalAdvance(u"ッ"_qs) < metrics.horizontalAdvance(u"ツ"_qs));
 }
 
 QTEST_MAIN(TestHelpWindow)

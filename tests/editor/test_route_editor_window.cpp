@@ -8,13 +8,42 @@
 #include "RunFixture.h"
 #include "StopTableModel.h"
 
+#include "Cp932.h"
+#include "SpeechText.h"
+
+#include <QFile>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace EditorFiles;
 
 namespace {
+
+// Reads a text as the folder's readings file `yomi.csv` gives it, else not at all.
+ReadingLookup::Reader folderReadings(const QString& tapeFolder) {
+    const SpeechText::Readings readings =
+        SpeechText::readingsFile(ReadingLookup::readingsFile(tapeFolder));
+    return [readings](const QStringList& texts) {
+        std::vector<std::optional<QString>> answers;
+        for (const QString& text : texts) {
+            const auto found =
+                std::find_if(readings.begin(), readings.end(),
+                             [&text](const auto& entry) { return entry.first == text; });
+            answers.push_back(found == readings.end() ? std::nullopt
+                                                      : std::optional(found->second));
+        }
+        return answers;
+    };
+}
+
+bool writeReadings(const QString& folder, const QString& lines) {
+    QFile file(ReadingLookup::readingsFile(folder));
+    return file.open(QIODevice::WriteOnly) && file.write(Cp932::fromUnicode(lines)) > 0;
+}
 
 ReadingLookup::Reader noReadings() {
     return [](const QStringList& texts) {
@@ -50,7 +79,10 @@ private slots:
     void asksBeforeClosingUnsavedChanges();
     void asksBeforeReplacingAFileThatDidNotRead();
     void previewLeavesTheRunAsItWas();
+    void previewLeavesThePanelsTicketAsItWas_data();
+    void previewLeavesThePanelsTicketAsItWas();
     void goesWhileItsTablesAreShown();
+    void readingsFollowTheAnnouncementFolder();
 
 private:
     QString path(const QString& name) const { return fixture_->dir.filePath(name); }
@@ -63,7 +95,8 @@ void TestRouteEditorWindow::init() {
     fixture_ = std::make_unique<RunFixture>();
     QVERIFY(buildRoute(fixture_->dir.path(), 2, sampleSource("2.fares.csv"),
                        sampleSource("2.tape.csv")));
-    window_ = std::make_unique<RouteEditorWindow>(fixture_->control, noReadings());
+    window_ = std::make_unique<RouteEditorWindow>(fixture_->control,
+                                                  [](const QString&) { return noReadings(); });
     window_->show();
     window_->openRoute(2);
 }
@@ -263,6 +296,45 @@ void TestRouteEditorWindow::previewLeavesTheRunAsItWas() {
     QCOMPARE(f.run.data().row(21).col(1), fareBefore);
 }
 
+void TestRouteEditorWindow::previewLeavesThePanelsTicketAsItWas_data() {
+    QTest::addColumn<bool>("routeSet");
+    QTest::addColumn<bool>("displayClear");
+    QTest::newRow("before any route") << false << false;
+    QTest::newRow("a route running") << true << false;
+    QTest::newRow("under display clear") << true << true;
+}
+
+// The panel's ticket preview as the panel draws it: cleared, then the stop's ticket drawn when
+// the preview is chosen in the options.
+void TestRouteEditorWindow::previewLeavesThePanelsTicketAsItWas() {
+    QFETCH(bool, routeSet);
+    QFETCH(bool, displayClear);
+    RunFixture& f = *fixture_;
+    f.options.stop.UseTicketPreview = true;
+    // Shared: the window's end, after the test, still ends its preview through the painter.
+    const auto shown = std::make_shared<QString>();
+    const QString& ticket = *shown;
+    f.control.setTicketPainter([shown](int16_t row, const DataRec& stop, const StopOptions& o) {
+        *shown =
+            o.UseTicketPreview ? QStringLiteral("%1 %2").arg(row).arg(stop.Chimei()) : QString();
+    });
+    if (routeSet) {
+        QVERIFY(f.control.setRoute({QStringLiteral("2"), QStringLiteral("1")}, nullptr));
+        f.control.step(1);
+    }
+    f.control.setDisplayClear(displayClear);
+    const QString before = ticket;
+    QCOMPARE(before.isEmpty(), !routeSet);
+
+    window_->tabs().setCurrentIndex(0);
+    window_->stopView().setCurrentIndex(window_->stopView().model()->index(20, 0));
+    window_->previewAction().setChecked(true);
+    QCOMPARE(ticket, QStringLiteral("21 %1").arg(window_->document().stops()[20].Chimei()));
+    window_->previewAction().setChecked(false);
+    QCOMPARE(ticket, before);
+    QVERIFY(f.board.stripName().isEmpty() == (!routeSet || displayClear));
+}
+
 void TestRouteEditorWindow::goesWhileItsTablesAreShown() {
     // Laid out and painted, then destroyed: its tables, hidden as they go, must not ask the route
     // they showed after it has gone.
@@ -270,6 +342,30 @@ void TestRouteEditorWindow::goesWhileItsTablesAreShown() {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QCoreApplication::processEvents();
     window_.reset();
+}
+
+// The readings of the stops come from the options' announcement folder as it is now: another
+// folder chosen, or its readings file changed, and the readings shown follow.
+void TestRouteEditorWindow::readingsFollowTheAnnouncementFolder() {
+    RunFixture& f = *fixture_;
+    QTemporaryDir other;
+    QVERIFY(writeReadings(f.dir.path(), QStringLiteral("中田,イチ\r\n")));
+    QVERIFY(writeReadings(other.path(), QStringLiteral("中田,ニイ\r\n")));
+    RouteEditorWindow window(f.control, folderReadings);
+    window.show();
+    window.openRoute(2);
+    const QModelIndex reading = window.stopView().model()->index(20, StopTableModel::Reading);
+    QCOMPARE(window.document().stops()[20].Chimei(), "中田");
+    QTRY_COMPARE_WITH_TIMEOUT(reading.data().toString(), "イチ", 10000);
+
+    f.options.TapeDataFolder = other.path();
+    window.followFolders();
+    QTRY_COMPARE_WITH_TIMEOUT(reading.data().toString(), "ニイ", 10000);
+
+    // Changed in place (another length: a time stamp may not tell): read again at the opening.
+    QVERIFY(writeReadings(other.path(), QStringLiteral("中田,サンサン\r\n")));
+    window.openRoute(2);
+    QTRY_COMPARE_WITH_TIMEOUT(reading.data().toString(), "サンサン", 10000);
 }
 
 QTEST_MAIN(TestRouteEditorWindow)

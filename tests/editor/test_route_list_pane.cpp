@@ -4,11 +4,13 @@
 #include "ScriptedCompanion.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -66,6 +68,8 @@ private slots:
     void buttonsAndMenuHoldTheOperations();
     void clickAndEnterOpenDoubleClickSets();
     void listFollowsTheFolder();
+    void listFollowsAFolderMadeLater_data();
+    void listFollowsAFolderMadeLater();
     void newRouteTakesTheNumberAsked();
     void newRouteOverARouteAsksFirst();
     void duplicateAsksBeforeReplacing_data();
@@ -166,6 +170,41 @@ void TestRouteListPane::listFollowsTheFolder() {
     QFile::remove(run.fixture.farePath(44));
     QTRY_COMPARE_WITH_TIMEOUT(run.row(44), QStringList(), 10000);
     QCOMPARE(run.pane.currentRoute(), std::optional(2));
+}
+
+void TestRouteListPane::listFollowsAFolderMadeLater_data() {
+    QTest::addColumn<bool>("thereAtFirst");
+    QTest::newRow("made after the list") << false;
+    QTest::newRow("removed and made again") << true;
+}
+
+// A folder that is not there when the list is given it is listed once it is made, as is one
+// made again after it was removed; two levels of it missing, and nothing reopened.
+void TestRouteListPane::listFollowsAFolderMadeLater() {
+    QFETCH(bool, thereAtFirst);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("later/fares"));
+    const auto putRoute = [&folder](int number) {
+        RouteLibraryFixture::put(QStringLiteral("%1/%2.hy3").arg(folder).arg(number),
+                                 Hy3File::write(RouteLibraryFixture::stops({"甲", "乙"})));
+    };
+    if (thereAtFirst) {
+        QVERIFY(QDir().mkpath(folder));
+        putRoute(3);
+    }
+    RecordingMessageService messages;
+    ScriptedCompanion companion;
+    RouteListPane pane(messages, companion);
+    pane.setFolders({folder, folder});
+    QCOMPARE(pane.model()->rowCount(), thereAtFirst ? 1 : 0);
+    if (thereAtFirst) {
+        QVERIFY(QDir(root.filePath(QStringLiteral("later"))).removeRecursively());
+        QTRY_COMPARE_WITH_TIMEOUT(pane.model()->rowCount(), 0, 10000);
+    }
+    QVERIFY(QDir().mkpath(folder));
+    putRoute(5);
+    QTRY_COMPARE_WITH_TIMEOUT(pane.model()->rowCount(), 1, 10000);
+    QCOMPARE(pane.model()->item(0)->text(), "5");
 }
 
 void TestRouteListPane::newRouteTakesTheNumberAsked() {
