@@ -103,8 +103,15 @@ const QRegularExpression& unspokenNote() {
     return note;
 }
 
+// Most texts hold no bracket: they are spared the pattern.
+bool holdsBracket(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'（' || c == u'(' || c == u'〔' || c == u'【' || c == u'［' || c == u'[';
+    });
+}
+
 QString withoutUnspokenNotes(QString text) {
-    return text.replace(unspokenNote(), QString());
+    return holdsBracket(text) ? text.replace(unspokenNote(), QString()) : text;
 }
 
 bool changedByRules(QStringView run) {
