@@ -89,12 +89,40 @@ QString placeNames(QString text) {
     return text;
 }
 
+// A note in brackets after a stop name that the operators leave unspoken: the town that tells
+// apart stops of one name (市役所前（三沢）), a route, a platform or a way (（田町ルート）,
+// （降車専用）, 〔3番のりば〕). What names a place in its own right stays: a landmark
+// (（半僧坊）前, （滝住前）, （桜台連絡橋）), a compass point, a side or a block (（西）, 【北側】,
+// （1丁目）).
+const QRegularExpression& unspokenNote() {
+    static const QRegularExpression note(QString::fromUtf8(
+        R"((?<=[\p{Han}\p{Katakana}ー0-9０-９])\s*[（(〔【［\[]\s*)"
+        R"((?:[^（）()〔〕【】［］\[\]]{0,16}(?:ルート|専用|方面|行き?|ゆき|のりば|乗り?場|番線|経由|方向|循環)"
+        R"(|[\p{Han}ヶ]{2,4}(?<![前店橋下院館園場所駅口目側])))\s*[）)〕】］\]])"
+        R"((?!(?!行き)[\p{Han}\p{Katakana}ー0-9０-９]))"));
+    return note;
+}
+
+// Most texts hold no bracket: they are spared the pattern.
+bool holdsBracket(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'（' || c == u'(' || c == u'〔' || c == u'【' || c == u'［' || c == u'[';
+    });
+}
+
+QString withoutUnspokenNotes(QString text) {
+    return holdsBracket(text) ? text.replace(unspokenNote(), QString()) : text;
+}
+
 bool changedByRules(QStringView run) {
     const QString text = run.toString();
     return placeNames(text) != text;
 }
 
+// A user's word holding a note is matched as the text is, without it.
 QString replaceAll(QString text, Readings readings) {
+    for (auto& [surface, kana] : readings)
+        surface = withoutUnspokenNotes(surface);
     std::stable_sort(readings.begin(), readings.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (const auto& [surface, kana] : readings) {
@@ -192,8 +220,8 @@ QString applyReadings(const QString& text, const Readings& userReadings,
     Readings all = userReadings; // the user's come first among equally long words
     const Readings builtIn = builtInReadings();
     all.insert(all.end(), builtIn.begin(), builtIn.end());
-    return placeNames(
-        places.apply(replaceAll(placeNameYuki(fullWidthKana(text)), all), changedByRules));
+    return placeNames(places.apply(
+        replaceAll(placeNameYuki(withoutUnspokenNotes(fullWidthKana(text))), all), changedByRules));
 }
 
 QString withinLength(const QString& text) {

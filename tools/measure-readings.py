@@ -30,6 +30,7 @@ KINDS = [
     ("上/下", lambda n: "上" in n or "下" in n),
     ("ヶ", lambda n: any(c in n for c in "ヶヵケ")),
     ("七", lambda n: "七" in n),
+    ("brackets", lambda n: any(c in n for c in "（(〔【［[")),
 ]
 
 VOWEL_ROWS = {

@@ -150,6 +150,27 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     same("北町", u"大石原北町"_qs);
     same("町 inside a name", u"三浦町役場前"_qs);
     same("上 and 下 are the dictionary's", u"上中島・下田原"_qs);
+    row("a town's note at the end", u"郵便局前（北見沢）"_qs, u"郵便局前"_qs);
+    row("a town's note in a sentence", u"次は、郵便局前（北見沢）です。"_qs,
+        u"次は、郵便局前です。"_qs);
+    row("a note before 行き", u"このバスは、郵便局前（北見沢）行きです。"_qs,
+        u"このバスは、郵便局前ゆきです。"_qs);
+    row("a route's note", u"中央公園（青葉ルート）"_qs, u"中央公園"_qs);
+    row("a note in half-width brackets", u"中央公園 (降車専用)"_qs, u"中央公園"_qs);
+    row("a platform's note", u"駅前〔3番のりば〕"_qs, u"駅前"_qs);
+    row("a way's note", u"南団地［空港方面］"_qs, u"南団地"_qs);
+    row("a note's brackets that do not pair", u"南団地（空港経由)"_qs, u"南団地"_qs);
+    same("a compass point", u"宮田（東）"_qs);
+    same("a block", u"桜台（3丁目）"_qs);
+    same("a side", u"霊園前【東側】"_qs);
+    same("a landmark", u"南団地（青葉商店前）"_qs);
+    same("a bridge", u"南団地（桜台連絡橋）"_qs);
+    same("a shop", u"スーパー丸八（西郷店）"_qs);
+    same("a landmark in katakana", u"南団地（テレビ塔下）"_qs);
+    same("a note inside a name", u"光明寺（大門）前"_qs);
+    same("brackets in a sentence", u"お知らせ（北見沢）です。"_qs);
+    row("the user's reading of a name with its note", u"次は、郵便局前（北見沢）です。"_qs,
+        u"次は、ゆうびんきょくまえです。"_qs, {u"郵便局前（北見沢）,ゆうびんきょくまえ"_qs});
     row("the sentence's rules stay", u"このバスは、緑川町行きです。"_qs,
         u"このバスは、緑川ちょうゆきです。"_qs);
     row("the user's reading before the rules", u"次は、緑川町です。"_qs,
