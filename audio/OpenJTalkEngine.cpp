@@ -1,6 +1,7 @@
 #include "OpenJTalkEngine.h"
 
 #include "AppIdentity.h"
+#include "FreedMemory.h"
 #include "ProcessGroup.h"
 #include "SoundEngine.h"
 #include "SpeechVoiceStore.h"
@@ -81,7 +82,11 @@ OpenJTalkEngine::OpenJTalkEngine(SoundEngine& sound, OpenJTalkOptions options, S
     : sound_(sound), options_(std::move(options)),
       voice_(SpeechVoiceRanges::clamped(std::move(voice))),
       folder_(tempFolderOf(options_), AppIdentity::executableBaseName()),
-      placeNamesRead_(std::async(std::launch::async, [] { PlaceNameList::installed(); })) {}
+      placeNamesRead_(std::async(std::launch::async, [] {
+          PlaceNameList::installed();
+          // The files' text and the lists' first hashes are gone: their pages go back.
+          FreedMemory::giveBack();
+      })) {}
 
 OpenJTalkEngine::~OpenJTalkEngine() {
     // Every process of the engine, also one whose text was stopped and is not yet reaped.

@@ -106,7 +106,48 @@ PlaceNameList PlaceNameList::fromFiles(const Files& files) {
         list.addPlaces(textOfFile(path, "EUC-JP"));
     for (const QString& path : files.commonWords)
         list.leaveCommonWords(textOfFile(path, "UTF-8"));
+    list.compact();
     return list;
+}
+
+void PlaceNameList::compact() {
+    sortedReadings_ = SortedReadings(readings_);
+    sortedCommonWords_ = SortedReadings(commonWords_);
+    readings_ = {};
+    commonWords_ = {};
+    compacted_ = true;
+}
+
+PlaceNameList::SortedReadings::SortedReadings(const QHash<QString, QString>& readings) {
+    std::vector<QString> names;
+    names.reserve(size_t(readings.size()));
+    qsizetype chars = 0;
+    for (auto it = readings.cbegin(); it != readings.cend(); ++it) {
+        names.push_back(it.key());
+        chars += it.key().size() + it->size();
+    }
+    std::sort(names.begin(), names.end());
+    text_.reserve(chars);
+    entries_.reserve(names.size());
+    for (const QString& name : names) {
+        const QString& reading = readings[name];
+        entries_.push_back({quint32(text_.size()), quint16(name.size()), quint16(reading.size())});
+        text_ += name;
+        text_ += reading;
+    }
+}
+
+QStringView PlaceNameList::SortedReadings::nameOf(const Entry& entry) const {
+    return QStringView(text_).sliced(entry.at, entry.nameChars);
+}
+
+QString PlaceNameList::SortedReadings::value(QStringView name) const {
+    const auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), name,
+        [this](const Entry& entry, QStringView wanted) { return nameOf(entry) < wanted; });
+    if (it == entries_.end() || nameOf(*it) != name)
+        return {};
+    return QStringView(text_).sliced(it->at + it->nameChars, it->readingChars).toString();
 }
 
 void PlaceNameList::addPlaces(QStringView skkText) {
@@ -141,14 +182,17 @@ void PlaceNameList::leaveCommonWords(QStringView skkText) {
 }
 
 QString PlaceNameList::reading(QStringView name) const {
-    return readings_.value(name.toString());
+    return compacted_ ? sortedReadings_.value(name) : readings_.value(name.toString());
+}
+
+QString PlaceNameList::commonWord(QStringView name) const {
+    return compacted_ ? sortedCommonWords_.value(name) : commonWords_.value(name.toString());
 }
 
 QString PlaceNameList::readingOfRun(QStringView run, RunTest changedByRules) const {
     if (const QString whole = reading(run); isSpokenAsWritten(whole))
         return whole;
-    if (const QString word = commonWords_.value(run.toString());
-        isSpokenAsWritten(word) && changedByRules(run))
+    if (const QString word = commonWord(run); isSpokenAsWritten(word) && changedByRules(run))
         return word;
     for (qsizetype length = run.size() - 1; length >= 2; --length) {
         if (!isAddedWord(run.sliced(length)))

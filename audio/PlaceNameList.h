@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 // Readings of place names that the speech's dictionary reads as ordinary words (三輪 みわ, not
 // さんりん), from SKK dictionaries: one "よみ /表記/表記;注釈/" a line. A name the lists read in
 // more than one way has no reading here: the dictionary's guess is as good as either. A name that
@@ -31,7 +33,10 @@ public:
     // each file on its own).
     void leaveCommonWords(QStringView skkText);
 
-    bool isEmpty() const { return readings_.isEmpty() && commonWords_.isEmpty(); }
+    bool isEmpty() const {
+        return compacted_ ? sortedReadings_.isEmpty() && sortedCommonWords_.isEmpty()
+                          : readings_.isEmpty() && commonWords_.isEmpty();
+    }
     // The katakana of a name written so; empty where the lists give none or several.
     QString reading(QStringView name) const;
 
@@ -43,9 +48,35 @@ public:
     using RunTest = bool (*)(QStringView run);
     QString apply(const QString& text, RunTest changedByRules) const;
 
+    // Moves what was added into the compact store the lookups use from then on (a tenth of the
+    // hashes' memory: the installed lists hold some hundred thousand names).
+    void compact();
+
 private:
+    // Names and their readings in one buffer, sorted by name.
+    class SortedReadings {
+    public:
+        explicit SortedReadings(const QHash<QString, QString>& readings = {});
+        QString value(QStringView name) const; // empty where the name is not held
+        bool isEmpty() const { return entries_.empty(); }
+
+    private:
+        struct Entry {
+            quint32 at; // of the name in text_; its reading follows it
+            quint16 nameChars;
+            quint16 readingChars;
+        };
+        QStringView nameOf(const Entry& entry) const;
+        QString text_;
+        std::vector<Entry> entries_;
+    };
+
     QString readingOfRun(QStringView run, RunTest changedByRules) const;
+    QString commonWord(QStringView name) const;
 
     QHash<QString, QString> readings_;    // a name read in several ways holds an empty string
     QHash<QString, QString> commonWords_; // names taken out for the dictionary, with the reading
+    bool compacted_ = false;
+    SortedReadings sortedReadings_;
+    SortedReadings sortedCommonWords_;
 };
