@@ -1,8 +1,7 @@
 #include "SdlOutput.h"
 
 #include "Mixer.h"
-
-#include <SDL.h>
+#include "SdlLibrary.h"
 
 #include <dlfcn.h>
 
@@ -36,28 +35,31 @@ void SdlOutput::mixInto(void* output, uint8_t* stream, int bytes) {
     const int frames = bytes / int(sizeof(float) * SoundBuffer::Channels);
     self->mixer_.mix(reinterpret_cast<float*>(stream), frames);
     if (self->mixer_.isIdle())
-        SDL_PauseAudioDevice(self->device_, 1);
+        self->sdl_.SDL_PauseAudioDevice(self->device_, 1);
 }
 
 bool SdlOutput::isPaused() const {
-    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+    return sdl_.SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
 }
 
 // SDL then writes silence itself without calling the mixer.
 void SdlOutput::wake() {
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_.SDL_PauseAudioDevice(device_, 0);
 }
 
 std::unique_ptr<SdlOutput> SdlOutput::open(Mixer& mixer) {
-    auto output = std::unique_ptr<SdlOutput>(new SdlOutput(mixer));
+    const SdlLibrary* sdl = SdlLibrary::get();
+    if (!sdl)
+        return nullptr;
+    auto output = std::unique_ptr<SdlOutput>(new SdlOutput(*sdl, mixer));
     return output->start() ? std::move(output) : nullptr;
 }
 
 bool SdlOutput::start() {
     alsaLibrary_ = silenceAlsa();
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_LogSetOutputFunction(ignoreSdlLog, nullptr);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_.SDL_LogSetOutputFunction(ignoreSdlLog, nullptr);
+    if (sdl_.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     SDL_AudioSpec wanted{};
     wanted.freq = SoundBuffer::SampleRate;
@@ -68,25 +70,25 @@ bool SdlOutput::start() {
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the device takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    device_ = sdl_.SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     // A sound has ended for its waiter once the buffer that holds its last frame has played.
     mixer_.setEndLatency(obtained.samples);
     mixer_.setWakeOutput([this] { wake(); });
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_.SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
-SdlOutput::SdlOutput(Mixer& mixer) : mixer_(mixer) {}
+SdlOutput::SdlOutput(const SdlLibrary& sdl, Mixer& mixer) : sdl_(sdl), mixer_(mixer) {}
 
 SdlOutput::~SdlOutput() {
     if (device_ != 0) {
         mixer_.setWakeOutput({});
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_.SDL_CloseAudioDevice(device_);
+        sdl_.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (alsaLibrary_)
         dlclose(alsaLibrary_);

@@ -1,12 +1,9 @@
 #include "SoundDecoder.h"
 
+#include "DecoderLibraries.h"
 #include "RegularFile.h"
 
 #include <QFile>
-
-#include <mpg123.h>
-#include <samplerate.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +15,11 @@ namespace {
 
 constexpr int64_t ReadChunkFrames = 4096;
 constexpr int MixChannels = SoundBuffer::Channels;
+
+// Only once openWave() or openMpeg() has found the libraries there.
+const DecoderLibraries& codecs() {
+    return *DecoderLibraries::get();
+}
 
 // The frames a library decodes, at the file's own rate and channel count.
 class SourceFrames {
@@ -55,17 +57,17 @@ public:
             return nullptr;
         SF_INFO info{};
         // libsndfile reads from where the descriptor stands, and leaves it open.
-        SNDFILE* file = sf_open_fd(source->handle(), SFM_READ, &info, SF_FALSE);
+        SNDFILE* file = codecs().sf_open_fd(source->handle(), SFM_READ, &info, SF_FALSE);
         if (!file)
             return nullptr;
         if (!isWaveContainer(info.format) || info.channels < 1 || info.samplerate < 1) {
-            sf_close(file);
+            codecs().sf_close(file);
             return nullptr;
         }
         return std::unique_ptr<WaveFrames>(
             new WaveFrames(std::move(source), file, info, int64_t(maxSeconds) * info.samplerate));
     }
-    ~WaveFrames() override { sf_close(file_); }
+    ~WaveFrames() override { codecs().sf_close(file_); }
     WaveFrames(const WaveFrames&) = delete;
     WaveFrames& operator=(const WaveFrames&) = delete;
 
@@ -74,7 +76,7 @@ public:
     int64_t lengthHint() const override { return std::min<int64_t>(info_.frames, maxFrames_); }
     int64_t read(float* out, int64_t frames) override {
         const int64_t wanted = std::min(frames, maxFrames_ - framesRead_);
-        const sf_count_t got = wanted > 0 ? sf_readf_float(file_, out, wanted) : 0;
+        const sf_count_t got = wanted > 0 ? codecs().sf_readf_float(file_, out, wanted) : 0;
         framesRead_ += std::max<sf_count_t>(got, 0);
         return std::max<sf_count_t>(got, 0);
     }
@@ -95,19 +97,19 @@ class MpegHandle {
 public:
     MpegHandle() {
         int error = MPG123_OK;
-        handle_ = mpg123_new(nullptr, &error);
+        handle_ = codecs().mpg123_new(nullptr, &error);
         if (!handle_)
             return;
-        mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_FLOAT,
-                     0.0);
-        mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0.0);
+        codecs().mpg123_param(handle_, MPG123_ADD_FLAGS,
+                              MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_FLOAT, 0.0);
+        codecs().mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0.0);
     }
     ~MpegHandle() {
         if (!handle_)
             return;
         if (opened_)
-            mpg123_close(handle_);
-        mpg123_delete(handle_);
+            codecs().mpg123_close(handle_);
+        codecs().mpg123_delete(handle_);
     }
     MpegHandle(const MpegHandle&) = delete;
     MpegHandle& operator=(const MpegHandle&) = delete;
@@ -115,7 +117,7 @@ public:
     // Opened here rather than by libmpg123, which would wait on a named pipe for ever.
     bool open(const QString& path) {
         opened_ = handle_ && RegularFile::open(path, source_).isOpen() &&
-                  mpg123_open_fd(handle_, source_.handle()) == MPG123_OK;
+                  codecs().mpg123_open_fd(handle_, source_.handle()) == MPG123_OK;
         return opened_;
     }
     mpg123_handle* get() const { return handle_; }
@@ -129,12 +131,12 @@ private:
 // The stream's first format, fixed for the whole decode so that every frame comes out alike.
 bool lockFormat(mpg123_handle* handle, long& rate, int& channels) {
     int encoding = 0;
-    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK)
+    if (codecs().mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK)
         return false;
     if (rate <= 0 || channels < 1)
         return false;
-    mpg123_format_none(handle);
-    return mpg123_format(handle, rate, channels, MPG123_ENC_FLOAT_32) == MPG123_OK;
+    codecs().mpg123_format_none(handle);
+    return codecs().mpg123_format(handle, rate, channels, MPG123_ENC_FLOAT_32) == MPG123_OK;
 }
 
 class MpegFrames : public SourceFrames {
@@ -151,7 +153,7 @@ public:
     int channels() const override { return channels_; }
     int sampleRate() const override { return int(rate_); }
     int64_t lengthHint() const override {
-        const off_t length = mpg123_length(mpeg_.get());
+        const off_t length = codecs().mpg123_length(mpeg_.get());
         return length < 0 ? -1 : std::min<int64_t>(length, maxFrames_);
     }
     int64_t read(float* out, int64_t frames) override {
@@ -168,8 +170,8 @@ private:
 
     int64_t readOnce(float* out, int64_t frames) {
         size_t bytes = 0;
-        const int result = mpg123_read(mpeg_.get(), out,
-                                       size_t(frames) * size_t(channels_) * sizeof(float), &bytes);
+        const int result = codecs().mpg123_read(
+            mpeg_.get(), out, size_t(frames) * size_t(channels_) * sizeof(float), &bytes);
         const int64_t count = int64_t(bytes / sizeof(float)) / channels_;
         idleReads_ = count == 0 ? idleReads_ + 1 : 0;
         // A format change mid-stream reads nothing once; anything else ends the stream.
@@ -196,12 +198,12 @@ public:
           input_(size_t(ReadChunkFrames) * MixChannels) {
         if (source_->sampleRate() != SoundBuffer::SampleRate) {
             int error = 0;
-            resampler_ = src_new(SRC_SINC_FASTEST, MixChannels, &error);
+            resampler_ = codecs().src_new(SRC_SINC_FASTEST, MixChannels, &error);
         }
     }
     ~MixFormatReader() override {
         if (resampler_)
-            src_delete(resampler_);
+            codecs().src_delete(resampler_);
     }
     MixFormatReader(const MixFormatReader&) = delete;
     MixFormatReader& operator=(const MixFormatReader&) = delete;
@@ -253,7 +255,7 @@ private:
         data.output_frames = long(maxFrames);
         data.src_ratio = ratio_;
         data.end_of_input = sourceEnded_ ? 1 : 0;
-        if (src_process(resampler_, &data) != 0) {
+        if (codecs().src_process(resampler_, &data) != 0) {
             ended_ = true;
             return 0;
         }
@@ -282,10 +284,14 @@ std::unique_ptr<SoundReader> inMixFormat(std::unique_ptr<SourceFrames> source) {
 } // namespace
 
 std::unique_ptr<SoundReader> openWave(const QString& path, int maxSeconds) {
+    if (!DecoderLibraries::get())
+        return nullptr;
     return inMixFormat(WaveFrames::open(path, maxSeconds));
 }
 
 std::unique_ptr<SoundReader> openMpeg(const QString& path, int maxSeconds) {
+    if (!DecoderLibraries::get())
+        return nullptr;
     return inMixFormat(MpegFrames::open(path, maxSeconds));
 }
 

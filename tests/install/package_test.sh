@@ -38,12 +38,14 @@ done
 pass "the package holds the program, its tools, samples, entry, icons, manual pages and guide"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-# The song synthesizer is opened only when a song is asked for: no library link names it.
+# The song synthesizer, SDL and the decoders are opened while the program runs: no library link
+# names them.
 for wanted in hts-voice-nitech-jp-atr503-m001 open-jtalk-mecab-naist-jdic timgm6mb-soundfont \
-    libfluidsynth3 fonts-ipafont-gothic libqt6widgets6; do
+    libfluidsynth3 libsdl2-2.0-0 libsndfile1 libmpg123-0 libsamplerate0 fonts-ipafont-gothic \
+    libqt6widgets6; do
     grep -qw -- "$wanted" <<<"$depends" || fail "the package does not depend on $wanted: $depends"
 done
-pass "the package depends on the voice, the dictionary, the soundfont, the synthesizer, the fonts and Qt"
+pass "the package depends on the voice, the dictionary, the soundfont, the sound libraries, the fonts and Qt"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
