@@ -24,19 +24,6 @@ std::optional<qreal> scaleFrom(const QVariant& value) {
     return scale;
 }
 
-std::optional<bool> switchFrom(const QVariant& value) {
-    const QString text = value.toString();
-    if (text == QLatin1String("true"))
-        return true;
-    if (text == QLatin1String("false"))
-        return false;
-    return std::nullopt;
-}
-
-QString switchText(bool on) {
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 } // namespace
 
 BoardViewChoice BoardViewChoice::load(const QString& path) {
@@ -48,9 +35,9 @@ BoardViewChoice BoardViewChoice::load(const QString& path) {
         return {};
     const std::optional<qreal> scale = scaleFrom(file.value(ScaleKey, QStringLiteral("1")));
     const std::optional<bool> fullScreen =
-        switchFrom(file.value(FullScreenKey, QStringLiteral("false")));
+        IniText::switchFrom(file.value(FullScreenKey, QStringLiteral("false")));
     const std::optional<bool> roundDots =
-        switchFrom(file.value(RoundDotsKey, QStringLiteral("false")));
+        IniText::switchFrom(file.value(RoundDotsKey, QStringLiteral("false")));
     if (!scale || !fullScreen || !roundDots)
         return {};
     return {*scale, *fullScreen, file.value(MonitorKey).toString(), *roundDots};
@@ -61,7 +48,7 @@ bool BoardViewChoice::save(const QString& path) const {
         return false;
     const QString text =
         QStringLiteral("[Board]\nScale=%1\nFullScreen=%2\nMonitor=%3\nRoundDots=%4\n")
-            .arg(QString::number(scale), switchText(fullScreen), IniText::quoted(monitor),
-                 switchText(roundDots));
+            .arg(QString::number(scale), IniText::switchText(fullScreen), IniText::quoted(monitor),
+                 IniText::switchText(roundDots));
     return SafeSave::write(path, text.toUtf8()).saved();
 }

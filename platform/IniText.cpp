@@ -19,4 +19,17 @@ QString quoted(const QString& text) {
     return result + u'"';
 }
 
+std::optional<bool> switchFrom(const QVariant& value) {
+    const QString text = value.toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+QString switchText(bool on) {
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 } // namespace IniText
