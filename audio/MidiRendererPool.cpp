@@ -121,11 +121,7 @@ std::unique_ptr<MidiRenderer> MidiRendererPool::takeLoading(std::unique_lock<std
     lock.unlock();
     std::unique_ptr<MidiRenderer> renderer = loading.get();
     lock.lock();
-    if (renderer->isReady())
-        return renderer;
-    soundFontFailed_ = true;
-    --made_;
-    return nullptr;
+    return keptIfReady(std::move(renderer));
 }
 
 // Counted as made before the lock is let go, so that songs asking meanwhile make no more than
@@ -134,6 +130,12 @@ std::unique_ptr<MidiRenderer> MidiRendererPool::make(std::unique_lock<std::mutex
     lock.unlock();
     auto renderer = std::make_unique<MidiRenderer>(soundFontPath_);
     lock.lock();
+    return keptIfReady(std::move(renderer));
+}
+
+// A synthesizer whose soundfont did not load is no synthesizer: no song will load it either.
+std::unique_ptr<MidiRenderer>
+MidiRendererPool::keptIfReady(std::unique_ptr<MidiRenderer> renderer) {
     if (renderer->isReady())
         return renderer;
     soundFontFailed_ = true;

@@ -46,6 +46,7 @@ private:
     std::unique_ptr<MidiRenderer> take(const std::atomic<bool>& cancelled);
     std::unique_ptr<MidiRenderer> takeLoading(std::unique_lock<std::mutex>& lock);
     std::unique_ptr<MidiRenderer> make(std::unique_lock<std::mutex>& lock);
+    std::unique_ptr<MidiRenderer> keptIfReady(std::unique_ptr<MidiRenderer> renderer);
     void giveBack(std::unique_ptr<MidiRenderer> renderer);
 
     const QString soundFontPath_;

@@ -117,6 +117,19 @@ double weakest(const std::vector<float>& mix, int64_t from, int64_t to, double f
     return level;
 }
 
+// What SDL's disk driver wrote (float stereo) holds the new tone from its onset to its end.
+bool heardTheNewToneWhole(const QString& diskFile) {
+    QFile written(diskFile);
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = written.readAll();
+    std::vector<float> stream(size_t(bytes.size()) / sizeof(float));
+    std::memcpy(stream.data(), bytes.constData(), stream.size() * sizeof(float));
+    const int64_t onset = findTone(stream, 2, 0, Window, Hop, NewTone, 0.3);
+    return onset >= 0 &&
+           weakest(stream, onset + Window, onset + frames(NewSeconds - 0.05), NewTone) > 0.3;
+}
+
 int64_t firstFrame(const std::vector<float>& mix, int64_t from, auto condition) {
     for (int64_t n = std::max<int64_t>(from, 0); n < int64_t(mix.size()) / 2; ++n)
         if (condition(mix[size_t(n) * 2]))
@@ -1025,14 +1038,7 @@ void TestSound::sdlOutputPlaysTheMix() {
     qunsetenv("SDL_AUDIODRIVER");
     qunsetenv("SDL_DISKAUDIOFILE");
 
-    QFile written(diskFile);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    std::vector<float> stream(size_t(bytes.size()) / sizeof(float));
-    std::memcpy(stream.data(), bytes.constData(), stream.size() * sizeof(float));
-    const int64_t onset = findTone(stream, 2, 0, Window, Hop, NewTone, 0.3);
-    QVERIFY(onset >= 0);
-    QVERIFY(weakest(stream, onset + Window, onset + frames(NewSeconds - 0.05), NewTone) > 0.3);
+    QVERIFY(heardTheNewToneWhole(diskFile));
 }
 
 void TestSound::keptSoundRoundTrip_data() {
@@ -1114,14 +1120,7 @@ void TestSound::sdlOutputResumesAfterAPause() {
     qunsetenv("SDL_AUDIODRIVER");
     qunsetenv("SDL_DISKAUDIOFILE");
 
-    QFile written(diskFile);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    std::vector<float> stream(size_t(bytes.size()) / sizeof(float));
-    std::memcpy(stream.data(), bytes.constData(), stream.size() * sizeof(float));
-    const int64_t onset = findTone(stream, 2, 0, Window, Hop, NewTone, 0.3);
-    QVERIFY(onset >= 0);
-    QVERIFY(weakest(stream, onset + Window, onset + frames(NewSeconds - 0.05), NewTone) > 0.3);
+    QVERIFY(heardTheNewToneWhole(diskFile));
 }
 
 // A song is rendered by a synthesizer loaded when it is asked for and freed once it is over; it
