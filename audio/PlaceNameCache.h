@@ -14,7 +14,8 @@
 class MappedFile;
 
 // The place-name lists in one compact file, made once from the lists and mapped into memory at
-// later starts: a lookup reads only the pages it passes, and nothing is parsed. The file names
+// later starts: nothing is parsed, one pass sums the bytes to find damage and lets their pages
+// go again, and a lookup then reads only the pages it passes. The file names
 // the lists it was made from (path, size and time of change of each) and its format's version;
 // a file made from other lists or in another format, or short or damaged, is not used. Its bytes
 // are this machine's (native byte order): the file is a cache, never carried elsewhere.
@@ -23,7 +24,7 @@ namespace PlaceNameCache {
 // Raise whenever the layout changes, or what the lists give (how a line is read, which names
 // are kept): a file made by an older program is then made again.
 constexpr quint32 FormatVersion = 1;
-// The lists' copy in the folder `PlaceNameList::installedCacheFile()` names.
+// A larger file is no copy of the lists (Debian's make one of 3 MB).
 constexpr qint64 MaxFileBytes = qint64(64) << 20;
 
 struct Source {
