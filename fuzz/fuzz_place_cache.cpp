@@ -82,14 +82,17 @@ QByteArray seed() {
          SortedReadings({{QStringLiteral("駅前"), QStringLiteral("エキマエ")}})});
 }
 
+bool writeSeed(const QString& path) {
+    QFile file(path);
+    const QByteArray bytes = seed();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const QByteArray path = qgetenv("KNR_PLACE_CACHE_SEED"); !path.isEmpty()) {
-        QFile file(QFile::decodeName(path));
-        const QByteArray bytes = seed();
-        std::exit(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1);
-    }
+    if (const QByteArray path = qgetenv("KNR_PLACE_CACHE_SEED"); !path.isEmpty())
+        std::exit(writeSeed(QFile::decodeName(path)) ? 0 : 1);
     return 0;
 }
 
