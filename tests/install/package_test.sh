@@ -21,6 +21,7 @@ pass "cpack built $(basename "$deb")"
 
 files="$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')"
 for wanted in /usr/bin/KNR-40A /usr/bin/hy3tool /usr/bin/in4tool /usr/bin/ticket4sp \
+    /usr/lib/knr-40a/knr-40a-remote.so \
     /usr/share/knr-40a/samples/1.hy3 /usr/share/knr-40a/samples/1tp.csv \
     /usr/share/knr-40a/samples/12.hy3 /usr/share/knr-40a/samples/pinpon.wav \
     /usr/share/knr-40a/samples/route_set.mp3 /usr/share/knr-40a/samples/announce.mid \
@@ -35,17 +36,17 @@ for wanted in /usr/bin/KNR-40A /usr/bin/hy3tool /usr/bin/in4tool /usr/bin/ticket
     /usr/share/doc/knr-40a/copyright /usr/share/doc/knr-40a/guide-ja.md; do
     grep -qx "$wanted" <<<"$files" || fail "the package lacks $wanted"
 done
-pass "the package holds the program, its tools, samples, entry, icons, manual pages and guide"
+pass "the package holds the program, its web service module, its tools, samples, entry, icons, manual pages and guide"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-# The song synthesizer, SDL and the decoders are opened while the program runs: no library link
-# names them.
+# The song synthesizer, SDL, the decoders, libzip and zint are opened while the program runs: no
+# library link names them. Qt's HTTP server comes with the web service's module.
 for wanted in hts-voice-nitech-jp-atr503-m001 open-jtalk-mecab-naist-jdic timgm6mb-soundfont \
-    libfluidsynth3 libsdl2-2.0-0 libsndfile1 libmpg123-0 libsamplerate0 fonts-ipafont-gothic \
-    libqt6widgets6; do
+    libfluidsynth3 libsdl2-2.0-0 libsndfile1 libmpg123-0 libsamplerate0 libzip4 libzint2.11 \
+    fonts-ipafont-gothic libqt6widgets6 libqt6httpserver6; do
     grep -qw -- "$wanted" <<<"$depends" || fail "the package does not depend on $wanted: $depends"
 done
-pass "the package depends on the voice, the dictionary, the soundfont, the sound libraries, the fonts and Qt"
+pass "the package depends on the voice, the dictionary, the soundfont, the libraries opened late, the fonts and Qt"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -6,9 +6,9 @@
 // and relocate them (and all they bring) before the program's first line.
 namespace SharedLibrary {
 
-// The first of the names that loads, with its symbols bound at once and kept to itself; null
-// when none does. Never closed: what such a library brings may keep threads, exit handlers and
-// thread-local data whose code must stay mapped until the end.
+// The first of the names (or paths) that loads, with its symbols bound at once and kept to
+// itself; null when none does. Never closed: what such a library brings may keep threads, exit
+// handlers and thread-local data whose code must stay mapped until the end.
 void* openFirst(std::initializer_list<const char*> names);
 
 // The symbol's address; null when the library has none of that name.
@@ -19,6 +19,10 @@ template <class Function> bool lookUp(void* library, const char* name, Function&
     function = reinterpret_cast<Function>(symbol(library, name));
     return function != nullptr;
 }
+
+// For tests: the libraries of these file names open no more, as on a system without them.
+// Called before any of them is first asked for (a library's functions are kept once found).
+void withhold(std::initializer_list<const char*> fileNames);
 
 } // namespace SharedLibrary
 
