@@ -198,7 +198,8 @@ std::optional<BarcodeModules> encodeBarcode(TicketItem::Symbology symbology,
     const QByteArray data =
         (symbology == TicketItem::Symbology::Codabar ? QStringLiteral("A%1A").arg(digits) : digits)
             .toLatin1();
-    if (zint->ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+    if (zint->ZBarcode_Encode(symbol.get(),
+                              reinterpret_cast<const unsigned char*>(data.constData()),
                               int(data.size())) >= ZINT_ERROR)
         return std::nullopt;
     BarcodeModules modules;

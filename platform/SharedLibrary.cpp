@@ -22,7 +22,8 @@ Withheld& withheld() {
 
 bool isWithheld(std::string_view name) {
     const size_t slash = name.rfind('/');
-    const std::string_view fileName = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const std::string_view fileName =
+        slash == std::string_view::npos ? name : name.substr(slash + 1);
     Withheld& names = withheld();
     const std::lock_guard lock(names.mutex);
     return std::find(names.fileNames.begin(), names.fileNames.end(), fileName) !=

@@ -51,5 +51,5 @@ private:
     void optionsEdited();
 
     const RemoteServer* service_ = nullptr;
-    bool showing_ = false;            // options set from code tell no change
+    bool showing_ = false; // options set from code tell no change
 };

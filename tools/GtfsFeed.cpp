@@ -116,8 +116,8 @@ public:
         zip_stat_t stat;
         zip_.zip_stat_init(&stat);
         if (zip_.zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0) {
-            result.problem =
-                entryProblem(zip_, zip_.zip_get_error(archive_), QStringLiteral("記録を読めません"));
+            result.problem = entryProblem(zip_, zip_.zip_get_error(archive_),
+                                          QStringLiteral("記録を読めません"));
             return result;
         }
         if (!(stat.valid & ZIP_STAT_SIZE)) {
@@ -130,7 +130,8 @@ public:
         }
         zip_file_t* entry = zip_.zip_fopen_index(archive_, zip_uint64_t(index), 0);
         if (!entry) {
-            result.problem = entryProblem(zip_, zip_.zip_get_error(archive_), QStringLiteral("開けません"));
+            result.problem =
+                entryProblem(zip_, zip_.zip_get_error(archive_), QStringLiteral("開けません"));
             return result;
         }
         result.problem = readWhole(entry, stat.size, result.bytes);
@@ -146,7 +147,8 @@ private:
         char beyond = 0;
         const bool complete = got == zip_int64_t(size) && zip_.zip_fread(entry, &beyond, 1) == 0;
         QString problem =
-            complete ? QString() : entryProblem(zip_, zip_.zip_file_get_error(entry), sizeMismatch(size));
+            complete ? QString()
+                     : entryProblem(zip_, zip_.zip_file_get_error(entry), sizeMismatch(size));
         if (const int closed = zip_.zip_fclose(entry); problem.isEmpty() && closed != ZIP_ER_OK)
             problem = entryProblem(zip_, closed, sizeMismatch(size));
         if (!problem.isEmpty())

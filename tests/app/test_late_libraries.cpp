@@ -61,10 +61,9 @@ private slots:
         QTest::addColumn<QStringList>("libraries");
         QTest::newRow("a zipped GTFS feed") << QStringLiteral("zip") << QStringList{"libzip"};
         QTest::newRow("a barcode") << QStringLiteral("barcode") << QStringList{"libzint"};
-        QTest::newRow("the web service")
-            << QStringLiteral("remote")
-            << QStringList{"knr-40a-remote.so", "libQt6HttpServer", "libQt6WebSockets",
-                           "libQt6Network"};
+        QTest::newRow("the web service") << QStringLiteral("remote")
+                                         << QStringList{"knr-40a-remote.so", "libQt6HttpServer",
+                                                        "libQt6WebSockets", "libQt6Network"};
     }
     void eachLoadsWithItsFeature() {
         QFETCH(QString, feature);

@@ -24,8 +24,8 @@ namespace {
 
 const QString NoLibzip = QStringLiteral("zipファイルを読むライブラリ(libzip)が見つかりません。"
                                         "展開したフォルダーを選ぶか、libzipを入れてください");
-const QString NoModule =
-    QStringLiteral("リモート表示の部品（knr-40a-remote.so）を開けないため、リモート表示は使えません。");
+const QString NoModule = QStringLiteral(
+    "リモート表示の部品（knr-40a-remote.so）を開けないため、リモート表示は使えません。");
 
 QByteArray emptyZip() {
     return QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
@@ -41,7 +41,8 @@ QString importDialogText() {
     if (!file.open(QIODevice::WriteOnly) || file.write(emptyZip()) != emptyZip().size())
         return QStringLiteral("(no zip written)");
     file.close();
-    RouteLibrary library{{dir.filePath(QStringLiteral("fare")), dir.filePath(QStringLiteral("tape"))}};
+    RouteLibrary library{
+        {dir.filePath(QStringLiteral("fare")), dir.filePath(QStringLiteral("tape"))}};
     RecordingMessageService messages;
     ScriptedCompanion companion;
     GtfsImportDialog dialog{library, messages, companion};
@@ -108,17 +109,17 @@ private slots:
             const PluginError* error = std::get_if<PluginError>(&result);
             return error ? std::optional<TicketPlugin>() : std::get<TicketPlugin>(result);
         };
-        const std::optional<TicketPlugin> barcode = parsed(
-            header + "[barcode]\nat = 10 20 380 160\ntype = code128\ncolor = #0000C0\n"
-                     "content = {route}\n");
+        const std::optional<TicketPlugin> barcode =
+            parsed(header + "[barcode]\nat = 10 20 380 160\ntype = code128\ncolor = #0000C0\n"
+                            "content = {route}\n");
         QVERIFY(barcode);
         const std::optional<TicketPlugin> crossed =
             parsed(header + "[box]\nat = 10 20 380 160\ncolor = #0000C0\n"
                             "[line]\nfrom = 10 20\nto = 389 179\ncolor = #0000C0\n"
                             "[line]\nfrom = 389 20\nto = 10 179\ncolor = #0000C0\n");
         QVERIFY(crossed);
-        const TicketFields stop{QStringLiteral("市役所前"), QStringLiteral("12-31-2025"),
-                                QStringLiteral("08:05:09"), 42, 7, 12, 1};
+        TicketFields stop;
+        stop.routeNumber = 42;
         QCOMPARE(TicketDrawing::renderTicket(*barcode, stop),
                  TicketDrawing::renderTicket(*crossed, stop));
     }
