@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace SpeechText {
 namespace {
@@ -55,12 +56,35 @@ struct PlaceNameRule {
     QString kana;
 };
 
+// A Latin letter standing alone is spelled (Ｖドラッグ ぶいどらっぐ): after a pause the engine
+// would take Ｖ for volts.
+std::vector<PlaceNameRule> withLoneLetters(std::vector<PlaceNameRule> rules) {
+    static constexpr std::array<const char16_t*, 26> LetterNames = {
+        u"エー",   u"ビー",       u"シー",     u"ディー", u"イー",  u"エフ",   u"ジー",
+        u"エイチ", u"アイ",       u"ジェー",   u"ケー",   u"エル",  u"エム",   u"エヌ",
+        u"オー",   u"ピー",       u"キュー",   u"アール", u"エス",  u"ティー", u"ユー",
+        u"ブイ",   u"ダブリュー", u"エックス", u"ワイ",   u"ゼット"};
+    // After a digit a letter is a unit's (500m): a capital after no digit only.
+    const QString pattern =
+        QStringLiteral("(?<![A-Za-zＡ-Ｚａ-ｚ0-9０-９])[%1](?![A-Za-zＡ-Ｚａ-ｚ])");
+    for (char16_t letter = 0; letter < 26; ++letter) {
+        const QString forms = QString(QChar(u'A' + letter)) + QChar(u'Ａ' + letter);
+        rules.push_back(
+            {QRegularExpression(pattern.arg(forms)), QString::fromUtf16(LetterNames[letter])});
+    }
+    return rules;
+}
+
 const std::vector<PlaceNameRule>& placeNameRules() {
     static const auto rule = [](const char* pattern, const char* kana) {
         return PlaceNameRule{QRegularExpression(QString::fromUtf8(pattern)),
                              QString::fromUtf8(kana)};
     };
-    static const std::vector<PlaceNameRule> rules = {
+    static const std::vector<PlaceNameRule> rules = withLoneLetters({
+        // 坂上 and 坂下 after a name of two kanji are the top and foot of its slope, voiced
+        // (仙台坂上 せんだいざかうえ); after one kanji the name is the word (赤坂 あかさか).
+        rule(R"((?<=\p{Han}\p{Han})坂上(?!\p{Han}))", "ザカウエ"),
+        rule(R"((?<=\p{Han}\p{Han})坂下(?!\p{Han}))", "ザカシタ"),
         // ヶ between kana or kanji is the particle が (さつきヶ丘 さつきがおか), not a pause; after
         // a number it is a counter's and stays.
         rule(
@@ -79,7 +103,48 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         // 北町,
         // 片町, 本町… it stays まち.
         rule(R"((?<=\p{Han}\p{Han})(?<![日北南東西片仲元新本])町(?!\p{Han}))", "ちょう"),
-    };
+        // 岐 starting a word other than 岐阜 is Gifu's ぎ (岐大 ぎだい, 岐北 ぎほく), not the word
+        // ちまた; 隠岐, 壱岐 and 分岐 keep their き.
+        rule(R"((?<![隠壱分])岐大)", "ギダイ"),
+        rule(R"((?<![隠壱分])岐北)", "ギホク"),
+        rule(R"((?<![隠壱分])岐南)", "ギナン"),
+        rule(R"((?<![隠壱分])岐山)", "ギザン"),
+        rule(R"((?<![隠壱分])岐(?=\p{Han})(?!阜))", "ギ"),
+        // 八幡 before another word is the god's はちまん (八幡神社, 八幡町); alone it is the
+        // dictionary's.
+        rule(R"(八幡(?=\p{Han}))", "ハチマン"),
+        // 一色 of a place is いっしき, never the colour's いっしょく.
+        rule(R"((?<![0-9０-９])一色)", "イッシキ"),
+        // 城 before a compass point is the castle town's じょう (城北高校 じょうほく), where it
+        // starts a name (宮城南 is みやぎみなみ).
+        rule(R"((?<!\p{Han})城北)", "ジョウホク"),
+        rule(R"((?<!\p{Han})城南)", "ジョウナン"),
+        // A school: 小 after a name before 前 or at its end (赤坂小前 あかさかしょうまえ), 高
+        // after a compass point before 前, 入口 or 通 (西高前 にしこうまえ).
+        rule(R"((?<=\p{Han}\p{Han})小(?=前|[^\p{Han}]|$))", "ショウ"),
+        rule(R"((?<=[東西南北七])高(?=前|入口|通))", "コウ"),
+        // 大通 at the end of a name is the avenue, おおどおり (大通寺 is a temple's).
+        rule(R"(大通(?![\p{Han}り]))", "オオドオリ"),
+        // The numbered 戸 of Nanbu (七戸 しちのへ, 六戸 ろくのへ); the dictionary knows 八戸 only.
+        // Inside katakana it would say the ヘ as the particle エ, while 屁 it reads へ.
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])一戸(?!建))", "イチノ屁"),
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])二戸(?!建))", "ニノ屁"),
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])三戸(?!建))", "サンノ屁"),
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])四戸(?!建))", "シノ屁"),
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])五戸(?!建))", "ゴノ屁"),
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])六戸(?!建))", "ロクノ屁"),
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])七戸(?!建))", "シチノ屁"),
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])九戸(?!建))", "クノ屁"),
+        // A market held on a day of the month (三日市 みっかいち), not a city (し).
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])三日市)", "ミッカイチ"),
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])六日市)", "ムイカイチ"),
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])七日市)", "ナノカイチ"),
+        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])十日市)", "トオカイチ"),
+        // 新田 after a name is the land it opened, しんでん (川原新田), not the family name.
+        rule(R"((?<=[\p{Han}\p{Katakana}ー])新田)", "シンデン"),
+        // Numbers joined by ・ are a list (２・３丁目 に、さんちょうめ), not a decimal point.
+        rule(R"((?<=[0-9０-９])・(?=[0-9０-９]))", "、"),
+    });
     return rules;
 }
 
@@ -93,13 +158,15 @@ QString placeNames(QString text) {
 // apart stops of one name (市役所前（三沢）), a route, a platform or a way (（田町ルート）,
 // （降車専用）, 〔3番のりば〕). What names a place in its own right stays: a landmark
 // (（半僧坊）前, （滝住前）, （桜台連絡橋）), a compass point, a side or a block (（西）, 【北側】,
-// （1丁目）).
+// （1丁目）). Only at the end of a name as an announcement holds it: the text's end, a pause, 行き
+// or the words after a stop (です, まで, に停まります); brackets inside a sentence
+// (「運賃（現金）は」) are its own words.
 const QRegularExpression& unspokenNote() {
     static const QRegularExpression note(QString::fromUtf8(
         R"((?<=[\p{Han}\p{Katakana}ー0-9０-９])\s*[（(〔【［\[]\s*)"
         R"((?:[^（）()〔〕【】［］\[\]]{0,16}(?:ルート|専用|方面|行き?|ゆき|のりば|乗り?場|番線|経由|方向|循環)"
         R"(|[\p{Han}ヶ]{2,4}(?<![前店橋下院館園場所駅口目側])))\s*[）)〕】］\]])"
-        R"((?!(?!行き)[\p{Han}\p{Katakana}ー0-9０-９]))"));
+        R"((?=$|[\s、。，．・！？!?]|行き|ゆき|です|でござ|まで|に[停止着到]))"));
     return note;
 }
 
@@ -196,6 +263,9 @@ Readings builtInReadings() {
         {QStringLiteral("後扉"), QStringLiteral("うしろとびら")},
         {QStringLiteral("行き先"), QStringLiteral("ゆきさき")},
         {QStringLiteral("行先"), QStringLiteral("ゆきさき")},
+        // The engine says nothing for the signs of a company.
+        {QStringLiteral("㈱"), QStringLiteral("株式会社")},
+        {QStringLiteral("㈲"), QStringLiteral("有限会社")},
     };
 }
 

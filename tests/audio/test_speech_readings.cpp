@@ -150,6 +150,46 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     same("北町", u"大石原北町"_qs);
     same("町 inside a name", u"三浦町役場前"_qs);
     same("上 and 下 are the dictionary's", u"上中島・下田原"_qs);
+    row("坂上 after a name", u"仙台坂上"_qs, u"仙台ザカウエ"_qs);
+    row("坂下 after a name", u"次は、鳥居坂下です。"_qs, u"次は、鳥居ザカシタです。"_qs);
+    same("坂下 after one kanji", u"赤坂下"_qs);
+    same("坂上 alone", u"坂上"_qs);
+    row("坂下 inside a name", u"仙台坂下町"_qs, u"仙台坂下ちょう"_qs);
+    row("岐 before a compass point", u"岐北厚生病院"_qs, u"ギホク厚生病院"_qs);
+    row("岐 inside a name", u"大洞岐協苑"_qs, u"大洞ギ協苑"_qs);
+    same("岐阜", u"岐阜大学"_qs);
+    same("隠岐", u"隠岐島前"_qs);
+    same("分岐", u"分岐点"_qs);
+    row("八幡 before a word", u"八幡神社前"_qs, u"ハチマン神社前"_qs);
+    row("八幡 alone", u"八幡（三沢）"_qs, u"八幡"_qs);
+    row("一色", u"北一色"_qs, u"北イッシキ"_qs);
+    row("城 before a compass point", u"城北高校前"_qs, u"ジョウホク高校前"_qs);
+    same("城 ending a name", u"宮城南"_qs);
+    row("a primary school", u"赤坂小前"_qs, u"赤坂ショウ前"_qs);
+    row("a primary school ending the name", u"長良西小"_qs, u"長良西ショウ"_qs);
+    same("小 of a word", u"赤坂小学校"_qs);
+    same("小 after one kanji", u"尾小屋"_qs);
+    row("a high school", u"西高前"_qs, u"西コウ前"_qs);
+    same("高 of a name", u"西高島平"_qs);
+    row("大通", u"大通"_qs, u"オオドオリ"_qs);
+    same("大通 with its kana", u"大通り"_qs);
+    same("大通 of a temple", u"大通寺"_qs);
+    row("新田 after a name", u"川原新田"_qs, u"川原シンデン"_qs);
+    same("新田 starting a name", u"新田公民館"_qs);
+    row("a numbered 戸", u"七戸中央"_qs, u"シチノ屁中央"_qs);
+    row("a numbered 戸 inside a name", u"東六戸高校前"_qs, u"東ロクノ屁高校前"_qs);
+    same("八戸", u"八戸駅"_qs);
+    same("戸 of a house", u"一戸建て"_qs);
+    same("戸 of a count", u"十一戸"_qs);
+    row("a day's market", u"三日市川原"_qs, u"ミッカイチ川原"_qs);
+    same("a day's market the dictionary knows", u"四日市"_qs);
+    row("numbers in a list", u"東２・３丁目"_qs, u"東２、３丁目"_qs);
+    same("names in a list", u"山田・前田"_qs);
+    row("a lone letter", u"高津整形・Ｖドラッグ前"_qs, u"高津整形・ブイドラッグ前"_qs);
+    row("a lone half-width letter", u"A棟前"_qs, u"エー棟前"_qs);
+    same("letters of a word", u"ＪＡ前"_qs);
+    same("a unit", u"500m先"_qs);
+    row("a company's sign", u"㈱カネヒロ前"_qs, u"株式会社カネヒロ前"_qs);
     row("a town's note at the end", u"郵便局前（北見沢）"_qs, u"郵便局前"_qs);
     row("a town's note in a sentence", u"次は、郵便局前（北見沢）です。"_qs,
         u"次は、郵便局前です。"_qs);
@@ -169,6 +209,9 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     same("a landmark in katakana", u"南団地（テレビ塔下）"_qs);
     same("a note inside a name", u"光明寺（大門）前"_qs);
     same("brackets in a sentence", u"お知らせ（北見沢）です。"_qs);
+    same("a note of kanji inside a sentence", u"運賃（現金）は、運賃箱へ。"_qs);
+    row("a note before the stop's words", u"郵便局前（北見沢）に停まります。"_qs,
+        u"郵便局前にとまります。"_qs);
     row("the user's reading of a name with its note", u"次は、郵便局前（北見沢）です。"_qs,
         u"次は、ゆうびんきょくまえです。"_qs, {u"郵便局前（北見沢）,ゆうびんきょくまえ"_qs});
     row("the sentence's rules stay", u"このバスは、緑川町行きです。"_qs,
