@@ -142,6 +142,31 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])十日市)", "トオカイチ"),
         // 新田 after a name is the land it opened, しんでん (川原新田), not the family name.
         rule(R"((?<=[\p{Han}\p{Katakana}ー])新田)", "シンデン"),
+        // After a name, 台北 and 台東 are a hill's sides (桜台北 さくらだいきた), not Taipei or
+        // Taito; two compass points ending a name are its corner (紅葉が丘東北 …ひがしきた).
+        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])台北(?!\p{Han}))", "ダイキタ"),
+        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])台東(?!\p{Han}))", "ダイヒガシ"),
+        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])台南(?!\p{Han}))", "ダイミナミ"),
+        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])東北(?!\p{Han}))", "ヒガシキタ"),
+        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])西北(?!\p{Han}))", "ニシキタ"),
+        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])東南(?!\p{Han}))", "ヒガシミナミ"),
+        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])西南(?!\p{Han}))", "ニシミナミ"),
+        // 東中学校 is the east junior high, not 東中 and a school.
+        rule(R"((?<=[東西南北])中学校)", "チュウガッコウ"),
+        // The voiced じょ of public offices (しんりょうじょ), which the dictionary says しょ.
+        rule(R"(診療所)", "シンリョウジョ"),
+        rule(R"(集会所)", "シュウカイジョ"),
+        rule(R"(試験場)", "シケンジョウ"),
+        // A numbered block of flats (７棟 ななとう), not the ridge むね.
+        rule(R"((?<=[0-9０-９])棟)", "トウ"),
+        // 川原 starting a name is the riverbed, かわら; after one it may be voiced (中川原).
+        rule(R"((?<![\p{Han}ヶ])川原)", "カワラ"),
+        // Names of the faith: a healing Buddha's hall, Kōbō Daishi, a shrine of Tenjin.
+        rule(R"(薬師)", "ヤクシ"),
+        rule(R"(弘法)", "コウボウ"),
+        rule(R"(天満(?=神社|宮))", "テンマン"),
+        // A lake's name ends in こ (おがわら湖); alone the word is みずうみ.
+        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])湖(?!\p{Han}))", "コ"),
         // Numbers joined by ・ are a list (２・３丁目 に、さんちょうめ), not a decimal point.
         rule(R"((?<=[0-9０-９])・(?=[0-9０-９]))", "、"),
     });
