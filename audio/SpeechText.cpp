@@ -167,6 +167,11 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         rule(R"(天満(?=神社|宮))", "テンマン"),
         // A lake's name ends in こ (おがわら湖); alone the word is みずうみ.
         rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])湖(?!\p{Han}))", "コ"),
+        // 前 after a name is まえ where the dictionary would join it to the next or last kanji
+        // (文化村前 not むらさき, 岐大前店 not ぜんみせ); 二中前 is a numbered junior high's.
+        rule(R"((?<=\p{Han})村前(?!\p{Han}))", "ムラマエ"),
+        rule(R"((?<=[\p{Han}\p{Katakana}ー])前店)", "マエテン"),
+        rule(R"((?<=[一二三四五六七八九十])中前)", "チュウマエ"),
         // Numbers joined by ・ are a list (２・３丁目 に、さんちょうめ), not a decimal point.
         rule(R"((?<=[0-9０-９])・(?=[0-9０-９]))", "、"),
     });

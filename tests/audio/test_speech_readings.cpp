@@ -206,6 +206,10 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     row("天満 of a place", u"天満橋"_qs, u"天満ばし"_qs);
     row("a lake after its name", u"道の駅おがわら湖"_qs, u"道の駅おがわらコ"_qs);
     same("a lake alone", u"湖"_qs);
+    row("前 after 村", u"七戸町文化村前"_qs, u"シチノ屁町文化ムラマエ"_qs);
+    row("a shop before a place", u"カネスエ（岐大前店）"_qs, u"カネスエ（ギダイマエテン）"_qs);
+    row("a numbered junior high", u"二中前"_qs, u"二チュウマエ"_qs);
+    same("中前 of a name", u"田中前"_qs);
     row("a town's note at the end", u"郵便局前（北見沢）"_qs, u"郵便局前"_qs);
     row("a town's note in a sentence", u"次は、郵便局前（北見沢）です。"_qs,
         u"次は、郵便局前です。"_qs);
