@@ -80,6 +80,13 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         return PlaceNameRule{QRegularExpression(QString::fromUtf8(pattern)),
                              QString::fromUtf8(kana)};
     };
+    // A word not counted: no numeral before it (十一戸 is eleven houses).
+    static const auto notCounted = [](const char* word, const char* kana) {
+        return PlaceNameRule{
+            QRegularExpression(QStringLiteral("(?<![一二三四五六七八九十百千〇0-9０-９])") +
+                               QString::fromUtf8(word)),
+            QString::fromUtf8(kana)};
+    };
     static const std::vector<PlaceNameRule> rules = withLoneLetters({
         // 坂上 and 坂下 after a name of two kanji are the top and foot of its slope, voiced
         // (仙台坂上 せんだいざかうえ); after one kanji the name is the word (赤坂 あかさか).
@@ -127,19 +134,19 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         rule(R"(大通(?![\p{Han}り]))", "オオドオリ"),
         // The numbered 戸 of Nanbu (七戸 しちのへ, 六戸 ろくのへ); the dictionary knows 八戸 only.
         // Inside katakana it would say the ヘ as the particle エ, while 屁 it reads へ.
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])一戸(?!建))", "イチノ屁"),
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])二戸(?!建))", "ニノ屁"),
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])三戸(?!建))", "サンノ屁"),
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])四戸(?!建))", "シノ屁"),
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])五戸(?!建))", "ゴノ屁"),
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])六戸(?!建))", "ロクノ屁"),
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])七戸(?!建))", "シチノ屁"),
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])九戸(?!建))", "クノ屁"),
+        notCounted("一戸(?!建)", "イチノ屁"),
+        notCounted("二戸(?!建)", "ニノ屁"),
+        notCounted("三戸(?!建)", "サンノ屁"),
+        notCounted("四戸(?!建)", "シノ屁"),
+        notCounted("五戸(?!建)", "ゴノ屁"),
+        notCounted("六戸(?!建)", "ロクノ屁"),
+        notCounted("七戸(?!建)", "シチノ屁"),
+        notCounted("九戸(?!建)", "クノ屁"),
         // A market held on a day of the month (三日市 みっかいち), not a city (し).
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])三日市)", "ミッカイチ"),
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])六日市)", "ムイカイチ"),
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])七日市)", "ナノカイチ"),
-        rule(R"((?<![一二三四五六七八九十百千〇0-9０-９])十日市)", "トオカイチ"),
+        notCounted("三日市", "ミッカイチ"),
+        notCounted("六日市", "ムイカイチ"),
+        notCounted("七日市", "ナノカイチ"),
+        notCounted("十日市", "トオカイチ"),
         // 新田 after a name is the land it opened, しんでん (川原新田), not the family name.
         rule(R"((?<=[\p{Han}\p{Katakana}ー])新田)", "シンデン"),
         // After a name, 台北 and 台東 are a hill's sides (桜台北 さくらだいきた), not Taipei or
