@@ -56,25 +56,6 @@ struct PlaceNameRule {
     QString kana;
 };
 
-// A Latin letter standing alone is spelled (Ｖドラッグ ぶいどらっぐ): after a pause the engine
-// would take Ｖ for volts.
-std::vector<PlaceNameRule> withLoneLetters(std::vector<PlaceNameRule> rules) {
-    static constexpr std::array<const char16_t*, 26> LetterNames = {
-        u"エー",   u"ビー",       u"シー",     u"ディー", u"イー",  u"エフ",   u"ジー",
-        u"エイチ", u"アイ",       u"ジェー",   u"ケー",   u"エル",  u"エム",   u"エヌ",
-        u"オー",   u"ピー",       u"キュー",   u"アール", u"エス",  u"ティー", u"ユー",
-        u"ブイ",   u"ダブリュー", u"エックス", u"ワイ",   u"ゼット"};
-    // After a digit a letter is a unit's (500m): a capital after no digit only.
-    const QString pattern =
-        QStringLiteral("(?<![A-Za-zＡ-Ｚａ-ｚ0-9０-９])[%1](?![A-Za-zＡ-Ｚａ-ｚ])");
-    for (char16_t letter = 0; letter < 26; ++letter) {
-        const QString forms = QString(QChar(u'A' + letter)) + QChar(u'Ａ' + letter);
-        rules.push_back(
-            {QRegularExpression(pattern.arg(forms)), QString::fromUtf16(LetterNames[letter])});
-    }
-    return rules;
-}
-
 const std::vector<PlaceNameRule>& placeNameRules() {
     static const auto rule = [](const char* pattern, const char* kana) {
         return PlaceNameRule{QRegularExpression(QString::fromUtf8(pattern)),
@@ -87,7 +68,7 @@ const std::vector<PlaceNameRule>& placeNameRules() {
                                QString::fromUtf8(word)),
             QString::fromUtf8(kana)};
     };
-    static const std::vector<PlaceNameRule> rules = withLoneLetters({
+    static const std::vector<PlaceNameRule> rules = {
         // 坂上 and 坂下 after a name of two kanji are the top and foot of its slope, voiced
         // (仙台坂上 せんだいざかうえ); after one kanji the name is the word (赤坂 あかさか).
         rule(R"((?<=\p{Han}\p{Han})坂上(?!\p{Han}))", "ザカウエ"),
@@ -181,14 +162,39 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         rule(R"((?<=[一二三四五六七八九十])中前)", "チュウマエ"),
         // Numbers joined by ・ are a list (２・３丁目 に、さんちょうめ), not a decimal point.
         rule(R"((?<=[0-9０-９])・(?=[0-9０-９]))", "、"),
-    });
+    };
     return rules;
+}
+
+// A Latin letter standing alone is spelled (Ｖドラッグ ぶいどらっぐ): after a pause the engine
+// would take Ｖ for volts. After a digit a letter is a unit's (500m): a capital after no digit.
+QString spelledLoneLetters(const QString& text) {
+    static constexpr std::array<const char16_t*, 26> LetterNames = {
+        u"エー",   u"ビー",       u"シー",     u"ディー", u"イー",  u"エフ",   u"ジー",
+        u"エイチ", u"アイ",       u"ジェー",   u"ケー",   u"エル",  u"エム",   u"エヌ",
+        u"オー",   u"ピー",       u"キュー",   u"アール", u"エス",  u"ティー", u"ユー",
+        u"ブイ",   u"ダブリュー", u"エックス", u"ワイ",   u"ゼット"};
+    static const QRegularExpression loneLetter(
+        QStringLiteral("(?<![A-Za-zＡ-Ｚａ-ｚ0-9０-９])[A-ZＡ-Ｚ](?![A-Za-zＡ-Ｚａ-ｚ])"));
+    QString out;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : loneLetter.globalMatch(text)) {
+        const char16_t letter = match.captured().front().unicode();
+        const int index = letter >= u'Ａ' ? letter - u'Ａ' : letter - u'A';
+        out += QStringView(text).sliced(done, match.capturedStart() - done);
+        out += QStringView(LetterNames[size_t(index)]);
+        done = match.capturedEnd();
+    }
+    if (done == 0)
+        return text;
+    out += QStringView(text).sliced(done);
+    return out;
 }
 
 QString placeNames(QString text) {
     for (const PlaceNameRule& rule : placeNameRules())
         text.replace(rule.pattern, rule.kana);
-    return text;
+    return spelledLoneLetters(text);
 }
 
 // A note in brackets after a stop name that the operators leave unspoken: the town that tells

@@ -187,6 +187,7 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     same("names in a list", u"山田・前田"_qs);
     row("a lone letter", u"高津整形・Ｖドラッグ前"_qs, u"高津整形・ブイドラッグ前"_qs);
     row("a lone half-width letter", u"A棟前"_qs, u"エー棟前"_qs);
+    row("lone letters between words", u"第一Ａ棟・Ｂ棟"_qs, u"第一エー棟・ビー棟"_qs);
     same("letters of a word", u"ＪＡ前"_qs);
     same("a unit", u"500m先"_qs);
     row("a company's sign", u"㈱カネヒロ前"_qs, u"株式会社カネヒロ前"_qs);
