@@ -69,10 +69,6 @@ const std::vector<PlaceNameRule>& placeNameRules() {
             QString::fromUtf8(kana)};
     };
     static const std::vector<PlaceNameRule> rules = {
-        // 坂上 and 坂下 after a name of two kanji are the top and foot of its slope, voiced
-        // (仙台坂上 せんだいざかうえ); after one kanji the name is the word (赤坂 あかさか).
-        rule(R"((?<=\p{Han}\p{Han})坂上(?!\p{Han}))", "ザカウエ"),
-        rule(R"((?<=\p{Han}\p{Han})坂下(?!\p{Han}))", "ザカシタ"),
         // ヶ between kana or kanji is the particle が (さつきヶ丘 さつきがおか), not a pause; after
         // a number it is a counter's and stays.
         rule(
@@ -98,9 +94,10 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         rule(R"((?<![隠壱分])岐南)", "ギナン"),
         rule(R"((?<![隠壱分])岐山)", "ギザン"),
         rule(R"((?<![隠壱分])岐(?=\p{Han})(?!阜))", "ギ"),
-        // 八幡 before another word is the god's はちまん (八幡神社, 八幡町); alone it is the
+        // 八幡 before these words is the god's はちまん (八幡神社, 八幡洞); alone, and in 八幡宮
+        // and 八幡山 which it knows, it is the dictionary's.
         // dictionary's.
-        rule(R"(八幡(?=\p{Han}))", "ハチマン"),
+        rule(R"(八幡(?=神社|町|洞|台|通|団地|公園|前))", "ハチマン"),
         // 一色 of a place is いっしき, never the colour's いっしょく.
         rule(R"((?<![0-9０-９])一色)", "イッシキ"),
         // 城 before a compass point is the castle town's じょう (城北高校 じょうほく), where it
@@ -128,8 +125,9 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         notCounted("六日市", "ムイカイチ"),
         notCounted("七日市", "ナノカイチ"),
         notCounted("十日市", "トオカイチ"),
-        // 新田 after a name is the land it opened, しんでん (川原新田), not the family name.
-        rule(R"((?<=[\p{Han}\p{Katakana}ー])新田)", "シンデン"),
+        // 新田 after a name is the land it opened, しんでん (川原新田), not the family name. After
+        // one kanji the name is left whole (上新田 alone would be read うえ).
+        rule(R"((?<=[\p{Han}\p{Katakana}ー]{2})新田)", "シンデン"),
         // After a name, 台北 and 台東 are a hill's sides (桜台北 さくらだいきた), not Taipei or
         // Taito; two compass points ending a name are its corner (紅葉が丘東北 …ひがしきた).
         rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])台北(?!\p{Han}))", "ダイキタ"),
@@ -149,15 +147,15 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         rule(R"((?<=[0-9０-９])棟)", "トウ"),
         // 川原 starting a name is the riverbed, かわら; after one it may be voiced (中川原).
         rule(R"((?<![\p{Han}ヶ])川原)", "カワラ"),
-        // Names of the faith: a healing Buddha's hall, Kōbō Daishi, a shrine of Tenjin.
+        // Names of the faith: a healing Buddha's hall, Kōbō Daishi, a shrine of Tenjin (天満宮 the
+        // dictionary knows).
         rule(R"(薬師)", "ヤクシ"),
         rule(R"(弘法)", "コウボウ"),
-        rule(R"(天満(?=神社|宮))", "テンマン"),
+        rule(R"(天満(?=神社))", "テンマン"),
         // A lake's name ends in こ (おがわら湖); alone the word is みずうみ.
         rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])湖(?!\p{Han}))", "コ"),
-        // 前 after a name is まえ where the dictionary would join it to the next or last kanji
-        // (文化村前 not むらさき, 岐大前店 not ぜんみせ); 二中前 is a numbered junior high's.
-        rule(R"((?<=\p{Han})村前(?!\p{Han}))", "ムラマエ"),
+        // 前 before 店 is まえ, not the dictionary's ぜん (岐大前店); 二中前 is a numbered junior
+        // high's.
         rule(R"((?<=[\p{Han}\p{Katakana}ー])前店)", "マエテン"),
         rule(R"((?<=[一二三四五六七八九十])中前)", "チュウマエ"),
         // Numbers joined by ・ are a list (２・３丁目 に、さんちょうめ), not a decimal point.
@@ -170,8 +168,8 @@ const std::vector<PlaceNameRule>& placeNameRules() {
 // would take Ｖ for volts. After a digit a letter is a unit's (500m): a capital after no digit.
 QString spelledLoneLetters(const QString& text) {
     static constexpr std::array<const char16_t*, 26> LetterNames = {
-        u"エー",   u"ビー",       u"シー",     u"ディー", u"イー",  u"エフ",   u"ジー",
-        u"エイチ", u"アイ",       u"ジェー",   u"ケー",   u"エル",  u"エム",   u"エヌ",
+        u"エイ",   u"ビー",       u"シー",     u"ディー", u"イー",  u"エフ",   u"ジー",
+        u"エイチ", u"アイ",       u"ジェイ",   u"ケイ",   u"エル",  u"エム",   u"エヌ",
         u"オー",   u"ピー",       u"キュー",   u"アール", u"エス",  u"ティー", u"ユー",
         u"ブイ",   u"ダブリュー", u"エックス", u"ワイ",   u"ゼット"};
     static const QRegularExpression loneLetter(
@@ -189,6 +187,19 @@ QString spelledLoneLetters(const QString& text) {
         return text;
     out += QStringView(text).sliced(done);
     return out;
+}
+
+// 坂上 and 坂下 ending a name are the top and foot of its slope (仙台坂上 せんだいざかうえ, not
+// さかじょう). Split off before the lists are read, so that they and the dictionary read the
+// slope's name whole (九段坂 くだんざか) and voice it.
+QString slopeEnds(const QString& text) {
+    static const QRegularExpression top(QStringLiteral("(?<=\\p{Han})坂上(?!\\p{Han})"));
+    static const QRegularExpression foot(QStringLiteral("(?<=\\p{Han})坂下(?!\\p{Han})"));
+    if (!text.contains(u'坂'))
+        return text;
+    return QString(text)
+        .replace(top, QStringLiteral("坂ウエ"))
+        .replace(foot, QStringLiteral("坂シタ"));
 }
 
 QString placeNames(QString text) {
@@ -334,7 +345,8 @@ QString applyReadings(const QString& text, const Readings& userReadings,
     const Readings builtIn = builtInReadings();
     all.insert(all.end(), builtIn.begin(), builtIn.end());
     return placeNames(places.apply(
-        replaceAll(placeNameYuki(withoutUnspokenNotes(fullWidthKana(text))), all), changedByRules));
+        slopeEnds(replaceAll(placeNameYuki(withoutUnspokenNotes(fullWidthKana(text))), all)),
+        changedByRules));
 }
 
 QString withinLength(const QString& text) {

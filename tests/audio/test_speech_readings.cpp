@@ -150,9 +150,9 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     same("北町", u"大石原北町"_qs);
     same("町 inside a name", u"三浦町役場前"_qs);
     same("上 and 下 are the dictionary's", u"上中島・下田原"_qs);
-    row("坂上 after a name", u"仙台坂上"_qs, u"仙台ザカウエ"_qs);
-    row("坂下 after a name", u"次は、鳥居坂下です。"_qs, u"次は、鳥居ザカシタです。"_qs);
-    same("坂下 after one kanji", u"赤坂下"_qs);
+    row("坂上 after a name", u"仙台坂上"_qs, u"仙台坂ウエ"_qs);
+    row("坂下 after a name", u"次は、鳥居坂下です。"_qs, u"次は、鳥居坂シタです。"_qs);
+    row("坂下 after one kanji", u"赤坂下"_qs, u"赤坂シタ"_qs);
     same("坂上 alone", u"坂上"_qs);
     row("坂下 inside a name", u"仙台坂下町"_qs, u"仙台坂下ちょう"_qs);
     row("岐 before a compass point", u"岐北厚生病院"_qs, u"ギホク厚生病院"_qs);
@@ -162,6 +162,8 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     same("分岐", u"分岐点"_qs);
     row("八幡 before a word", u"八幡神社前"_qs, u"ハチマン神社前"_qs);
     row("八幡 alone", u"八幡（三沢）"_qs, u"八幡"_qs);
+    same("八幡宮", u"鶴岡八幡宮"_qs);
+    same("八幡山", u"八幡山"_qs);
     row("一色", u"北一色"_qs, u"北イッシキ"_qs);
     row("城 before a compass point", u"城北高校前"_qs, u"ジョウホク高校前"_qs);
     same("城 ending a name", u"宮城南"_qs);
@@ -176,6 +178,7 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     same("大通 of a temple", u"大通寺"_qs);
     row("新田 after a name", u"太田新田"_qs, u"太田シンデン"_qs);
     same("新田 starting a name", u"新田公民館"_qs);
+    same("新田 after one kanji", u"上新田"_qs);
     row("a numbered 戸", u"七戸中央"_qs, u"シチノ屁中央"_qs);
     row("a numbered 戸 inside a name", u"東六戸高校前"_qs, u"東ロクノ屁高校前"_qs);
     same("八戸", u"八戸駅"_qs);
@@ -186,8 +189,8 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     row("numbers in a list", u"東２・３丁目"_qs, u"東２、３丁目"_qs);
     same("names in a list", u"山田・前田"_qs);
     row("a lone letter", u"高津整形・Ｖドラッグ前"_qs, u"高津整形・ブイドラッグ前"_qs);
-    row("a lone half-width letter", u"A棟前"_qs, u"エー棟前"_qs);
-    row("lone letters between words", u"第一Ａ棟・Ｂ棟"_qs, u"第一エー棟・ビー棟"_qs);
+    row("a lone half-width letter", u"A棟前"_qs, u"エイ棟前"_qs);
+    row("lone letters between words", u"第一Ａ棟・Ｂ棟"_qs, u"第一エイ棟・ビー棟"_qs);
     same("letters of a word", u"ＪＡ前"_qs);
     same("a unit", u"500m先"_qs);
     row("a company's sign", u"㈱カネヒロ前"_qs, u"株式会社カネヒロ前"_qs);
@@ -205,12 +208,13 @@ void TestSpeechReadings::readsPlaceNamesByTheirContext_data() {
     row("薬師", u"薬師橋"_qs, u"ヤクシばし"_qs);
     row("a shrine of Tenjin", u"天満神社西"_qs, u"テンマン神社西"_qs);
     row("天満 of a place", u"天満橋"_qs, u"天満ばし"_qs);
+    same("天満宮", u"天満宮"_qs);
     row("a lake after its name", u"道の駅おがわら湖"_qs, u"道の駅おがわらコ"_qs);
     same("a lake alone", u"湖"_qs);
-    row("前 after 村", u"七戸町文化村前"_qs, u"シチノ屁町文化ムラマエ"_qs);
     row("a shop before a place", u"カネスエ（岐大前店）"_qs, u"カネスエ（ギダイマエテン）"_qs);
     row("a numbered junior high", u"二中前"_qs, u"二チュウマエ"_qs);
     same("中前 of a name", u"田中前"_qs);
+    same("村前", u"中村前"_qs);
     row("a town's note at the end", u"郵便局前（北見沢）"_qs, u"郵便局前"_qs);
     row("a town's note in a sentence", u"次は、郵便局前（北見沢）です。"_qs,
         u"次は、郵便局前です。"_qs);
