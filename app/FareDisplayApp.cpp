@@ -33,8 +33,8 @@ FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
       sound_(std::make_unique<mdlSndAPI>(soundEngine_)), pause_(&Wait::sleepMs),
       clock_(&QDateTime::currentDateTime),
       runControl_(std::make_unique<RunControl>(RunServices{
-          run_, boardModel_, tape_, messages_, [this] { return options().runOptions(); },
-          [this] { return options().stopOptions(); },
+          run_, boardModel_, tape_, messages_, [this] { return optionStore_.runOptions(); },
+          [this] { return optionStore_.stopOptions(); },
           [this](const QString& file, const QString& slot, int16_t wait, int16_t pause) {
               PlaySoundFile(file, slot, wait, pause);
           },
@@ -180,9 +180,7 @@ void FareDisplayApp::applyRemoteSettings(const RemoteSettings& settings) {
 }
 
 frmOption& FareDisplayApp::options() {
-    if (!options_)
-        options_ = std::make_unique<frmOption>(*this);
-    return *options_;
+    return optionStore_.dialog();
 }
 
 frmCtl& FareDisplayApp::panel() {
@@ -214,16 +212,12 @@ void FareDisplayApp::startUp() {
 }
 
 void FareDisplayApp::DefaultSet() {
-    frmOption& dialog = options();
-    dialog.setAutoTicketNumbers(true);
-    dialog.setTicketNumberColorOff(0x00FFFFFF);
-    dialog.setTicketNumberColorOn1(0x00C0FFC0);
-    dialog.setTicketNumberColorOn2(0x0080C0FF);
+    optionStore_.setTicketNumberDefaults();
     // One built-in panel picture serves all three backlight states.
     board_->setPicture(board_->imgRes[0]);
     board_->imgRes[1] = board_->imgRes[0];
     board_->imgRes[2] = board_->imgRes[0];
-    dialog.SetProp();
+    optionStore_.SetProp();
 }
 
 void FareDisplayApp::showAndPlaceWindows() {

@@ -205,25 +205,7 @@ void frmOption::AddComboItem() {
 }
 
 void frmOption::SetProp() {
-    Form1& board = app_.board();
-    BoardModel& shown = app_.boardModel();
-    shown.setLabelsVisible(AutoTicketNumbers());
-    app_.SeirikenNumSet(int16_t(TicketNumberScheme()), TicketNumberLeadingZero());
-
-    frmCtl& panel = app_.panel();
-    const std::array<uint32_t, 3> labelColors{TicketNumberColorOff(), TicketNumberColorOn1(),
-                                              TicketNumberColorOn2()};
-    shown.setLabelColor(labelColors[size_t(shown.backlight())]);
-
-    board.setCellColors(CellBackColor(), CellUnlitColor(), CellLitColor());
-
-    ChimeiCtl_B* strip = board.ChimeiCtl;
-    strip->setBackColor(StripBackColor());
-    strip->setForeColor(StripForeColor());
-    strip->setFontMode(int16_t(StripFontMode()));
-    strip->setFontBold(StripBold());
-
-    panel.Option4_Click(panel.backlightIndex());
+    app_.optionStore().SetProp();
 }
 
 QString frmOption::GetPathString() {
