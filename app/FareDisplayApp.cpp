@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
 
 FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
                                const SoundEngineOptions& soundOptions)
@@ -222,12 +223,29 @@ void FareDisplayApp::DefaultSet() {
 
 void FareDisplayApp::showAndPlaceWindows() {
     frmCtl& controlPanel = panel();
+    paintAfterTheBoard(controlPanel);
     controlPanel.show();
     WindowShape::raiseWithoutMove(&controlPanel);
     board_->move(0, 0);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     WindowShape::moveFrameToBottomRight(&controlPanel, area);
+}
+
+// The panel is shown first, and its first paint (many fonts and controls) would come before the
+// board's: it waits for the board's, or a moment should the board not be painted at once (a
+// window out of sight is not painted).
+void FareDisplayApp::paintAfterTheBoard(QWidget& window) {
+    window.setUpdatesEnabled(false);
+    // Once: enabling updates repaints the whole window.
+    auto paintNow = [&window] {
+        if (!window.updatesEnabled())
+            window.setUpdatesEnabled(true);
+    };
+    QObject::connect(board_.get(), &Form1::firstPainted, &window, paintNow,
+                     Qt::SingleShotConnection);
+    constexpr int LongestWaitMs = 250;
+    QTimer::singleShot(LongestWaitMs, &window, paintNow);
 }
 
 void FareDisplayApp::SeirikenNumSet(int16_t scheme, bool addZero) {

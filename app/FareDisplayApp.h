@@ -25,6 +25,7 @@ class Companion;
 class Form1;
 class HelpWindow;
 class QAction;
+class QWidget;
 class DriverActions;
 class MessageService;
 class RemoteActions;
@@ -170,6 +171,7 @@ private:
     void offerHelp();
     void DefaultSet();
     void showAndPlaceWindows();
+    void paintAfterTheBoard(QWidget& window);
 
     MessageService& messages_;
     Companion& companion_;
