@@ -2,8 +2,6 @@
 
 #include "TaskbarHint.h"
 
-#include "BoardModel.h"
-#include "ChimeiCtl_B.h"
 #include "ColorButton.h"
 #include "ColorRef.h"
 #include "DataFolderPage.h"
@@ -19,7 +17,6 @@
 #include "SoundPage.h"
 #include "StripPage.h"
 #include "TicketPreviewPage.h"
-#include "frmCtl.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

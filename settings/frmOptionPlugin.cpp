@@ -4,7 +4,6 @@
 #include "FareDisplayApp.h"
 #include "MessageService.h"
 #include "OptionStore.h"
-#include "PicturePreview.h"
 #include "PluginProperties.h"
 #include "TicketPreviewPage.h"
 #include "frmCtl.h"
