@@ -7,7 +7,8 @@
 #include "HelpWindow.h"
 #include "PanelPicture.h"
 #include "RemoteActions.h"
-#include "RemoteService.h"
+#include "RemoteModule.h"
+#include "RemoteServer.h"
 #include "RemoteSettings.h"
 #include "RemoteWindow.h"
 #include "RouteEditorWindow.h"
@@ -27,6 +28,8 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
+
+#include <cstdio>
 
 FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
                                const SoundEngineOptions& soundOptions)
@@ -131,16 +134,28 @@ void FareDisplayApp::showRouteEditor() {
 FareDisplayApp::~FareDisplayApp() {
     // Before the run it previews on.
     routeEditor_.reset();
+    stopRemote();
+}
+
+void FareDisplayApp::stopRemote() {
+    if (remoteWindow_)
+        remoteWindow_->showService(nullptr);
+    remote_.reset();
 }
 
 bool FareDisplayApp::startRemote(const RemoteOptions& options) {
-    remote_.reset();
+    stopRemote();
     if (!remoteActions_) {
         remoteActions_ = std::make_unique<RemoteActions>(*driverActions_, run_, tape_);
         boardMirror_ = std::make_unique<BoardMirror>(*board_, companion_, boardModel_, run_);
     }
-    remote_ = std::make_unique<RemoteService>(*remoteActions_, *boardMirror_, options);
-    remote_->setSoundEngine(&soundEngine_);
+    remote_ = RemoteModule::makeServer(*remoteActions_, *boardMirror_, options, &soundEngine_);
+    if (!remote_) {
+        std::fprintf(stderr, "%s\n", RemoteModule::missingText().toLocal8Bit().constData());
+        if (remoteWindow_)
+            remoteWindow_->showModuleMissing();
+        return false;
+    }
     const bool started = remote_->start();
     if (!started)
         remote_.reset();
@@ -162,8 +177,10 @@ RemoteWindow& FareDisplayApp::remoteWindow() {
         QObject::connect(remoteWindow_, &RemoteWindow::settingsChanged,
                          [this](const RemoteSettings& settings) { applyRemoteSettings(settings); });
         QObject::connect(remoteWindow_, &RemoteWindow::newTokenAsked, [this] {
-            if (remote_)
-                remote_->renewToken();
+            if (!remote_)
+                return;
+            remote_->renewToken();
+            remoteWindow_->showService(remote_.get());
         });
     }
     return *remoteWindow_;
@@ -175,9 +192,7 @@ void FareDisplayApp::applyRemoteSettings(const RemoteSettings& settings) {
         startRemote(settings.options);
         return;
     }
-    remote_.reset();
-    if (remoteWindow_)
-        remoteWindow_->showService(nullptr);
+    stopRemote();
 }
 
 frmOption& FareDisplayApp::options() {

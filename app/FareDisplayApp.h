@@ -29,7 +29,7 @@ class QWidget;
 class DriverActions;
 class MessageService;
 class RemoteActions;
-class RemoteService;
+class RemoteServer;
 class RemoteWindow;
 struct RemoteSettings;
 class RouteEditorWindow;
@@ -100,10 +100,11 @@ public:
     // Every driver action, for the panel's buttons and keys and for any other way in.
     DriverActions& driverActions() { return *driverActions_; }
 
-    // The web service of the board page and the phone's panel page, off until started; false
-    // (told on the error output) when its port cannot be had. Null while off.
+    // The web service of the board page and the phone's panel page, off until started (its
+    // module is opened then); false (told on the error output and in "リモート表示") when its
+    // port cannot be had or its module cannot be opened. Null while off.
     bool startRemote(const RemoteOptions& options);
-    RemoteService* remote() { return remote_.get(); }
+    RemoteServer* remote() { return remote_.get(); }
     // "リモート表示", opened from the panel's fold-out: the service's options and its pairing.
     RemoteWindow& remoteWindow();
     // The options chosen there: kept in their own file beside the settings file, and the
@@ -172,6 +173,7 @@ private:
     void DefaultSet();
     void showAndPlaceWindows();
     void paintAfterTheBoard(QWidget& window);
+    void stopRemote();
 
     MessageService& messages_;
     Companion& companion_;
@@ -201,6 +203,6 @@ private:
     // Last, so that the service ends before the windows and models it reads.
     std::unique_ptr<RemoteActions> remoteActions_;
     std::unique_ptr<BoardMirror> boardMirror_;
-    std::unique_ptr<RemoteService> remote_;
+    std::unique_ptr<RemoteServer> remote_;
     RemoteWindow* remoteWindow_ = nullptr; // owned by the panel
 };

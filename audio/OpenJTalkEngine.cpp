@@ -84,7 +84,8 @@ OpenJTalkEngine::OpenJTalkEngine(SoundEngine& sound, OpenJTalkOptions options, S
       folder_(tempFolderOf(options_), AppIdentity::executableBaseName()),
       placeNamesRead_(std::async(std::launch::async, [] {
           PlaceNameList::installed();
-          // The files' text and the lists' first hashes are gone: their pages go back.
+          // What reading the lists took, where their copy could not be used (the files' text,
+          // the first hashes, the copy's bytes), is gone: its pages go back.
           FreedMemory::giveBack();
       })) {}
 

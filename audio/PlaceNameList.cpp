@@ -1,7 +1,11 @@
 #include "PlaceNameList.h"
 
+#include "BuildInfo.h"
+#include "MappedFile.h"
+#include "PlaceNameCache.h"
 #include "RegularFile.h"
 
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -90,8 +94,16 @@ QString textOfFile(const QString& path, const char* encoding) {
 } // namespace
 
 const PlaceNameList& PlaceNameList::installed() {
-    static const PlaceNameList list = fromFiles(installedFiles());
+    static const PlaceNameList list = fromFiles(installedFiles(), installedCacheFile());
     return list;
+}
+
+QString PlaceNameList::installedCacheFile() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (folder.isEmpty())
+        return {};
+    return folder + u'/' + QLatin1String(BuildInfo::ModelName) +
+           QStringLiteral("/place-names.cache");
 }
 
 PlaceNameList::Files PlaceNameList::installedFiles() {
@@ -110,44 +122,39 @@ PlaceNameList PlaceNameList::fromFiles(const Files& files) {
     return list;
 }
 
+PlaceNameList PlaceNameList::fromFiles(const Files& files, const QString& cacheFile) {
+    const PlaceNameCache::Sources sources =
+        PlaceNameCache::sourcesOf(files.places, files.commonWords);
+    if (std::optional<PlaceNameList> cached = fromCache(cacheFile, sources))
+        return std::move(*cached);
+    PlaceNameList read = fromFiles(files);
+    if (!PlaceNameCache::write(cacheFile, {sources, read.sortedReadings_, read.sortedCommonWords_}))
+        return read;
+    // Through the new copy too: its pages are the system's to drop, a buffer's would stay.
+    if (std::optional<PlaceNameList> cached = fromCache(cacheFile, sources))
+        return std::move(*cached);
+    return read;
+}
+
+std::optional<PlaceNameList> PlaceNameList::fromCache(const QString& cacheFile,
+                                                      const PlaceNameCache::Sources& sources) {
+    std::optional<PlaceNameCache::Mapped> mapped = PlaceNameCache::read(cacheFile, sources);
+    if (!mapped)
+        return std::nullopt;
+    PlaceNameList list;
+    list.sortedReadings_ = std::move(mapped->lists.readings);
+    list.sortedCommonWords_ = std::move(mapped->lists.commonWords);
+    list.mapping_ = std::move(mapped->file);
+    list.compacted_ = true;
+    return list;
+}
+
 void PlaceNameList::compact() {
     sortedReadings_ = SortedReadings(readings_);
     sortedCommonWords_ = SortedReadings(commonWords_);
     readings_ = {};
     commonWords_ = {};
     compacted_ = true;
-}
-
-PlaceNameList::SortedReadings::SortedReadings(const QHash<QString, QString>& readings) {
-    std::vector<QString> names;
-    names.reserve(size_t(readings.size()));
-    qsizetype chars = 0;
-    for (auto it = readings.cbegin(); it != readings.cend(); ++it) {
-        names.push_back(it.key());
-        chars += it.key().size() + it->size();
-    }
-    std::sort(names.begin(), names.end());
-    text_.reserve(chars);
-    entries_.reserve(names.size());
-    for (const QString& name : names) {
-        const QString& reading = readings[name];
-        entries_.push_back({quint32(text_.size()), quint16(name.size()), quint16(reading.size())});
-        text_ += name;
-        text_ += reading;
-    }
-}
-
-QStringView PlaceNameList::SortedReadings::nameOf(const Entry& entry) const {
-    return QStringView(text_).sliced(entry.at, entry.nameChars);
-}
-
-QString PlaceNameList::SortedReadings::value(QStringView name) const {
-    const auto it = std::lower_bound(
-        entries_.begin(), entries_.end(), name,
-        [this](const Entry& entry, QStringView wanted) { return nameOf(entry) < wanted; });
-    if (it == entries_.end() || nameOf(*it) != name)
-        return {};
-    return QStringView(text_).sliced(it->at + it->nameChars, it->readingChars).toString();
 }
 
 void PlaceNameList::addPlaces(QStringView skkText) {

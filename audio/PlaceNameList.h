@@ -1,12 +1,18 @@
 #pragma once
 
+#include "PlaceNameCache.h"
+#include "SortedReadings.h"
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
-#include <vector>
+#include <memory>
+#include <optional>
+
+class MappedFile;
 
 // Readings of place names that the speech's dictionary reads as ordinary words (三輪 みわ, not
 // さんりん), from SKK dictionaries: one "よみ /表記/表記;注釈/" a line. A name the lists read in
@@ -17,8 +23,10 @@
 class PlaceNameList {
 public:
     // The place-name and station lists of Debian's skkdic-extra less its large list's common
-    // words, read once at the first use; an empty list where the package is not installed.
+    // words, read once at the first use (through their compact copy in the user's cache
+    // folder); an empty list where the package is not installed.
     static const PlaceNameList& installed();
+    static QString installedCacheFile();
     struct Files {
         QStringList places;      // EUC-JP
         QStringList commonWords; // UTF-8
@@ -27,6 +35,10 @@ public:
 
     // The lists of the files that can be read (each at most MaxFileBytes), the others skipped.
     static PlaceNameList fromFiles(const Files& files);
+    // The same lists from their compact copy `cacheFile` when it was made from these files as
+    // they are now; otherwise read from the files, and the copy made anew (where it can be: a
+    // name that is no regular file, or a folder that cannot be written, just makes no copy).
+    static PlaceNameList fromFiles(const Files& files, const QString& cacheFile);
     static constexpr qint64 MaxFileBytes = qint64(32) << 20;
     void addPlaces(QStringView skkText);
     // Takes the names out that `skkText` reads in one way, the place lists' (after the places;
@@ -53,24 +65,8 @@ public:
     void compact();
 
 private:
-    // Names and their readings in one buffer, sorted by name.
-    class SortedReadings {
-    public:
-        explicit SortedReadings(const QHash<QString, QString>& readings = {});
-        QString value(QStringView name) const; // empty where the name is not held
-        bool isEmpty() const { return entries_.empty(); }
-
-    private:
-        struct Entry {
-            quint32 at; // of the name in text_; its reading follows it
-            quint16 nameChars;
-            quint16 readingChars;
-        };
-        QStringView nameOf(const Entry& entry) const;
-        QString text_;
-        std::vector<Entry> entries_;
-    };
-
+    static std::optional<PlaceNameList> fromCache(const QString& cacheFile,
+                                                  const PlaceNameCache::Sources& sources);
     QString readingOfRun(QStringView run, RunTest changedByRules) const;
     QString commonWord(QStringView name) const;
 
@@ -79,4 +75,5 @@ private:
     bool compacted_ = false;
     SortedReadings sortedReadings_;
     SortedReadings sortedCommonWords_;
+    std::shared_ptr<const MappedFile> mapping_; // the compact file the sorted readings lie in
 };

@@ -5,7 +5,8 @@
 // Compare the two in one run. BM_CutLongEntry cuts one 5-million-character sentence into Open
 // JTalk's lines, BM_SpeakLongEntry times the call that speaks such an entry (its first 3000
 // characters queued, the first lines started). BM_LoadPlaceNames reads Debian's place lists, as the
-// first text made ready does once; BM_ApplyReadings gives one announcement its readings with them.
+// first start does once, and BM_LoadPlaceNamesFromCopy takes them from their compact copy, as
+// every later start does; BM_ApplyReadings gives one announcement its readings with them.
 // Not a CTest test.
 #include "OpenJTalkEngine.h"
 #include "SoundEngine.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +139,15 @@ void BM_LoadPlaceNames(benchmark::State& state) {
     }
 }
 
+void BM_LoadPlaceNamesFromCopy(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("place-names.cache"));
+    if (PlaceNameList::fromFiles(PlaceNameList::installedFiles(), copy).isEmpty())
+        return state.SkipWithError("skkdic-extra is not installed");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlaceNameList::fromFiles(PlaceNameList::installedFiles(), copy));
+}
+
 void BM_ApplyReadings(benchmark::State& state) {
     const PlaceNameList& places = PlaceNameList::installed();
     const QString text = Sentence + QStringLiteral("三輪北、日暮里駅前を経由して御徒町行きです。");
@@ -147,6 +158,7 @@ void BM_ApplyReadings(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LoadPlaceNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlaceNamesFromCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyReadings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CutLongEntry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpeakLongEntry)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,9 +1,9 @@
 #include "TicketDrawing.h"
 
+#include "ZintLibrary.h"
+
 #include <QFontMetrics>
 #include <QPainter>
-
-#include <zint.h>
 
 #include <algorithm>
 #include <memory>
@@ -30,7 +30,8 @@ int quietModules(TicketItem::Symbology symbology) {
 }
 
 struct ZintDeleter {
-    void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
+    const ZintLibrary* zint;
+    void operator()(zint_symbol* symbol) const { zint->ZBarcode_Delete(symbol); }
 };
 
 // Draws the modules into `place` (in the painter's coordinates), each module a whole number of
@@ -74,7 +75,8 @@ void drawLine(QPainter& painter, const QLine& line, const QColor& color, int wid
     painter.drawLine(line);
 }
 
-// A barcode that this stop's values do not make (too many digits for its type): a printer
+// A barcode that this stop's values do not make (too many digits for its type, or no zint on
+// this system to make any): a printer
 // would leave the place blank, but a blank preview hides the fault, so the place is crossed
 // out in the bars' colour (a box and its diagonals, as a plug-in's [box] and [line]s draw
 // them), which no barcode resembles.
@@ -184,7 +186,11 @@ namespace TicketDrawing {
 
 std::optional<BarcodeModules> encodeBarcode(TicketItem::Symbology symbology,
                                             const QString& digits) {
-    const std::unique_ptr<zint_symbol, ZintDeleter> symbol(ZBarcode_Create());
+    const ZintLibrary* zint = ZintLibrary::get();
+    if (!zint)
+        return std::nullopt;
+    const std::unique_ptr<zint_symbol, ZintDeleter> symbol(zint->ZBarcode_Create(),
+                                                           ZintDeleter{zint});
     if (!symbol)
         return std::nullopt;
     symbol->symbology = zintSymbology(symbology);
@@ -192,8 +198,9 @@ std::optional<BarcodeModules> encodeBarcode(TicketItem::Symbology symbology,
     const QByteArray data =
         (symbology == TicketItem::Symbology::Codabar ? QStringLiteral("A%1A").arg(digits) : digits)
             .toLatin1();
-    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
-                        int(data.size())) >= ZINT_ERROR)
+    if (zint->ZBarcode_Encode(symbol.get(),
+                              reinterpret_cast<const unsigned char*>(data.constData()),
+                              int(data.size())) >= ZINT_ERROR)
         return std::nullopt;
     BarcodeModules modules;
     modules.rows = symbol->rows;
@@ -205,6 +212,10 @@ std::optional<BarcodeModules> encodeBarcode(TicketItem::Symbology symbology,
                 (symbol->encoded_data[r][c >> 3] >> (c & 7)) & 1;
     }
     return modules;
+}
+
+bool barcodesAvailable() {
+    return ZintLibrary::get() != nullptr;
 }
 
 void drawTicket(QImage& canvas, const TicketPlugin& plugin, const TicketFields& fields) {

@@ -20,8 +20,10 @@ struct BarcodeModules {
 namespace TicketDrawing {
 
 // The digits encoded as the symbology wants them (an NW-7 barcode with its start and stop
-// character A); nothing when zint refuses them.
+// character A); nothing when zint refuses them, or when this system has no zint.
 std::optional<BarcodeModules> encodeBarcode(TicketItem::Symbology symbology, const QString& digits);
+// Whether zint is there to make barcodes at all (opened at the first ask).
+bool barcodesAvailable();
 
 // Draws the plug-in's ticket for these fields into the top-left corner of `canvas`, clipped
 // to the ticket's size.

@@ -520,9 +520,13 @@ TicketItem readBarcode(const Section& section) {
         fail(content.line, QStringLiteral("バーコードの内容は数字と数値の差し込み項目"
                                           "(route, ticket, row, date, time)で書いてください"));
     // A content too long for its type never makes a barcode: refused here rather than
-    // drawn as a barcode that could not be made at every stop.
+    // drawn as a barcode that could not be made at every stop. A short one fits every type (NW-7,
+    // the smallest, holds 58 digits), so zint is opened only for a long one, and without zint
+    // nothing tells: every barcode is then drawn as one that could not be made.
     const QString fewest = item.text.digits(fewestDigits);
-    if (!TicketDrawing::encodeBarcode(item.symbology, fewest))
+    constexpr qsizetype DigitsEveryTypeHolds = 40;
+    if (fewest.size() > DigitsEveryTypeHolds && TicketDrawing::barcodesAvailable() &&
+        !TicketDrawing::encodeBarcode(item.symbology, fewest))
         fail(content.line, QStringLiteral("内容が長すぎて「%1」のバーコードを作れません（%2桁）")
                                .arg(values.required(QStringLiteral("type")).value)
                                .arg(fewest.size()));

@@ -16,6 +16,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 install(TARGETS ${KNR_MODEL_NAME} hy3tool in4tool ticket4sp
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The web service's module, opened by the program when the service first starts.
+install(TARGETS knr_remote_module LIBRARY DESTINATION ${KNR_REMOTE_MODULE_DESTINATION})
 
 get_property(knr_sample_data GLOBAL PROPERTY KNR_SAMPLE_DATA_DIR)
 install(DIRECTORY ${knr_sample_data}/
@@ -86,8 +88,9 @@ install(FILES ${knr_packaging}/lintian-overrides
 
 # The Debian package: shared-library dependencies found by dpkg-shlibdeps, and the packages
 # whose files the program opens by path: the speech, its dictionary and voice (contrib), the
-# General MIDI soundfont, the Japanese and the 16-dot fonts; and the sound libraries it opens
-# while it runs (the synthesizer, SDL, the decoders and the resampler), which no link names.
+# General MIDI soundfont, the Japanese and the 16-dot fonts; and the libraries it opens while it
+# runs (the synthesizer, SDL, the decoders and the resampler, libzip for zipped GTFS feeds and
+# zint for barcodes), which no link names.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${KNR_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -111,7 +114,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION contrib/misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, timgm6mb-soundfont, libfluidsynth3, libsdl2-2.0-0, libsndfile1, libmpg123-0, libsamplerate0, fonts-ipafont-gothic, fonts-ipafont-mincho")
+    "open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, timgm6mb-soundfont, libfluidsynth3, libsdl2-2.0-0, libsndfile1, libmpg123-0, libsamplerate0, libzip4, libzint2.11, fonts-ipafont-gothic, fonts-ipafont-mincho")
 # X font packages are recommended, never required (Debian's rule); without them the strip draws
 # its 16-dot glyphs from the IPA fonts. Without SKK's place-name lists the announcements read
 # stop names with the dictionary alone.

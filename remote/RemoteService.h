@@ -2,6 +2,7 @@
 
 #include "PairingToken.h"
 #include "RemoteOptions.h"
+#include "RemoteServer.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -35,7 +36,7 @@ struct RemoteMessage;
 // name the loopback host (no other site's name pointing there) and sockets must come from the
 // service's own pages (no other site's script in the user's browser). Every refusal is logged
 // without the token and never acted on.
-class RemoteService : public QObject {
+class RemoteService : public QObject, public RemoteServer {
     Q_OBJECT
 public:
     // At most this many sockets at once, and board pages of this many sizes.
@@ -47,27 +48,27 @@ public:
     ~RemoteService() override;
 
     // Starts listening; false (and logged) when the port cannot be had.
-    bool start();
-    quint16 port() const { return port_; }
+    bool start() override;
+    quint16 port() const override { return port_; }
     const RemoteOptions& options() const { return options_; }
-    bool needsToken() const { return options_.allowNetwork; }
+    bool needsToken() const override { return options_.allowNetwork; }
 
     // The pairing token, and a new one in its place: the old one opens nothing any more, and
     // sockets opened with it are closed.
-    const QString& token() const { return token_.text(); }
-    void renewToken();
+    const QString& token() const override { return token_.text(); }
+    void renewToken() override;
     // The phone panel's address on the local network with the token, as the QR code holds it.
-    QString pairingAddress() const;
+    QString pairingAddress() const override;
 
     // Where refusals and troubles are told; the error output unless set.
     void setLog(std::function<void(const QString&)> log) { log_ = std::move(log); }
-    int pageCount() const { return int(pages_.size()); }
+    int pageCount() const override { return int(pages_.size()); }
 
     // The sound the board pages may ask for; without it they are refused ("no-sound"). The
     // engine outlives the service.
     void setSoundEngine(SoundEngine* engine) { sound_ = engine; }
     // Board pages that listen now; the mix is tapped only while there is one.
-    int listeningPages() const;
+    int listeningPages() const override;
     // Sound sent to the board pages: one binary message a chunk, "A", a zero byte, then the
     // 16-bit little-endian stereo frames at 44.1 kHz.
     static constexpr int SoundChunkFrames = 1764; // 40 ms

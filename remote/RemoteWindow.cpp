@@ -1,6 +1,7 @@
 #include "RemoteWindow.h"
 
-#include "RemoteService.h"
+#include "RemoteModule.h"
+#include "RemoteServer.h"
 #include "TicketDrawing.h"
 
 #include <QCheckBox>
@@ -76,12 +77,8 @@ void RemoteWindow::optionsEdited() {
         emit settingsChanged(settings());
 }
 
-void RemoteWindow::showService(RemoteService* service) {
-    if (service_)
-        disconnect(service_, nullptr, this, nullptr);
+void RemoteWindow::showService(const RemoteServer* service) {
     service_ = service;
-    if (service_)
-        connect(service_, &RemoteService::tokenChanged, this, &RemoteWindow::showAddress);
     showAddress();
 }
 
@@ -108,6 +105,11 @@ void RemoteWindow::showStartFailure(quint16 port) {
     lblAddress->setText(
         QStringLiteral("ポート %1 で始められませんでした。ほかのポート番号を選んでください。")
             .arg(port));
+}
+
+void RemoteWindow::showModuleMissing() {
+    showService(nullptr);
+    lblAddress->setText(RemoteModule::missingText());
 }
 
 QImage RemoteWindow::qrCode(const QString& text, int moduleSize) {

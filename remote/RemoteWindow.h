@@ -2,14 +2,13 @@
 
 #include "RemoteSettings.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class RemoteService;
+class RemoteServer;
 
 // "リモート表示": the web service's options (on or off, the port, the local network, the board
 // page without the token) and, while it runs, the phone panel's address as a QR code and as
@@ -22,10 +21,13 @@ public:
 
     RemoteSettings settings() const;
     void setSettings(const RemoteSettings& settings);
-    // The running service, or null while it is off; its address and token are shown.
-    void showService(RemoteService* service);
+    // The running service, or null while it is off; its address and token are shown, as they
+    // are when shown again after a new token. The application shows null before it ends one.
+    void showService(const RemoteServer* service);
     // The service could not start on this port (taken by another program).
     void showStartFailure(quint16 port);
+    // There is no service to start: its module cannot be opened.
+    void showModuleMissing();
 
     // The phone panel's address as a QR code, `moduleSize` pixels a module, with the quiet
     // zone around it; null when it cannot be encoded.
@@ -48,6 +50,6 @@ private:
     void showAddress();
     void optionsEdited();
 
-    QPointer<RemoteService> service_; // the application ends and replaces it
-    bool showing_ = false;            // options set from code tell no change
+    const RemoteServer* service_ = nullptr;
+    bool showing_ = false; // options set from code tell no change
 };

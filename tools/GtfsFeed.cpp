@@ -2,12 +2,11 @@
 
 #include "Hy3File.h"
 #include "RegularFile.h"
+#include "ZipLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <zip.h>
 
 namespace {
 
@@ -48,12 +47,18 @@ private:
     QString folder_;
 };
 
-QString zipErrorText(int code) {
+QString zipErrorText(const ZipLibrary& zip, int code) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
+    zip.zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip.zip_error_strerror(&error));
+    zip.zip_error_fini(&error);
     return text;
+}
+
+// No zip opens without libzip, which is opened with the first one; a folder still reads.
+QString zipLibraryMissing() {
+    return QStringLiteral("zipファイルを読むライブラリ(libzip)が見つかりません。"
+                          "展開したフォルダーを選ぶか、libzipを入れてください");
 }
 
 QString damaged(const QString& reason) {
@@ -62,8 +67,8 @@ QString damaged(const QString& reason) {
 
 // Why an entry could not be read, by libzip's error. libzip sees no error in an entry whose
 // content is shorter or longer than its stated size: `unsaid` is the reason given then.
-QString entryProblem(zip_error_t* error, const QString& unsaid) {
-    switch (zip_error_code_zip(error)) {
+QString entryProblem(const ZipLibrary& zip, zip_error_t* error, const QString& unsaid) {
+    switch (zip.zip_error_code_zip(error)) {
     case ZIP_ER_OK:
         return damaged(unsaid);
     case ZIP_ER_CRC:
@@ -77,15 +82,15 @@ QString entryProblem(zip_error_t* error, const QString& unsaid) {
         return damaged(QStringLiteral("途中で終わっています"));
     default:
         return QStringLiteral("zipファイルから読めません(%1)")
-            .arg(QString::fromUtf8(zip_error_strerror(error)));
+            .arg(QString::fromUtf8(zip.zip_error_strerror(error)));
     }
 }
 
-QString entryProblem(int code, const QString& unsaid) {
+QString entryProblem(const ZipLibrary& zip, int code, const QString& unsaid) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    QString problem = entryProblem(&error, unsaid);
-    zip_error_fini(&error);
+    zip.zip_error_init_with_code(&error, code);
+    QString problem = entryProblem(zip, &error, unsaid);
+    zip.zip_error_fini(&error);
     return problem;
 }
 
@@ -96,22 +101,23 @@ QString sizeMismatch(zip_uint64_t statedSize) {
 class ZipFeed final : public GtfsFeed {
 public:
     // Takes over the archive; `keep` holds the bytes an archive in memory is read from.
-    ZipFeed(zip_t* archive, QByteArray keep) : archive_(archive), keep_(std::move(keep)) {}
-    ~ZipFeed() override { zip_discard(archive_); }
+    ZipFeed(const ZipLibrary& zip, zip_t* archive, QByteArray keep)
+        : zip_(zip), archive_(archive), keep_(std::move(keep)) {}
+    ~ZipFeed() override { zip_.zip_discard(archive_); }
     ZipFeed(const ZipFeed&) = delete;
     ZipFeed& operator=(const ZipFeed&) = delete;
 
     File read(const QString& name) const override {
         File result;
-        const zip_int64_t index = zip_name_locate(archive_, name.toUtf8().constData(), 0);
+        const zip_int64_t index = zip_.zip_name_locate(archive_, name.toUtf8().constData(), 0);
         if (index < 0)
             return result;
         result.present = true;
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0) {
-            result.problem =
-                entryProblem(zip_get_error(archive_), QStringLiteral("記録を読めません"));
+        zip_.zip_stat_init(&stat);
+        if (zip_.zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0) {
+            result.problem = entryProblem(zip_, zip_.zip_get_error(archive_),
+                                          QStringLiteral("記録を読めません"));
             return result;
         }
         if (!(stat.valid & ZIP_STAT_SIZE)) {
@@ -122,9 +128,10 @@ public:
             result.problem = tooLarge(qint64(stat.size));
             return result;
         }
-        zip_file_t* entry = zip_fopen_index(archive_, zip_uint64_t(index), 0);
+        zip_file_t* entry = zip_.zip_fopen_index(archive_, zip_uint64_t(index), 0);
         if (!entry) {
-            result.problem = entryProblem(zip_get_error(archive_), QStringLiteral("開けません"));
+            result.problem =
+                entryProblem(zip_, zip_.zip_get_error(archive_), QStringLiteral("開けません"));
             return result;
         }
         result.problem = readWhole(entry, stat.size, result.bytes);
@@ -133,21 +140,23 @@ public:
 
 private:
     // Reads all of an open entry into `bytes` and closes it; the problem, or empty.
-    static QString readWhole(zip_file_t* entry, zip_uint64_t size, QByteArray& bytes) {
+    QString readWhole(zip_file_t* entry, zip_uint64_t size, QByteArray& bytes) const {
         bytes.resize(qsizetype(size));
-        const zip_int64_t got = zip_fread(entry, bytes.data(), size);
+        const zip_int64_t got = zip_.zip_fread(entry, bytes.data(), size);
         // A checksum or inflate error shows only once the entry has been read to its end.
         char beyond = 0;
-        const bool complete = got == zip_int64_t(size) && zip_fread(entry, &beyond, 1) == 0;
+        const bool complete = got == zip_int64_t(size) && zip_.zip_fread(entry, &beyond, 1) == 0;
         QString problem =
-            complete ? QString() : entryProblem(zip_file_get_error(entry), sizeMismatch(size));
-        if (const int closed = zip_fclose(entry); problem.isEmpty() && closed != ZIP_ER_OK)
-            problem = entryProblem(closed, sizeMismatch(size));
+            complete ? QString()
+                     : entryProblem(zip_, zip_.zip_file_get_error(entry), sizeMismatch(size));
+        if (const int closed = zip_.zip_fclose(entry); problem.isEmpty() && closed != ZIP_ER_OK)
+            problem = entryProblem(zip_, closed, sizeMismatch(size));
         if (!problem.isEmpty())
             bytes.clear();
         return problem;
     }
 
+    const ZipLibrary& zip_;
     zip_t* archive_;
     QByteArray keep_;
 };
@@ -179,31 +188,41 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, QString& problem) 
         problem = QStringLiteral("ありません");
         return nullptr;
     }
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!archive) {
-        problem = QStringLiteral("zipファイルとして開けません: %1").arg(zipErrorText(code));
+    const ZipLibrary* zip = ZipLibrary::get();
+    if (!zip) {
+        problem = zipLibraryMissing();
         return nullptr;
     }
-    return std::make_unique<ZipFeed>(archive, QByteArray());
+    int code = 0;
+    zip_t* archive = zip->zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        problem = QStringLiteral("zipファイルとして開けません: %1").arg(zipErrorText(*zip, code));
+        return nullptr;
+    }
+    return std::make_unique<ZipFeed>(*zip, archive, QByteArray());
 }
 
 std::unique_ptr<GtfsFeed> GtfsFeed::fromZipBytes(const QByteArray& zip, QString& problem) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (!archive) {
-        problem = QStringLiteral("zipファイルとして開けません: %1")
-                      .arg(QString::fromUtf8(zip_error_strerror(&error)));
-        if (source)
-            zip_source_free(source);
-        zip_error_fini(&error);
+    const ZipLibrary* library = ZipLibrary::get();
+    if (!library) {
+        problem = zipLibraryMissing();
         return nullptr;
     }
-    zip_error_fini(&error);
-    return std::make_unique<ZipFeed>(archive, zip);
+    zip_error_t error;
+    library->zip_error_init(&error);
+    zip_source_t* source =
+        library->zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &error);
+    zip_t* archive = source ? library->zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        problem = QStringLiteral("zipファイルとして開けません: %1")
+                      .arg(QString::fromUtf8(library->zip_error_strerror(&error)));
+        if (source)
+            library->zip_source_free(source);
+        library->zip_error_fini(&error);
+        return nullptr;
+    }
+    library->zip_error_fini(&error);
+    return std::make_unique<ZipFeed>(*library, archive, zip);
 }
 
 GtfsTable::GtfsTable(QString fileName, std::initializer_list<Column> columns,

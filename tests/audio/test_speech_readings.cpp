@@ -1,9 +1,9 @@
 // The readings the speech is given and the reading it makes of a text: the pronunciation taken
 // from Open JTalk's analysis, and the program's reading rules, name by name, without the engine.
+#include "MadeUpPlaceLists.h"
 #include "OpenJTalkStandIn.h"
 #include "SpokenReading.h"
 
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,43 +33,6 @@ QByteArray word(const char* surface, const char* pronunciation) {
 QByteArray trace(const QByteArray& words) {
     return "[Text analysis result]\n" + words +
            "\n[Output label]\n0 3100000 xx^xx-sil+ts=u/A:xx\n\n[Global parameter]\nGamma -> 0\n";
-}
-
-// An SKK dictionary of made-up entries in the place lists' encoding (EUC-JP) or the common
-// words' (UTF-8), in a file of its own.
-QString skkFile(const QTemporaryDir& dir, const QString& name, const QString& entries,
-                const char* encoding) {
-    QStringEncoder encoder(encoding);
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(
-        encoder(u";; -*- coding: %1 -*-\n;; okuri-nasi entries.\n"_qs.arg(encoding) + entries));
-    return file.fileName();
-}
-
-// Place lists as the package has them: names read one way, two ways, with notes, in two files.
-PlaceNameList madeUpPlaceList(const QTemporaryDir& dir) {
-    const QString places = skkFile(dir, u"SKK-JISYO.geo"_qs,
-                                   u"みわ /美和;注釈/三輪/\n"
-                                   "ちゅうおうちょう /中央町/\n"
-                                   "ちゅうおうまち /中央町/\n"
-                                   "みどりかわまち /緑川町/\n"
-                                   "さくらがおか /桜ヶ丘/\n"
-                                   "えきまえ /駅前/\n"
-                                   "のへじ /野辺地/\n"
-                                   "ぎ /岐/\n"
-                                   "あいs /逢/\n"
-                                   "ちょうめ /丁目/\n"
-                                   "ほんどおり /本通/\n"_qs,
-                                   "EUC-JP");
-    const QString stations =
-        skkFile(dir, u"SKK-JISYO.station"_qs, u"みわ /三輪/\nおかちまち /御徒町/\n"_qs, "EUC-JP");
-    const QString words = skkFile(dir, u"SKK-JISYO.L.utf8"_qs,
-                                  u"えきまえ /駅前/\nさんりん /三輪/\nみわ /三輪/\n"
-                                  "おかちまち /御徒町/\n"_qs,
-                                  "UTF-8");
-    return PlaceNameList::fromFiles({{places, stations, dir.filePath(u"missing"_qs)}, {words}});
 }
 
 } // namespace

@@ -72,6 +72,8 @@ private slots:
     void aChangedFileIsReadAgain();
     void aBarcodeTheStopCannotMakeIsCrossedOut_data();
     void aBarcodeTheStopCannotMakeIsCrossedOut();
+    void fortyDigitsMakeEveryType_data();
+    void fortyDigitsMakeEveryType();
 };
 
 void TestTicketDrawing::boundTextsShowTheStopsValues_data() {
@@ -271,6 +273,21 @@ void TestTicketDrawing::aChangedFileIsReadAgain() {
     QCOMPARE(info.width, 99);
     writeFile(path, "broken\n");
     QCOMPARE(companion.Qv4_GetPlgInfo(path, info), 0);
+}
+
+void TestTicketDrawing::fortyDigitsMakeEveryType_data() {
+    QTest::addColumn<TicketItem::Symbology>("symbology");
+    QTest::newRow("nw7") << TicketItem::Symbology::Codabar;
+    QTest::newRow("code128") << TicketItem::Symbology::Code128;
+    QTest::newRow("itf") << TicketItem::Symbology::Itf;
+    QTest::newRow("qr") << TicketItem::Symbology::Qr;
+}
+
+// The plug-in reader opens zint to check a content's length only past forty digits, which
+// every type holds.
+void TestTicketDrawing::fortyDigitsMakeEveryType() {
+    QFETCH(TicketItem::Symbology, symbology);
+    QVERIFY(TicketDrawing::encodeBarcode(symbology, QString(40, u'9')));
 }
 
 void TestTicketDrawing::aBarcodeTheStopCannotMakeIsCrossedOut_data() {

@@ -21,6 +21,7 @@ pass "cpack built $(basename "$deb")"
 
 files="$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')"
 for wanted in /usr/bin/KNR-40A /usr/bin/hy3tool /usr/bin/in4tool /usr/bin/ticket4sp \
+    /usr/lib/knr-40a/knr-40a-remote.so \
     /usr/share/knr-40a/samples/1.hy3 /usr/share/knr-40a/samples/1tp.csv \
     /usr/share/knr-40a/samples/12.hy3 /usr/share/knr-40a/samples/pinpon.wav \
     /usr/share/knr-40a/samples/route_set.mp3 /usr/share/knr-40a/samples/announce.mid \
@@ -35,20 +36,27 @@ for wanted in /usr/bin/KNR-40A /usr/bin/hy3tool /usr/bin/in4tool /usr/bin/ticket
     /usr/share/doc/knr-40a/copyright /usr/share/doc/knr-40a/guide-ja.md; do
     grep -qx "$wanted" <<<"$files" || fail "the package lacks $wanted"
 done
-pass "the package holds the program, its tools, samples, entry, icons, manual pages and guide"
+pass "the package holds the program, its web service module, its tools, samples, entry, icons, manual pages and guide"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-# The song synthesizer, SDL and the decoders are opened while the program runs: no library link
-# names them.
+# The song synthesizer, SDL, the decoders, libzip and zint are opened while the program runs: no
+# library link names them. Qt's HTTP server comes with the web service's module.
 for wanted in hts-voice-nitech-jp-atr503-m001 open-jtalk-mecab-naist-jdic timgm6mb-soundfont \
-    libfluidsynth3 libsdl2-2.0-0 libsndfile1 libmpg123-0 libsamplerate0 fonts-ipafont-gothic \
-    libqt6widgets6; do
+    libfluidsynth3 libsdl2-2.0-0 libsndfile1 libmpg123-0 libsamplerate0 libzip4 libzint2.11 \
+    fonts-ipafont-gothic libqt6widgets6 libqt6httpserver6; do
     grep -qw -- "$wanted" <<<"$depends" || fail "the package does not depend on $wanted: $depends"
 done
-pass "the package depends on the voice, the dictionary, the soundfont, the sound libraries, the fonts and Qt"
+pass "the package depends on the voice, the dictionary, the soundfont, the libraries opened late, the fonts and Qt"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+# The network libraries come with the web service's module, libzip and zint are opened when a
+# feature first needs them: the program links none of them.
+needed="$(readelf -d "$root/usr/bin/KNR-40A" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+[[ -n "$needed" ]] || fail "readelf found no library the program needs"
+! grep -E 'libQt6(Network|HttpServer|WebSockets)|libzip|libzint' <<<"$needed" ||
+    fail "the program links a library it opens late: $needed"
+pass "the program links no network library, libzip or zint"
 desktop-file-validate "$root/usr/share/applications/jp.kanarie.KNR40A.desktop" ||
     fail "desktop-file-validate refused the desktop entry"
 entry="$root/usr/share/applications/jp.kanarie.KNR40A.desktop"
@@ -96,15 +104,31 @@ fi
 "${as_user[@]}" test ! -w "$root/usr/bin" || fail "the user can write the program's folder"
 touch "$work/before-start"
 
+# Started with the web service, which the installed program opens from its library folder.
+remote_port=$((20000 + RANDOM % 10000))
 start_x_session
 (cd "$home" && exec "${as_user[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/config" \
-    QT_QPA_PLATFORM=xcb "$root/usr/bin/KNR-40A") >"$work/program.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$root/usr/bin/KNR-40A" --remote="$remote_port") >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 
 board="$(window_named 'カナリエ - 型番:KNR-40A')" || fail "no board window"
 panel="$(window_named '集中操作盤')" || fail "no panel window"
 pass "the installed program shows the board and the panel"
+
+board_page_answers() {
+    exec 3<>"/dev/tcp/127.0.0.1/$remote_port" || return 1
+    printf 'GET /board HTTP/1.0\r\nHost: 127.0.0.1:%s\r\n\r\n' "$remote_port" >&3
+    local status
+    read -r status <&3
+    exec 3<&-
+    [[ "$status" == "HTTP/1."?" 200 "* ]]
+}
+wait_until "$patience" board_page_answers 2>/dev/null ||
+    fail "the web service did not answer on port $remote_port: $(cat "$work/program.log")"
+grep -q "$root/usr/lib/knr-40a/knr-40a-remote.so" "/proc/$program_pid/maps" ||
+    fail "the web service's module was not opened from the installed folder"
+pass "the web service answers from the installed module"
 
 # Route 1 of the installed samples, keyed on the panel: its caption then names stop 1 of 6.
 panel_caption() { xdotool getwindowname "$panel"; }

@@ -4,7 +4,7 @@
 // the page's size.
 #include "BoardFit.h"
 #include "HeadlessChromium.h"
-#include "RemoteService.h"
+#include "RemoteServer.h"
 #include "RouteFixture.h"
 #include "TestSounds.h"
 

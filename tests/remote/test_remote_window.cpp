@@ -1,7 +1,7 @@
 // "リモート表示": the options kept in their own file, the service started, moved and stopped as
 // they are changed, and the pairing shown as a QR code that reads back as the phone panel's
 // address with the token, renewed by its button.
-#include "RemoteService.h"
+#include "RemoteServer.h"
 #include "RemoteSettings.h"
 #include "RemoteWindow.h"
 #include "RouteFixture.h"
