@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -36,8 +37,8 @@ FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
       sound_(std::make_unique<mdlSndAPI>(soundEngine_)), pause_(&Wait::sleepMs),
       clock_(&QDateTime::currentDateTime),
       runControl_(std::make_unique<RunControl>(RunServices{
-          run_, boardModel_, tape_, messages_, [this] { return options().runOptions(); },
-          [this] { return options().stopOptions(); },
+          run_, boardModel_, tape_, messages_, [this] { return optionStore_.runOptions(); },
+          [this] { return optionStore_.stopOptions(); },
           [this](const QString& file, const QString& slot, int16_t wait, int16_t pause) {
               PlaySoundFile(file, slot, wait, pause);
           },
@@ -195,9 +196,7 @@ void FareDisplayApp::applyRemoteSettings(const RemoteSettings& settings) {
 }
 
 frmOption& FareDisplayApp::options() {
-    if (!options_)
-        options_ = std::make_unique<frmOption>(*this);
-    return *options_;
+    return optionStore_.dialog();
 }
 
 frmCtl& FareDisplayApp::panel() {
@@ -229,26 +228,39 @@ void FareDisplayApp::startUp() {
 }
 
 void FareDisplayApp::DefaultSet() {
-    frmOption& dialog = options();
-    dialog.setAutoTicketNumbers(true);
-    dialog.setTicketNumberColorOff(0x00FFFFFF);
-    dialog.setTicketNumberColorOn1(0x00C0FFC0);
-    dialog.setTicketNumberColorOn2(0x0080C0FF);
+    optionStore_.setTicketNumberDefaults();
     // One built-in panel picture serves all three backlight states.
     board_->setPicture(board_->imgRes[0]);
     board_->imgRes[1] = board_->imgRes[0];
     board_->imgRes[2] = board_->imgRes[0];
-    dialog.SetProp();
+    optionStore_.SetProp();
 }
 
 void FareDisplayApp::showAndPlaceWindows() {
     frmCtl& controlPanel = panel();
+    paintAfterTheBoard(controlPanel);
     controlPanel.show();
     WindowShape::raiseWithoutMove(&controlPanel);
     board_->move(0, 0);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     WindowShape::moveFrameToBottomRight(&controlPanel, area);
+}
+
+// The panel is shown first, and its first paint (many fonts and controls) would come before the
+// board's: it waits for the board's, or a moment should the board not be painted at once (a
+// window out of sight is not painted).
+void FareDisplayApp::paintAfterTheBoard(QWidget& window) {
+    window.setUpdatesEnabled(false);
+    // Once: enabling updates repaints the whole window.
+    auto paintNow = [&window] {
+        if (!window.updatesEnabled())
+            window.setUpdatesEnabled(true);
+    };
+    QObject::connect(board_.get(), &Form1::firstPainted, &window, paintNow,
+                     Qt::SingleShotConnection);
+    constexpr int LongestWaitMs = 250;
+    QTimer::singleShot(LongestWaitMs, &window, paintNow);
 }
 
 void FareDisplayApp::SeirikenNumSet(int16_t scheme, bool addZero) {

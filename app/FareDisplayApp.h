@@ -2,6 +2,7 @@
 
 #include "BoardModel.h"
 #include "DataIo.h"
+#include "OptionStore.h"
 #include "RemoteOptions.h"
 #include "RunModel.h"
 #include "SoundEngine.h"
@@ -24,6 +25,7 @@ class Companion;
 class Form1;
 class HelpWindow;
 class QAction;
+class QWidget;
 class DriverActions;
 class MessageService;
 class RemoteActions;
@@ -50,7 +52,7 @@ public:
     FareDisplayApp& operator=(const FareDisplayApp&) = delete;
 
     // The start-up sequence, in order: blank cells, first-start defaults applied (which creates
-    // the options dialog and the panel), panel shown and placed, board placed, shaped and shown,
+    // the panel), panel shown and placed, board placed, shaped and shown,
     // and last the settings file loaded (which may move both windows to their saved places).
     // What the first paint does not need waits for it.
     void startUp();
@@ -62,8 +64,10 @@ public:
     Form1& board() { return *board_; }
     // The board's scale and full screen, and the menu and keys that choose them.
     BoardView& boardView() { return *boardView_; }
+    // The options' values, kept apart from the options dialog until the dialog is first used.
+    OptionStore& optionStore() { return optionStore_; }
     // The options dialog and the control panel are created on first use; creating them runs
-    // their load steps.
+    // their load steps (the dialog is filled from the option store).
     frmOption& options();
     frmCtl& panel();
     // The user guide's window, created on first use: F1 on the board or the panel opens it, as
@@ -168,6 +172,7 @@ private:
     void offerHelp();
     void DefaultSet();
     void showAndPlaceWindows();
+    void paintAfterTheBoard(QWidget& window);
     void stopRemote();
 
     MessageService& messages_;
@@ -185,7 +190,7 @@ private:
     std::unique_ptr<DriverActions> driverActions_;
     std::unique_ptr<Form1> board_;
     BoardView* boardView_ = nullptr; // owned by the board
-    std::unique_ptr<frmOption> options_;
+    OptionStore optionStore_{*this}; // owns the options dialog
     std::unique_ptr<frmCtl> panel_;
     std::unique_ptr<HelpWindow> help_;
     QAction* helpKey_ = nullptr;         // owned by the board

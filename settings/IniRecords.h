@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // The records of the settings file: a staging area filled from the windows' controls just before
-// the file is written and copied back into them just after it is read. Fields follow the file's
+// the file is written and copied back into them just after it is read (records 1-6 are also where
+// the options are kept until the options dialog is built). Fields follow the file's
 // order; check boxes hold 0/1, option buttons -1 (selected) or 0, lists their index (-1: none).
 
 // Page "運賃データと放送用データ".

@@ -2,8 +2,6 @@
 
 #include "TaskbarHint.h"
 
-#include "BoardModel.h"
-#include "ChimeiCtl_B.h"
 #include "ColorButton.h"
 #include "ColorRef.h"
 #include "DataFolderPage.h"
@@ -19,7 +17,6 @@
 #include "SoundPage.h"
 #include "StripPage.h"
 #include "TicketPreviewPage.h"
-#include "frmCtl.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -205,25 +202,7 @@ void frmOption::AddComboItem() {
 }
 
 void frmOption::SetProp() {
-    Form1& board = app_.board();
-    BoardModel& shown = app_.boardModel();
-    shown.setLabelsVisible(AutoTicketNumbers());
-    app_.SeirikenNumSet(int16_t(TicketNumberScheme()), TicketNumberLeadingZero());
-
-    frmCtl& panel = app_.panel();
-    const std::array<uint32_t, 3> labelColors{TicketNumberColorOff(), TicketNumberColorOn1(),
-                                              TicketNumberColorOn2()};
-    shown.setLabelColor(labelColors[size_t(shown.backlight())]);
-
-    board.setCellColors(CellBackColor(), CellUnlitColor(), CellLitColor());
-
-    ChimeiCtl_B* strip = board.ChimeiCtl;
-    strip->setBackColor(StripBackColor());
-    strip->setForeColor(StripForeColor());
-    strip->setFontMode(int16_t(StripFontMode()));
-    strip->setFontBold(StripBold());
-
-    panel.Option4_Click(panel.backlightIndex());
+    app_.optionStore().SetProp();
 }
 
 QString frmOption::GetPathString() {

@@ -25,10 +25,11 @@ class SoundPage;
 class StripPage;
 class TicketPreviewPage;
 
-// The options dialog "オプション": every user setting, on six pages. Only hidden when closed, so
-// its controls are the live store of the settings; the rest of the program reads and writes
-// them by their setting names below. The only way out is "OK" (Escape does the same), which
-// applies the settings.
+// The options dialog "オプション": every user setting, on six pages. Built on first use
+// (OptionStore keeps the values until then) and only hidden when closed, so that from then on its
+// controls are the live store of the settings; the rest of the program reads and writes them by
+// their setting names below. The only way out is "OK" (Escape does the same), which applies the
+// settings.
 class frmOption : public QDialog {
     Q_OBJECT
 public:
@@ -184,9 +185,13 @@ public:
     // preview cell, and loads the saved plug-in's information.
     void GetOptionInfo(IniRecords& records) const;
     void SetOptionInfo(const IniRecords& records);
+    // Sets the controls alone from the records, with the handlers a user's change runs.
+    void showOptionInfo(const IniRecords& records);
     // Loads the ticket plug-in's information into the page, the panel's preview size and its
     // company list; 0 when the path is empty or the plug-in is refused, 2 when loaded.
     int16_t SetPlgin(const QString& pluginPath);
+    // The page's notes and list of what the plug-in prints.
+    void showPlugin(const QString& pluginPath, const PluginInfo& info);
 
     // --- Handlers
     void Option1_Click(int index);

@@ -100,6 +100,14 @@ void frmOption::GetOptionInfo(IniRecords& records) const {
 }
 
 void frmOption::SetOptionInfo(const IniRecords& records) {
+    showOptionInfo(records);
+    // The board's picture and the labels' colour follow the panel settings just loaded.
+    frmCtl& panel = app_.panel();
+    panel.Option4_Click(panel.backlightIndex());
+    SetPlgin(TicketPluginFile());
+}
+
+void frmOption::showOptionInfo(const IniRecords& records) {
     setFareDataFolder(records.dataFolder.FareDataFolder);
     setTapeDataFolder(records.dataFolder.TapeDataFolder);
 
@@ -122,9 +130,6 @@ void frmOption::SetOptionInfo(const IniRecords& records) {
     setPanelOffPicture(p.PanelOffPicture);
     setPanelOn1Picture(p.PanelOn1Picture);
     setPanelOn2Picture(p.PanelOn2Picture);
-    // The board's picture and the labels' colour follow the panel settings just loaded.
-    frmCtl& panel = app_.panel();
-    panel.Option4_Click(panel.backlightIndex());
 
     const DegitInfo& d = records.degit;
     setCellBackColor(uint32_t(d.CellBackColor));
@@ -175,6 +180,4 @@ void frmOption::SetOptionInfo(const IniRecords& records) {
     for (size_t mode = 0; mode < t.TicketDateMode.size(); ++mode)
         selectIf(ticketPreviewPage->Option4[mode], t.TicketDateMode[mode]);
     setTicketFixedDate(t.TicketFixedDate);
-
-    SetPlgin(TicketPluginFile());
 }

@@ -3,7 +3,7 @@
 
 #include "FareDisplayApp.h"
 #include "MessageService.h"
-#include "PicturePreview.h"
+#include "OptionStore.h"
 #include "PluginProperties.h"
 #include "TicketPreviewPage.h"
 #include "frmCtl.h"
@@ -14,21 +14,13 @@
 #include <QPlainTextEdit>
 
 int16_t frmOption::SetPlgin(const QString& pluginPath) {
-    if (pluginPath.isEmpty())
-        return 0;
-    Companion& companion = app_.companion();
-    PluginInfo info{};
-    if (companion.Qv4_GetPlgInfo(pluginPath, info) == 0)
-        return 0; // the list and the notes keep the previous plug-in
-    companion.Qv4_SetPlgComment(pluginPath, ticketPreviewPage->txtPlginComment);
+    return app_.optionStore().SetPlgin(pluginPath);
+}
+
+void frmOption::showPlugin(const QString& pluginPath, const PluginInfo& info) {
+    app_.companion().Qv4_SetPlgComment(pluginPath, ticketPreviewPage->txtPlginComment);
     ticketPreviewPage->List1->clear();
     ticketPreviewPage->List1->addItems(PluginProperties::lines(info));
-    frmCtl& panel = app_.panel();
-    panel.picSeirikenPrev->setPictureSize(QSize(info.width, info.height));
-    // Not cleared here: the chooser clears the list before it tries a plug-in.
-    if (info.companySwitching >= 1)
-        companion.Qv4_SetCorpAddList(pluginPath, panel.Combo1);
-    return 2;
 }
 
 void frmOption::Command1_Click() {

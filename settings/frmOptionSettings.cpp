@@ -2,6 +2,8 @@
 #include "ColorButton.h"
 #include "DataFolderPage.h"
 #include "DigitPage.h"
+#include "IniRecords.h"
+#include "OptionStore.h"
 #include "PanelPage.h"
 #include "SoundPage.h"
 #include "StripPage.h"
@@ -350,53 +352,13 @@ void frmOption::setTicketFixedDate(const QString& date) {
 }
 
 RunOptions frmOption::runOptions() const {
-    RunOptions o;
-    o.FareDataFolder = FareDataFolder();
-    o.TapeDataFolder = TapeDataFolder();
-    o.TicketNumberColorOff = TicketNumberColorOff();
-    o.TicketNumberColorOn1 = TicketNumberColorOn1();
-    o.TicketNumberColorOn2 = TicketNumberColorOn2();
-    o.PanelIndividual = PanelIndividual();
-    o.PanelOffUser = PanelOffUser();
-    o.PanelOffPicture = PanelOffPicture();
-    o.PanelOn1User = PanelOn1User();
-    o.PanelOn1Picture = PanelOn1Picture();
-    o.PanelOn2User = PanelOn2User();
-    o.PanelOn2Picture = PanelOn2Picture();
-    o.RouteSetSound = RouteSetSound();
-    o.ResetSound = ResetSound();
-    o.StepSoundSync = StepSoundSync();
-    o.StepSoundByColumn = StepSoundByColumn();
-    o.StepSound = StepSound();
-    o.StepSoundColumn = StepSoundColumn();
-    o.StepSound1 = StepSound1();
-    o.StepSound2 = StepSound2();
-    o.StepSound3 = StepSound3();
-    o.PreAnnounceSync = PreAnnounceSync();
-    o.PreAnnounceByFlag = PreAnnounceByFlag();
-    o.PreAnnounceSound = PreAnnounceSound();
-    o.PreAnnounceSound1 = PreAnnounceSound1();
-    o.PreAnnounceSound2 = PreAnnounceSound2();
-    o.PreAnnounceSound3 = PreAnnounceSound3();
-    o.stop = stopOptions();
-    return o;
+    IniRecords records;
+    GetOptionInfo(records);
+    return OptionStore::runOptionsOf(records);
 }
 
 StopOptions frmOption::stopOptions() const {
-    StopOptions o;
-    o.ShowStopOrder = ShowStopOrder();
-    o.StopOrderCell = StopOrderCell();
-    o.StopOrderFromZero = StopOrderFromZero();
-    o.ShowTicketNumber = ShowTicketNumber();
-    o.TicketNumberCell = TicketNumberCell();
-    o.ShowRouteNumber = ShowRouteNumber();
-    o.RouteNumberCell = RouteNumberCell();
-    o.ShowDataColumn = ShowDataColumn();
-    o.DataColumn = DataColumn();
-    o.DataColumnCell = DataColumnCell();
-    o.UseTicketPreview = UseTicketPreview();
-    o.TicketPluginFile = TicketPluginFile();
-    o.TicketDateMode = TicketDateMode();
-    o.TicketFixedDate = TicketFixedDate();
-    return o;
+    IniRecords records;
+    GetOptionInfo(records);
+    return OptionStore::stopOptionsOf(records);
 }

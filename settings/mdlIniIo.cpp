@@ -13,7 +13,6 @@
 #include "SafeSave.h"
 #include "SampleSettings.h"
 #include "frmCtl.h"
-#include "frmOption.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,10 +115,6 @@ void mdlIniIo::refused(const QString& path, const Failure& failure) {
 
 void mdlIniIo::apply(const IniRecords& records) {
     Form1& board = app_.board();
-    frmOption& options = app_.options();
-    for (size_t i = 0; i < records.CustColors.size(); ++i)
-        options.CustColors[i] = uint32_t(records.CustColors[i]);
-
     const DegitInfo& colors = records.degit;
     board.setCellColors(uint32_t(colors.CellBackColor), uint32_t(colors.CellUnlitColor),
                         uint32_t(colors.CellLitColor));
@@ -134,6 +129,7 @@ void mdlIniIo::apply(const IniRecords& records) {
     board.ChimeiCtl->setBackColor(uint32_t(records.chimei.StripBackColor));
     board.ChimeiCtl->setForeColor(uint32_t(records.chimei.StripForeColor));
 
+    OptionStore& options = app_.optionStore();
     options.SetOptionInfo(records);
     app_.panel().SetCtrlDataInfo(records.ctrlData);
     board.SetFormInfo(records.form);
@@ -173,12 +169,9 @@ void mdlIniIo::collect(IniRecords& records) {
         const M_Degit* cell = board.Degit[i];
         records.DegitCell[size_t(i)] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
     }
-    app_.options().GetOptionInfo(records);
+    app_.optionStore().GetOptionInfo(records);
     app_.panel().GetCtrlDataInfo(records.ctrlData);
     board.GetFormInfo(records.form);
-    const CustomColorTable& custom = app_.options().CustColors;
-    for (size_t i = 0; i < custom.size(); ++i)
-        records.CustColors[i] = int32_t(custom[i]);
 }
 
 void mdlIniIo::loadFailed(const Failure& failure) {

@@ -16,8 +16,9 @@ struct Outcome;
 }
 
 // The settings file: read once at the end of start-up, written once when the program ends.
-// Between the two the windows' controls hold the settings; the records are filled from them just
-// before writing and copied back just after reading.
+// Between the two the option store (the options dialog once it is built) and the windows'
+// controls hold the settings; the records are filled from them just before writing and copied
+// back just after reading.
 class mdlIniIo {
 public:
     explicit mdlIniIo(FareDisplayApp& app) : app_(app) {}

@@ -24,6 +24,23 @@ struct Fixture {
     Form1& board = app.board();
 };
 
+// The windows in the order of their first paint.
+class FirstPaints : public QObject {
+public:
+    explicit FirstPaints(std::initializer_list<QWidget*> windows) {
+        for (QWidget* window : windows)
+            window->installEventFilter(this);
+    }
+    QList<QObject*> order;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !order.contains(watched))
+            order << watched;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestBoard : public QObject {
@@ -41,6 +58,8 @@ private slots:
     void onlyLeftButtonOnBoardSurfaceDrags();
     void clockTickSetsHoursAndMinutes();
     void boardRefusesEveryCloseRequest();
+    void theBoardPaintsBeforeThePanel();
+    void thePanelPaintsWhileTheBoardIsOutOfSight();
 };
 
 void TestBoard::boardIsBorderlessAndSized() {
@@ -207,6 +226,24 @@ void TestBoard::clockTickSetsHoursAndMinutes() {
     const int minutes = f.board.TimeDegit[1]->Value().toInt();
     QVERIFY((hours == before.hour() && minutes == before.minute()) ||
             (hours == after.hour() && minutes == after.minute()));
+}
+
+void TestBoard::theBoardPaintsBeforeThePanel() {
+    Fixture f;
+    frmCtl& panel = f.app.panel();
+    FirstPaints paints{&f.board, &panel};
+    f.app.startUp();
+    QTRY_COMPARE_WITH_TIMEOUT(paints.order.size(), 2, 5000);
+    QCOMPARE(paints.order, (QList<QObject*>{&f.board, &panel}));
+}
+
+void TestBoard::thePanelPaintsWhileTheBoardIsOutOfSight() {
+    Fixture f;
+    frmCtl& panel = f.app.panel();
+    FirstPaints paints{&f.board, &panel};
+    f.app.startUp();
+    f.board.hide();
+    QTRY_COMPARE_WITH_TIMEOUT(paints.order, QList<QObject*>{&panel}, 5000);
 }
 
 QTEST_MAIN(TestBoard)
