@@ -85,6 +85,8 @@ public:
         bool saved() const { return status == Status::Saved; }
     };
     SaveOutcome save(bool replaceUnreadable = false);
+    // Whether save() writes the announcement list: an empty list where there was none stays none.
+    bool savesTape() const;
 
     // The undo commands change the document through these.
     void replaceStops(int first, int count, const std::vector<DataRec>& rows);

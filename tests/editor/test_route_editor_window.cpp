@@ -78,6 +78,7 @@ private slots:
     void asksBeforeClosingUnsavedChanges_data();
     void asksBeforeClosingUnsavedChanges();
     void asksBeforeReplacingAFileThatDidNotRead();
+    void savesNothingWithoutAFareDataFolder();
     void previewLeavesTheRunAsItWas();
     void previewLeavesThePanelsTicketAsItWas_data();
     void previewLeavesThePanelsTicketAsItWas();
@@ -264,6 +265,31 @@ void TestRouteEditorWindow::asksBeforeReplacingAFileThatDidNotRead() {
     QVERIFY(window_->save());
     QVERIFY(readAll(path("2.hy3")) != fares);
     QVERIFY(!window_->isWindowModified());
+}
+
+// With no fare data folder the route is read from the working folder, as the route set reads
+// it, but never written there.
+void TestRouteEditorWindow::savesNothingWithoutAFareDataFolder() {
+    const QString oldFolder = QDir::currentPath();
+    QDir::setCurrent(fixture_->dir.path());
+    fixture_->options.FareDataFolder.clear();
+    fixture_->options.TapeDataFolder.clear();
+    window_->openRoute(2);
+    QCOMPARE(window_->document().stops().size(), size_t(45));
+    QCOMPARE(window_->document().setField(0, RouteDocument::FirstColumnField, "777"), std::nullopt);
+    const QByteArray fares = readAll(path("2.hy3"));
+    const bool saved = window_->save();
+    QDir::setCurrent(oldFolder);
+    QVERIFY(!saved);
+    const QString text = QStringLiteral(
+        "運賃データのフォルダーが指定されていないため、系統のファイルを書き込めません。"
+        "何も変更していません...\r\n  解決法：オプションの「運賃データ(*.hy3)のある"
+        "フォルダー：」にフォルダーを指定して下さい.");
+    QCOMPARE(fixture_->messages.shown().size(), 1);
+    QVERIFY(fixture_->messages.shown()[0] ==
+            (Message{RouteEditorWindow::caption(), text, MsgIcon::Exclamation, MsgButtons::Ok}));
+    QCOMPARE(readAll(path("2.hy3")), fares);
+    QVERIFY(window_->isWindowModified());
 }
 
 void TestRouteEditorWindow::previewLeavesTheRunAsItWas() {
