@@ -42,9 +42,9 @@ public:
     // At most this many sockets at once, and board pages of this many sizes.
     static constexpr int MaxPages = 64;
     static constexpr int MaxBoardSizes = 8;
-    // Each size is drawn, kept and sent at its own pixels, four bytes each a few times over: a
-    // page asks at most for a 4K screen's (3840 x 2160, either way up), all the sizes together
-    // for two such screens'.
+    // Each size is drawn, kept and sent at its own pixels, about 7.5 bytes each in all: a page
+    // asks at most for a 4K screen's (3840 x 2160, either way up), all the sizes together for
+    // two such screens' (some 125 MB).
     static constexpr qint64 MaxPagePixels = qint64(3840) * 2160;
     static constexpr qint64 MaxBoardPixels = 2 * MaxPagePixels;
 
