@@ -309,9 +309,12 @@ QString RouteLibrary::nearestFolder(const QString& folder) {
     return path;
 }
 
+const QString& RouteLibrary::folderPath(Folder folder) const {
+    return folder == Folder::FareData ? folders_.fareData : folders_.tape;
+}
+
 std::optional<Outcome> RouteLibrary::unsetFolder(Folder folder) const {
-    const QString& path = folder == Folder::FareData ? folders_.fareData : folders_.tape;
-    if (path.isEmpty())
+    if (folderPath(folder).isEmpty())
         return folderNotSet(folder);
     return std::nullopt;
 }
@@ -322,7 +325,7 @@ std::optional<Outcome> RouteLibrary::refuseFolders(const std::vector<Folder>& fo
         if (std::optional<Outcome> unset = unsetFolder(folder))
             return unset;
     for (Folder folder : folders) {
-        const QString& path = folder == Folder::FareData ? folders_.fareData : folders_.tape;
+        const QString& path = folderPath(folder);
         if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
             return cannotMakeFolder(folder, path);
     }

@@ -110,6 +110,7 @@ private:
     // The route's names only, nothing read; without `mayHaveTape` its list is not looked for.
     Route files(int number, bool mayHaveTape = true) const;
     Route describe(int number, bool mayHaveTape) const;
+    const QString& folderPath(Folder folder) const;
     // unsetFolder() of any, or a refusal when one is not there and cannot be made; those missing
     // are made.
     std::optional<Outcome> refuseFolders(const std::vector<Folder>& folders) const;

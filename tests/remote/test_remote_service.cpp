@@ -354,6 +354,26 @@ private slots:
         QVERIFY(s.sounds.isEmpty());
     }
 
+    // The board page left open to all on the loopback: seen without the token, never pressing;
+    // the panel still needs it.
+    void aBoardOpenToAllShowsButNeverPresses() {
+        Service s({.boardWithoutToken = true});
+        RemoteClient board;
+        board.open(s.service->port(), QStringLiteral("board"));
+        QTRY_VERIFY_WITH_TIMEOUT(board.isOpen(), Deadline);
+        board.socket.sendTextMessage(
+            QStringLiteral("{\"type\":\"view\",\"width\":64,\"height\":48}"));
+        QTRY_COMPARE_WITH_TIMEOUT(board.binaries.size(), 2, Deadline);
+        board.socket.sendTextMessage(QStringLiteral("{\"type\":\"press\",\"action\":\"digit-1\"}"));
+        QTRY_VERIFY_WITH_TIMEOUT(!board.find(QStringLiteral("refused")).isEmpty(), Deadline);
+        RemoteClient panel;
+        panel.open(s.service->port(), QStringLiteral("panel"));
+        QTRY_VERIFY_WITH_TIMEOUT(panel.closed, Deadline);
+        QCOMPARE(s.log, (QStringList{QStringLiteral("リモート: 拒否 (not-panel) 127.0.0.1"),
+                                     QStringLiteral("リモート: 拒否 (トークン) 127.0.0.1")}));
+        QCOMPARE(s.run.entry().sectionDigits(), QString());
+    }
+
     void aBinaryMessageIsRefused() {
         Service s;
         RemoteClient client;
