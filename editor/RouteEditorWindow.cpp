@@ -336,7 +336,7 @@ std::optional<QString> RouteEditorWindow::unsetFolder() const {
     const RouteLibrary folders({options.FareDataFolder, options.TapeDataFolder});
     using Folder = RouteLibrary::Folder;
     for (Folder folder : {Folder::FareData, Folder::Tape}) {
-        if (folder == Folder::Tape && !document_.savesTape())
+        if (!(folder == Folder::FareData ? document_.makesFareFile() : document_.makesTapeFile()))
             continue;
         if (const std::optional<RouteLibrary::Outcome> unset = folders.unsetFolder(folder))
             return unset->message;

@@ -560,11 +560,8 @@ Outcome RouteLibrary::renumber(int from, int to, Overwrite overwrite) {
 Outcome RouteLibrary::remove(int number, Removal removal) {
     if (!validNumber(number))
         return badNumber();
-    const Route route = files(number);
     QStringList present;
-    if (const std::optional<Outcome> refusal = refuseSource(route, present))
-        return *refusal;
-    if (const std::optional<Outcome> refusal = refuseFoldersOf(route, present))
+    if (const std::optional<Outcome> refusal = refuseSource(files(number), present))
         return *refusal;
     return removal == Removal::ToTrash ? removeToTrash(number, present)
                                        : removePermanently(present);

@@ -12,6 +12,7 @@
 #include "SpeechText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -267,8 +268,8 @@ void TestRouteEditorWindow::asksBeforeReplacingAFileThatDidNotRead() {
     QVERIFY(!window_->isWindowModified());
 }
 
-// With no fare data folder the route is read from the working folder, as the route set reads
-// it, but never written there.
+// With no fare data folder the routes are those of the working folder, as the route set reads
+// them: a route there is saved in place, but no route is made there.
 void TestRouteEditorWindow::savesNothingWithoutAFareDataFolder() {
     const QString oldFolder = QDir::currentPath();
     QDir::setCurrent(fixture_->dir.path());
@@ -278,9 +279,14 @@ void TestRouteEditorWindow::savesNothingWithoutAFareDataFolder() {
     QCOMPARE(window_->document().stops().size(), size_t(45));
     QCOMPARE(window_->document().setField(0, RouteDocument::FirstColumnField, "777"), std::nullopt);
     const QByteArray fares = readAll(path("2.hy3"));
-    const bool saved = window_->save();
+    const bool savedInPlace = window_->save();
+    window_->openRoute(8);
+    QCOMPARE(window_->document().insertStop(0), std::nullopt);
+    const bool madeNew = window_->save();
     QDir::setCurrent(oldFolder);
-    QVERIFY(!saved);
+    QVERIFY(savedInPlace);
+    QVERIFY(readAll(path("2.hy3")) != fares);
+    QVERIFY(!madeNew);
     const QString text = QStringLiteral(
         "運賃データのフォルダーが指定されていないため、系統のファイルを書き込めません。"
         "何も変更していません...\r\n  解決法：オプションの「運賃データ(*.hy3)のある"
@@ -288,7 +294,7 @@ void TestRouteEditorWindow::savesNothingWithoutAFareDataFolder() {
     QCOMPARE(fixture_->messages.shown().size(), 1);
     QVERIFY(fixture_->messages.shown()[0] ==
             (Message{RouteEditorWindow::caption(), text, MsgIcon::Exclamation, MsgButtons::Ok}));
-    QCOMPARE(readAll(path("2.hy3")), fares);
+    QVERIFY(!QFileInfo::exists(path("8.hy3")));
     QVERIFY(window_->isWindowModified());
 }
 

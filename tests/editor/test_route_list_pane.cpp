@@ -356,7 +356,7 @@ void TestRouteListPane::withoutAFareDataFolderNothingIsWritten_data() {
         "運賃データのフォルダーが指定されていないため、系統のファイルを書き込めません。"
         "何も変更していません...\r\n  解決法：オプションの「運賃データ(*.hy3)のある"
         "フォルダー：」にフォルダーを指定して下さい.");
-    for (const char* action : {"新規", "複製...", "番号の変更...", "削除", "GTFSから取り込み..."})
+    for (const char* action : {"新規", "複製...", "番号の変更...", "GTFSから取り込み..."})
         QTest::addRow("none set: %s", action) << "" << action << QStringList() << unset;
     QTest::newRow("cannot be made: 新規")
         << "1.hy3/fares"
