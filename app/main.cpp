@@ -3,6 +3,7 @@
 #include "MessageService.h"
 #include "OpenJTalkEngine.h"
 #include "QtCompanion.h"
+#include "RemoteServer.h"
 #include "SpeechSettingsDialog.h"
 #include "SpeechVoiceStore.h"
 
@@ -52,7 +53,11 @@ int main(int argc, char* argv[]) {
     fareDisplay.startUp();
     if (fareDisplay.isEnding())
         return 0; // told to end while a start-up message was up: saved already
-    if (remote)
-        fareDisplay.startRemote(*remote);
+    // The addresses hold the token: on the standard output, the user's own terminal, never
+    // the error output where the service logs.
+    if (remote && fareDisplay.startRemote(*remote)) {
+        std::fputs((fareDisplay.remote()->pairingLines() + u'\n').toUtf8().constData(), stdout);
+        std::fflush(stdout);
+    }
     return application.exec();
 }

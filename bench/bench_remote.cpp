@@ -60,16 +60,17 @@ struct Program {
         if (!app.startRemote({.port = 0}))
             std::abort();
     }
-    quint16 port() { return app.remote()->port(); }
+    // A board page's socket, paired as a page opened from the pairing's address is.
+    QUrl boardAddress() {
+        return QUrl(QStringLiteral("ws://127.0.0.1:%1/socket?page=board&token=%2")
+                        .arg(app.remote()->port())
+                        .arg(app.remote()->token()));
+    }
 
     RecordingMessageService messages;
     ScriptedCompanion companion;
     FareDisplayApp app{messages, companion, quietSound()};
 };
-
-QUrl boardAddress(quint16 port) {
-    return QUrl(QStringLiteral("ws://127.0.0.1:%1/socket?page=board").arg(port));
-}
 
 QString viewMessage() {
     return QStringLiteral("{\"type\":\"view\",\"width\":%1,\"height\":%2}")
@@ -117,7 +118,7 @@ void BM_ChangeToPage(benchmark::State& state) {
     });
     QObject::connect(&page, &QWebSocket::connected,
                      [&page] { page.sendTextMessage(viewMessage()); });
-    page.open(boardAddress(program.port()));
+    page.open(program.boardAddress());
     spinUntil([&patches] { return patches >= 1; });
     int16_t row = 2;
     std::vector<double> times;
@@ -142,7 +143,7 @@ double threadCpuSeconds() {
 // Board pages in a thread of their own, as browsers elsewhere would be.
 class Pages : public QThread {
 public:
-    Pages(quint16 port, int count) : port_(port), count_(count) {}
+    Pages(QUrl address, int count) : address_(std::move(address)), count_(count) {}
     std::atomic<int> ready{0};
     std::atomic<long> messages{0};
     std::atomic<long> pictures{0};
@@ -161,14 +162,14 @@ protected:
                              [this](const QString&) { ++messages; });
             QObject::connect(raw, &QWebSocket::binaryMessageReceived, raw,
                              [this](const QByteArray&) { ++pictures; });
-            raw->open(boardAddress(port_));
+            raw->open(address_);
             pages.push_back(std::move(page));
         }
         exec();
     }
 
 private:
-    quint16 port_;
+    QUrl address_;
     int count_;
 };
 
@@ -177,7 +178,7 @@ void BM_StripScrollWithPages(benchmark::State& state) {
     const int count = int(state.range(0));
     Program program;
     program.app.boardModel().showStripName(LongName);
-    Pages pages(program.port(), count);
+    Pages pages(program.boardAddress(), count);
     pages.start();
     spinUntil([&pages, count] { return pages.ready == count; });
     spinUntil([&program, count] { return program.app.remote()->pageCount() == count; });

@@ -304,12 +304,15 @@ QByteArray RouteDocument::tapeBytes() const {
     return bytes;
 }
 
+bool RouteDocument::savesTape() const {
+    return !(tape_.empty() && tapeFile_.status == FileState::Status::Missing);
+}
+
 RouteDocument::SaveOutcome RouteDocument::save(bool replaceUnreadable) {
     if (const std::optional<QString> problem =
             RouteChecks::stopCountProblem(qsizetype(stops_.size())))
         return {SaveOutcome::Status::Refused, fareFile_.path, *problem};
-    // An empty list where there was none stays none.
-    const bool writeTape = !(tape_.empty() && tapeFile_.status == FileState::Status::Missing);
+    const bool writeTape = savesTape();
     // Both asked about before either is written: a refusal leaves both files as they were.
     for (const FileState* file : {&fareFile_, writeTape ? &tapeFile_ : nullptr}) {
         if (file && file->status == FileState::Status::Unreadable && !replaceUnreadable)

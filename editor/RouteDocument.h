@@ -85,6 +85,13 @@ public:
         bool saved() const { return status == Status::Saved; }
     };
     SaveOutcome save(bool replaceUnreadable = false);
+    // Whether save() writes the announcement list: an empty list where there was none stays none.
+    bool savesTape() const;
+    // Whether save() makes a file that is not there yet.
+    bool makesFareFile() const { return fareFile_.status == FileState::Status::Missing; }
+    bool makesTapeFile() const {
+        return savesTape() && tapeFile_.status == FileState::Status::Missing;
+    }
 
     // The undo commands change the document through these.
     void replaceStops(int first, int count, const std::vector<DataRec>& rows);

@@ -5,6 +5,7 @@
 #include "FareTableView.h"
 #include "MessageService.h"
 #include "RouteChecks.h"
+#include "RouteLibrary.h"
 #include "RouteListPane.h"
 #include "RunControl.h"
 #include "RunModel.h"
@@ -330,9 +331,26 @@ void RouteEditorWindow::showProblem(const QString& text) {
     run_.services().messages.show(this, {caption(), text, MsgIcon::Exclamation, MsgButtons::Ok});
 }
 
+std::optional<QString> RouteEditorWindow::unsetFolder() const {
+    const RunOptions options = run_.services().options();
+    const RouteLibrary folders({options.FareDataFolder, options.TapeDataFolder});
+    using Folder = RouteLibrary::Folder;
+    for (Folder folder : {Folder::FareData, Folder::Tape}) {
+        if (!(folder == Folder::FareData ? document_.makesFareFile() : document_.makesTapeFile()))
+            continue;
+        if (const std::optional<RouteLibrary::Outcome> unset = folders.unsetFolder(folder))
+            return unset->message;
+    }
+    return std::nullopt;
+}
+
 bool RouteEditorWindow::save() {
     if (!opened_)
         return false;
+    if (const std::optional<QString> unset = unsetFolder()) {
+        showProblem(*unset);
+        return false;
+    }
     RouteDocument::SaveOutcome outcome = document_.save();
     if (outcome.status == RouteDocument::SaveOutcome::Status::UnreadableFile) {
         if (std::optional<QString> declined = askToReplace(outcome)) {

@@ -81,6 +81,9 @@ private:
     void discardChanges();
     void focusCurrentTable();
     void showProblem(const QString& text);
+    // The refusal when the options name no folder for a file the save would make: a file of the
+    // working folder, where the route set then reads, is replaced, but none is made there.
+    std::optional<QString> unsetFolder() const;
     void tellUnreadableFiles();
     std::optional<QString> askToReplace(const RouteDocument::SaveOutcome& outcome);
     // The stop chosen in the stops or fare table (0-based); -1 without one.

@@ -114,6 +114,35 @@ Outcome asksPermanentDelete(int number, const QStringList& paths) {
                 fileLines(paths)};
 }
 
+using Folder = RouteLibrary::Folder;
+
+// As the options name the setting, so that the user finds it there.
+QString folderCaption(Folder folder) {
+    return folder == Folder::FareData
+               ? QStringLiteral("運賃データ(*.hy3)のあるフォルダー：")
+               : QStringLiteral("放送用データ(*****Tp.csv)のあるフォルダー：");
+}
+
+QString folderText(Folder folder) {
+    return folder == Folder::FareData ? QStringLiteral("運賃データのフォルダー")
+                                      : QStringLiteral("放送用データのフォルダー");
+}
+
+Outcome folderNotSet(Folder folder) {
+    return refused(QStringLiteral("%1が指定されていないため、系統のファイルを書き込めません。"
+                                  "何も変更していません...\r\n  解決法：オプションの「%2」に"
+                                  "フォルダーを指定して下さい.")
+                       .arg(folderText(folder), folderCaption(folder)));
+}
+
+Outcome cannotMakeFolder(Folder folder, const QString& path) {
+    return refused(
+        QStringLiteral("%1を作れませんでした。何も変更していません...\r\n  フォルダー：%2"
+                       "\r\n  解決法：オプションの「%3」に書き込めるフォルダーを"
+                       "指定して下さい.")
+            .arg(folderText(folder), QDir::toNativeSeparators(path), folderCaption(folder)));
+}
+
 bool validNumber(int number) {
     return number >= 0 && number <= RouteLibrary::MaxRouteNumber;
 }
@@ -269,6 +298,48 @@ std::optional<RouteLibrary::Summary> RouteLibrary::summarize(QByteArrayView reco
     return Summary{*count, nameAfter(recordBytes, 0), nameAfter(recordBytes, *count - 1)};
 }
 
+QString RouteLibrary::nearestFolder(const QString& folder) {
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString above = QFileInfo(path).path();
+        if (above == path)
+            break;
+        path = above;
+    }
+    return path;
+}
+
+const QString& RouteLibrary::folderPath(Folder folder) const {
+    return folder == Folder::FareData ? folders_.fareData : folders_.tape;
+}
+
+std::optional<Outcome> RouteLibrary::unsetFolder(Folder folder) const {
+    if (folderPath(folder).isEmpty())
+        return folderNotSet(folder);
+    return std::nullopt;
+}
+
+std::optional<Outcome> RouteLibrary::refuseFolders(const std::vector<Folder>& folders) const {
+    // Every folder named before any is made: a refusal makes none.
+    for (Folder folder : folders)
+        if (std::optional<Outcome> unset = unsetFolder(folder))
+            return unset;
+    for (Folder folder : folders) {
+        const QString& path = folderPath(folder);
+        if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+            return cannotMakeFolder(folder, path);
+    }
+    return std::nullopt;
+}
+
+std::optional<Outcome> RouteLibrary::refuseFoldersOf(const Route& route,
+                                                     const QStringList& paths) const {
+    std::vector<Folder> folders;
+    for (const QString& path : paths)
+        folders.push_back(path == route.fareFile ? Folder::FareData : Folder::Tape);
+    return refuseFolders(folders);
+}
+
 RouteLibrary::RouteLibrary(Folders folders)
     : folders_(std::move(folders)), trashCan_(desktopTrash) {}
 
@@ -370,15 +441,18 @@ std::optional<Outcome> RouteLibrary::checkTargets(int number, const QStringList&
 Outcome RouteLibrary::create(int number, Overwrite overwrite) {
     if (!validNumber(number))
         return badNumber();
-    return writeTargets(number, {{fareFilePath(number), Hy3File::write({DataRec{}})}}, overwrite);
+    return writeTargets(
+        number, {{fareFilePath(number), Hy3File::write({DataRec{}}), Folder::FareData}}, overwrite);
 }
 
 Outcome RouteLibrary::write(int number, const QByteArray& fareBytes, const QByteArray& tapeBytes,
                             Overwrite overwrite) {
     if (!validNumber(number))
         return badNumber();
-    return writeTargets(
-        number, {{fareFilePath(number), fareBytes}, {tapeFilePath(number), tapeBytes}}, overwrite);
+    return writeTargets(number,
+                        {{fareFilePath(number), fareBytes, Folder::FareData},
+                         {tapeFilePath(number), tapeBytes, Folder::Tape}},
+                        overwrite);
 }
 
 Outcome RouteLibrary::duplicate(int from, int to, Overwrite overwrite) {
@@ -395,7 +469,7 @@ Outcome RouteLibrary::duplicate(int from, int to, Overwrite overwrite) {
         const QString target = isFare                        ? fareFilePath(to)
                                : nameTaken(tapeFilePath(to)) ? tapeFilePath(to)
                                                              : renamedTape(path, from, to);
-        targets.push_back({target, *read.bytes});
+        targets.push_back({target, *read.bytes, isFare ? Folder::FareData : Folder::Tape});
     }
     return writeTargets(to, targets, overwrite);
 }
@@ -403,8 +477,13 @@ Outcome RouteLibrary::duplicate(int from, int to, Overwrite overwrite) {
 Outcome RouteLibrary::writeTargets(int number, const std::vector<Target>& targets,
                                    Overwrite overwrite) const {
     QStringList paths;
-    for (const Target& target : targets)
+    std::vector<Folder> folders;
+    for (const Target& target : targets) {
         paths << target.path;
+        folders.push_back(target.folder);
+    }
+    if (const std::optional<Outcome> refusal = refuseFolders(folders))
+        return *refusal;
     if (const std::optional<Outcome> question = checkTargets(number, paths, overwrite))
         return *question;
     // What a replaced file held, to put back should a later one fail.
@@ -447,6 +526,8 @@ Outcome RouteLibrary::renumber(int from, int to, Overwrite overwrite) {
     const Route source = files(from);
     QStringList present;
     if (const std::optional<Outcome> refusal = refuseFromTo(source, to, present))
+        return *refusal;
+    if (const std::optional<Outcome> refusal = refuseFoldersOf(source, present))
         return *refusal;
     QStringList replaced;
     std::vector<std::pair<QString, QString>> moves;

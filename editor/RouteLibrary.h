@@ -49,6 +49,14 @@ public:
 
     enum class Overwrite { Ask, Allowed };
 
+    // The two folders of the options a route's files live in.
+    enum class Folder { FareData, Tape };
+    // The refusal when the options name no such folder: a route's files are never written to the
+    // program's working folder instead.
+    std::optional<Outcome> unsetFolder(Folder folder) const;
+    // The folder itself when it is there, else the nearest folder above it that is.
+    static QString nearestFolder(const QString& folder);
+
     struct Summary {
         int stopCount = 0;
         QString firstStop, lastStop;
@@ -97,10 +105,17 @@ private:
     struct Target {
         QString path;
         QByteArray bytes;
+        Folder folder = Folder::FareData;
     };
     // The route's names only, nothing read; without `mayHaveTape` its list is not looked for.
     Route files(int number, bool mayHaveTape = true) const;
     Route describe(int number, bool mayHaveTape) const;
+    const QString& folderPath(Folder folder) const;
+    // unsetFolder() of any, or a refusal when one is not there and cannot be made; those missing
+    // are made.
+    std::optional<Outcome> refuseFolders(const std::vector<Folder>& folders) const;
+    // refuseFolders() of the folder each of the route's files is in.
+    std::optional<Outcome> refuseFoldersOf(const Route& route, const QStringList& paths) const;
     // refuseSource() of a route to be copied or moved to `to`, after the numbers are checked.
     std::optional<Outcome> refuseFromTo(const Route& source, int to, QStringList& present) const;
     std::optional<Outcome> checkTargets(int number, const QStringList& paths,

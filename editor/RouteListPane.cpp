@@ -5,9 +5,7 @@
 #include "RouteLibraryAsk.h"
 
 #include <QAction>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,19 +29,6 @@ const QString& caption() {
 
 // A burst of changes on the disk (a save writes, syncs and renames) is read once.
 constexpr int RefreshDelayMs = 100;
-
-// The folder itself when it is there, else the nearest folder above it that is: there its
-// making shows.
-QString nearestFolder(const QString& folder) {
-    QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    while (!QFileInfo(path).isDir()) {
-        const QString above = QFileInfo(path).path();
-        if (above == path)
-            break;
-        path = above;
-    }
-    return path;
-}
 
 std::optional<int> askWithDialog(QWidget* owner, const QString& label, int suggested) {
     bool ok = false;
@@ -153,7 +138,7 @@ void RouteListPane::rewatch() {
     QStringList wanted;
     for (const QString& folder : {library_.folders().fareData, library_.folders().tape})
         if (!folder.isEmpty())
-            wanted << nearestFolder(folder);
+            wanted << RouteLibrary::nearestFolder(folder);
     wanted.removeDuplicates();
     QStringList gone;
     for (const QString& watched : watcher_->directories())
@@ -241,7 +226,16 @@ void RouteListPane::finish(int number) {
     emit routeOpenRequested(number);
 }
 
+bool RouteListPane::fareFolderSet() {
+    const std::optional<Outcome> unset = library_.unsetFolder(RouteLibrary::Folder::FareData);
+    if (unset)
+        messages_.show(this, {caption(), unset->message, MsgIcon::Exclamation, MsgButtons::Ok});
+    return !unset;
+}
+
 void RouteListPane::newRoute() {
+    if (!fareFolderSet())
+        return;
     const std::optional<int> number = askNumber_(this, QStringLiteral("新しい系統の番号:"),
                                                  library_.firstFreeNumber().value_or(1));
     if (number &&
@@ -251,7 +245,7 @@ void RouteListPane::newRoute() {
 
 void RouteListPane::duplicateRoute() {
     const std::optional<int> from = currentRoute();
-    if (!from)
+    if (!from || !fareFolderSet())
         return;
     const std::optional<int> to =
         askNumber_(this, QStringLiteral("系統%1の複製先の番号:").arg(*from),
@@ -263,7 +257,7 @@ void RouteListPane::duplicateRoute() {
 
 void RouteListPane::renumberRoute() {
     const std::optional<int> from = currentRoute();
-    if (!from || (release_ && !release_(*from)))
+    if (!from || !fareFolderSet() || (release_ && !release_(*from)))
         return;
     const std::optional<int> to =
         askNumber_(this, QStringLiteral("系統%1の新しい番号:").arg(*from), *from);
@@ -287,6 +281,8 @@ void RouteListPane::deleteRoute() {
 }
 
 void RouteListPane::importGtfs() {
+    if (!fareFolderSet())
+        return;
     GtfsImportDialog dialog(library_, messages_, companion_, this);
     int imported = -1;
     connect(&dialog, &GtfsImportDialog::imported, this,

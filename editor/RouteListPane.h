@@ -75,6 +75,9 @@ private:
     void updateActions();
     void fillRow(int row, const RouteLibrary::Route& route);
 
+    // A route's files go only into the options' fare data folder: false (and told) when none is
+    // set, before anything is asked.
+    bool fareFolderSet();
     void newRoute();
     void duplicateRoute();
     void renumberRoute();

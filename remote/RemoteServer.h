@@ -18,12 +18,15 @@ public:
     // Starts listening; false (and logged) when the port cannot be had.
     virtual bool start() = 0;
     virtual quint16 port() const = 0;
-    virtual bool needsToken() const = 0;
     // The pairing token, and a new one in its place: the old one opens nothing any more.
     virtual const QString& token() const = 0;
     virtual void renewToken() = 0;
-    // The phone panel's address on the local network with the token, as the QR code holds it.
+    // The phone panel's address (on the local network when it is allowed) with the token, as
+    // the QR code holds it.
     virtual QString pairingAddress() const = 0;
+    // The panel's and the board's addresses and the token, a line each, as the user is shown
+    // them.
+    virtual QString pairingLines() const = 0;
     // The pages open now, and the board pages among them that listen to the program's sound.
     virtual int pageCount() const = 0;
     virtual int listeningPages() const = 0;

@@ -188,7 +188,7 @@ QHttpServerResponse RemoteService::servePage(const QString& file, const QHttpSer
         log(QStringLiteral("リモート: 拒否 (ホスト名) %1 %2").arg(path, from));
         return refusal("このアドレスでは開けません。", QHttpServerResponse::StatusCode::Forbidden);
     }
-    const bool open = !needsToken() || (boardPage && options_.boardWithoutToken);
+    const bool open = boardPage && options_.boardWithoutToken;
     if (!open && !token_.matches(request.query().queryItemValue(QStringLiteral("token")))) {
         log(QStringLiteral("リモート: 拒否 (トークン) %1 %2").arg(path, from));
         return refusal("ペアリングのトークンが違います。操作盤の QR コードから開いてください。",
@@ -258,7 +258,7 @@ bool RemoteService::socketAllowed(QWebSocket& socket, bool& paired) {
     paired = token_.matches(query.queryItemValue(QStringLiteral("token")));
     const bool boardOpen = options_.boardWithoutToken &&
                            query.queryItemValue(QStringLiteral("page")) == QLatin1String("board");
-    if (needsToken() && !paired && !boardOpen) {
+    if (!paired && !boardOpen) {
         log(QStringLiteral("リモート: 拒否 (トークン) %1").arg(who(socket)));
         return false;
     }
@@ -287,7 +287,7 @@ void RemoteService::readMessage(Page& page, const QString& text) {
 
 void RemoteService::pressFrom(Page& page, const QString& action) {
     // Only the panel page drives; a board page may be open to all without the token.
-    if (page.kind != Page::Kind::Panel || (needsToken() && !page.paired)) {
+    if (page.kind != Page::Kind::Panel || !page.paired) {
         refuse(page, "not-panel");
         return;
     }
@@ -313,8 +313,8 @@ void RemoteService::viewFrom(Page& page, QSize size) {
     auto found = std::find_if(streams_.begin(), streams_.end(),
                               [size](const auto& stream) { return stream->size() == size; });
     if (found == streams_.end()) {
-        if (int(streams_.size()) >= MaxBoardSizes) {
-            refuse(page, "too-many-sizes");
+        if (const char* reason = sizeRefusal(size)) {
+            refuse(page, reason);
             return;
         }
         streams_.push_back(std::make_unique<BoardStream>(pictures_, size));
@@ -324,6 +324,18 @@ void RemoteService::viewFrom(Page& page, QSize size) {
     page.stream->pages().append(page.socket.get());
     page.stream->sendAll(*page.socket);
     stripTimer_->start();
+}
+
+const char* RemoteService::sizeRefusal(QSize size) const {
+    const auto pixels = [](QSize of) { return qint64(of.width()) * of.height(); };
+    if (pixels(size) > MaxPagePixels)
+        return "too-large";
+    if (int(streams_.size()) >= MaxBoardSizes)
+        return "too-many-sizes";
+    qint64 drawn = pixels(size);
+    for (const auto& stream : streams_)
+        drawn += pixels(stream->size());
+    return drawn > MaxBoardPixels ? "too-many-pixels" : nullptr;
 }
 
 // Only a board page listens: its socket was let in by the board's token rule.
@@ -461,10 +473,14 @@ QString RemoteService::pairingAddress() const {
             }
         }
     }
-    QString address = QStringLiteral("http://%1:%2/panel").arg(host).arg(port_);
-    if (needsToken())
-        address += QStringLiteral("?token=") + token_.text();
-    return address;
+    return QStringLiteral("http://%1:%2/panel?token=%3").arg(host).arg(port_).arg(token_.text());
+}
+
+QString RemoteService::pairingLines() const {
+    const QString panel = pairingAddress();
+    QString board = panel;
+    board.replace(QStringLiteral("/panel?"), QStringLiteral("/board?"));
+    return QStringLiteral("操作盤: %1\n表示器: %2\nトークン: %3").arg(panel, board, token_.text());
 }
 
 QString RemoteService::who(const QWebSocket& socket) const {

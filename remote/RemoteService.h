@@ -32,16 +32,22 @@ struct RemoteMessage;
 // for the program's sound: what the mixer mixes is then sent to it as it plays.
 //
 // Safe by default: it listens on the loopback address alone unless the local network is
-// allowed; then every page and socket needs the pairing token. On the loopback, requests must
-// name the loopback host (no other site's name pointing there) and sockets must come from the
-// service's own pages (no other site's script in the user's browser). Every refusal is logged
-// without the token and never acted on.
+// allowed, and every page and socket needs the pairing token there too (another user of this
+// computer reaches the loopback as well); only the board page may be left open without it. On
+// the loopback, requests must name the loopback host (no other site's name pointing there) and
+// sockets must come from the service's own pages (no other site's script in the user's
+// browser). Every refusal is logged without the token and never acted on.
 class RemoteService : public QObject, public RemoteServer {
     Q_OBJECT
 public:
     // At most this many sockets at once, and board pages of this many sizes.
     static constexpr int MaxPages = 64;
     static constexpr int MaxBoardSizes = 8;
+    // Each size is drawn, kept and sent at its own pixels, about 7.5 bytes each in all: a page
+    // asks at most for a 4K screen's (3840 x 2160, either way up), all the sizes together for
+    // two such screens' (some 125 MB).
+    static constexpr qint64 MaxPagePixels = qint64(3840) * 2160;
+    static constexpr qint64 MaxBoardPixels = 2 * MaxPagePixels;
 
     RemoteService(RemoteActions& actions, BoardPictures& pictures, RemoteOptions options,
                   QObject* parent = nullptr);
@@ -51,14 +57,17 @@ public:
     bool start() override;
     quint16 port() const override { return port_; }
     const RemoteOptions& options() const { return options_; }
-    bool needsToken() const override { return options_.allowNetwork; }
 
     // The pairing token, and a new one in its place: the old one opens nothing any more, and
     // sockets opened with it are closed.
     const QString& token() const override { return token_.text(); }
     void renewToken() override;
-    // The phone panel's address on the local network with the token, as the QR code holds it.
+    // The phone panel's address (on the local network when it is allowed) with the token, as
+    // the QR code holds it.
     QString pairingAddress() const override;
+    // The panel's and the board's addresses and the token, a line each, as the user is shown
+    // them.
+    QString pairingLines() const override;
 
     // Where refusals and troubles are told; the error output unless set.
     void setLog(std::function<void(const QString&)> log) { log_ = std::move(log); }
@@ -91,6 +100,8 @@ private:
     void readMessage(Page& page, const QString& text);
     void pressFrom(Page& page, const QString& action);
     void viewFrom(Page& page, QSize size);
+    // The reason a new drawing size is refused, or none.
+    const char* sizeRefusal(QSize size) const;
     void soundFrom(Page& page, bool on);
     void tapWhileListened();
     void sendSound();

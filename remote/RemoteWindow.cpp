@@ -72,7 +72,6 @@ void RemoteWindow::setSettings(const RemoteSettings& settings) {
 }
 
 void RemoteWindow::optionsEdited() {
-    chkBoardOpen->setEnabled(chkNetwork->isChecked());
     if (!showing_)
         emit settingsChanged(settings());
 }
@@ -83,8 +82,7 @@ void RemoteWindow::showService(const RemoteServer* service) {
 }
 
 void RemoteWindow::showAddress() {
-    chkBoardOpen->setEnabled(chkNetwork->isChecked());
-    cmdNewToken->setEnabled(service_ && service_->needsToken());
+    cmdNewToken->setEnabled(service_ != nullptr);
     if (!service_) {
         picQr->clear();
         lblAddress->setText(QStringLiteral("停止中"));
@@ -92,12 +90,7 @@ void RemoteWindow::showAddress() {
     }
     const QString address = service_->pairingAddress();
     picQr->setPixmap(QPixmap::fromImage(qrCode(address, QrModuleSize)));
-    QString text = QStringLiteral("操作盤: %1\n表示器: %2")
-                       .arg(address, QString(address).replace(QStringLiteral("/panel"),
-                                                              QStringLiteral("/board")));
-    if (service_->needsToken())
-        text += QStringLiteral("\nトークン: ") + service_->token();
-    lblAddress->setText(text);
+    lblAddress->setText(service_->pairingLines());
 }
 
 void RemoteWindow::showStartFailure(quint16 port) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real program under Xvfb with a window manager as a driver would: keys sample route 2
-# section 1 on the panel's keypad, presses "リセット", watches the lamp test light every cell,
-# waits for the first stop, then steps forward twice. Then route 1 with the announcement tape:
+# section 1 on the panel's keypad, presses "リセット", watches the lamp test light every cell (when
+# a screenshot catches it), waits for the first stop, then steps forward twice. Then route 1 with the announcement tape:
 # the tape group is usable (its caption lit), and "送り" twice speaks the greeting and then the
 # first linked entry, which moves the fares on. Then route 2 again from the driver's keyboard,
 # and Space on a focused button; a route without data, whose message closed with Return leaves
@@ -38,24 +38,54 @@ board_and_panel_up route_drive_start.png
 
 source "$(dirname "${BASH_SOURCE[0]}")/panel_keypad.sh"
 
-set_route 2 1
-
 all_lit="$(printf '#%.0s' $(seq 40))"
-wait_for_cells route_drive_lamp_test.png "$all_lit" ||
-    fail "the lamp test did not light all forty cells: $state"
-pass "lamp test lights all forty cells"
-
-# Route 2, stop 1 (中央駅前): only ticket 1 has a fare.
+# Stop 1 of routes 1 and 2 (中央駅前): only ticket 1 has a fare.
 first_stop="#$(printf '.%.0s' $(seq 39))"
-# The strip shows the notice while the route is read: wait for the stop's cells and then for a
-# name other than the notice.
-wait_for_cells route_drive_stop1.png "$first_stop" ||
-    fail "the first stop did not show cell 1 alone: $state"
-strip_notice="$(strip_crop route_drive_lamp_test.png)"
-wait_until "$patience" strip_changed_from route_drive_stop1.png "$strip_notice" ||
-    fail "the strip still shows the notice at the first stop"
-[[ "${state%% *}" == "$first_stop" ]] || fail "the first stop shows $state"
-(( ${state##* } > 50 )) || fail "the strip shows no name at the first stop: ${state##* } dots"
+
+# The lamp test lights all forty cells for 3 seconds while the strip shows the notice of a route
+# being read; then the first stop's cells show, and its name right after them. A screenshot on a
+# loaded machine can take longer than the lamp test: seen, it must light every cell, and the
+# stop's strip must be other than the notice (the same for every route); missed, the first stop
+# alone is looked for, its name the strip that holds over two screenshots while no notice was
+# ever seen (the lamp test's timing is the headless tests' to check). One screenshot:   first_stop_after_lamp_test NAME LAMP_TEST_NAME
+notice=""
+lamp_test_seen=false
+strip_before=""
+first_stop_after_lamp_test() {
+    shot "$1"
+    state="$(board_state "$1")"
+    strip_now="$(strip_crop "$1")"
+    if [[ "${state%% *}" == "$all_lit" ]]; then
+        lamp_test_seen=true
+        notice="$strip_now"
+        cp "$out/$1" "$out/$2"
+        return 1
+    fi
+    if [[ "${state%% *}" != "$first_stop" ]] || (( ${state##* } <= 50 )); then
+        strip_before=""
+        return 1
+    fi
+    if [[ -n "$notice" ]]; then
+        [[ "$strip_now" != "$notice" ]]
+        return
+    fi
+    [[ "$strip_now" == "$strip_before" ]] || { strip_before="$strip_now"; return 1; }
+}
+# Keys ROUTE section 1 and waits for its first stop:   set_route_to_first_stop ROUTE NAME LAMP_NAME
+set_route_to_first_stop() {
+    lamp_test_seen=false
+    strip_before=""
+    set_route "$1" 1
+    wait_until "$patience" first_stop_after_lamp_test "$2" "$3" ||
+        fail "route $1: no first stop with cell 1 alone and a name in the strip: $state"
+    if $lamp_test_seen; then
+        pass "route $1: the lamp test lights all forty cells"
+    else
+        echo "note: route $1: the lamp test came and went between two screenshots"
+    fi
+}
+
+set_route_to_first_stop 2 route_drive_stop1.png route_drive_lamp_test.png
 pass "first stop shows the fare of ticket 1 and a name in the strip"
 strip1="$strip_now"
 
@@ -81,9 +111,7 @@ wait_until "$patience" strip_changed_from route_drive_stop3.png "$strip2" ||
 pass "second step: stop 3 shows tickets 1 and 2 and its own name in dots"
 
 # Route 1 (中央駅前 to 桜ヶ丘団地) and its announcement list 1tp.csv.
-set_route 1 1
-wait_for_cells route_drive_tape_lamp_test.png "$all_lit" || fail "route 1: no lamp test: $state"
-wait_for_cells route_drive_tape_stop1.png "$first_stop" || fail "route 1, stop 1 shows $state"
+set_route_to_first_stop 1 route_drive_tape_stop1.png route_drive_tape_lamp_test.png
 pass "route 1 is set at its first stop"
 
 # How many pixels of lit yellow text (a caption drawn in yellow) lie in the W x H area at X,Y of

@@ -12,6 +12,7 @@
 #include "SpeechText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -78,6 +79,7 @@ private slots:
     void asksBeforeClosingUnsavedChanges_data();
     void asksBeforeClosingUnsavedChanges();
     void asksBeforeReplacingAFileThatDidNotRead();
+    void savesNothingWithoutAFareDataFolder();
     void previewLeavesTheRunAsItWas();
     void previewLeavesThePanelsTicketAsItWas_data();
     void previewLeavesThePanelsTicketAsItWas();
@@ -264,6 +266,36 @@ void TestRouteEditorWindow::asksBeforeReplacingAFileThatDidNotRead() {
     QVERIFY(window_->save());
     QVERIFY(readAll(path("2.hy3")) != fares);
     QVERIFY(!window_->isWindowModified());
+}
+
+// With no fare data folder the routes are those of the working folder, as the route set reads
+// them: a route there is saved in place, but no route is made there.
+void TestRouteEditorWindow::savesNothingWithoutAFareDataFolder() {
+    const QString oldFolder = QDir::currentPath();
+    QDir::setCurrent(fixture_->dir.path());
+    fixture_->options.FareDataFolder.clear();
+    fixture_->options.TapeDataFolder.clear();
+    window_->openRoute(2);
+    QCOMPARE(window_->document().stops().size(), size_t(45));
+    QCOMPARE(window_->document().setField(0, RouteDocument::FirstColumnField, "777"), std::nullopt);
+    const QByteArray fares = readAll(path("2.hy3"));
+    const bool savedInPlace = window_->save();
+    window_->openRoute(8);
+    QCOMPARE(window_->document().insertStop(0), std::nullopt);
+    const bool madeNew = window_->save();
+    QDir::setCurrent(oldFolder);
+    QVERIFY(savedInPlace);
+    QVERIFY(readAll(path("2.hy3")) != fares);
+    QVERIFY(!madeNew);
+    const QString text = QStringLiteral(
+        "運賃データのフォルダーが指定されていないため、系統のファイルを書き込めません。"
+        "何も変更していません...\r\n  解決法：オプションの「運賃データ(*.hy3)のある"
+        "フォルダー：」にフォルダーを指定して下さい.");
+    QCOMPARE(fixture_->messages.shown().size(), 1);
+    QVERIFY(fixture_->messages.shown()[0] ==
+            (Message{RouteEditorWindow::caption(), text, MsgIcon::Exclamation, MsgButtons::Ok}));
+    QVERIFY(!QFileInfo::exists(path("8.hy3")));
+    QVERIFY(window_->isWindowModified());
 }
 
 void TestRouteEditorWindow::previewLeavesTheRunAsItWas() {

@@ -129,6 +129,8 @@ private slots:
     void removeWithoutTrashAsksThenDeletes();
     void removeHalfTrashedIsTakenBack();
     void writeWritesBothOrAsks();
+    void filesGoIntoTheOptionsFoldersOnly_data();
+    void filesGoIntoTheOptionsFoldersOnly();
     void firstFreeNumberSkipsEveryName();
 };
 
@@ -491,6 +493,62 @@ void TestRouteLibrary::writeWritesBothOrAsks() {
     QCOMPARE(RouteLibraryFixture::bytesOf(fixture.tapePath("5TP.CSV")), QByteArray("tape"));
     QCOMPARE(QDir(fixture.tapeFolder()).entryList({QStringLiteral("5*")}, QDir::Files),
              QStringList{QStringLiteral("5TP.CSV")});
+}
+
+void TestRouteLibrary::filesGoIntoTheOptionsFoldersOnly_data() {
+    QTest::addColumn<QString>("fareFolder"); // under the fixture's root; null: none set
+    QTest::addColumn<QString>("tapeFolder");
+    QTest::addColumn<QString>("refusal"); // ROOT: the fixture's root; empty: written
+    QTest::newRow("no announcement folder")
+        << "fare" << QString()
+        << "放送用データのフォルダーが指定されていないため、系統のファイルを書き込めません。"
+           "何も変更していません...\r\n  解決法：オプションの「放送用データ(*****Tp.csv)のある"
+           "フォルダー：」にフォルダーを指定して下さい.";
+    QTest::newRow("no fare data folder")
+        << QString() << "tape"
+        << "運賃データのフォルダーが指定されていないため、系統のファイルを書き込めません。"
+           "何も変更していません...\r\n  解決法：オプションの「運賃データ(*.hy3)のある"
+           "フォルダー：」にフォルダーを指定して下さい.";
+    QTest::newRow("a fare data folder under a file")
+        << "fare/1.hy3/fares"
+        << "tape"
+        << "運賃データのフォルダーを作れませんでした。何も変更していません...\r\n  "
+           "フォルダー：ROOT/fare/1.hy3/fares\r\n  解決法：オプションの「運賃データ(*.hy3)の"
+           "あるフォルダー：」に書き込めるフォルダーを指定して下さい.";
+    QTest::newRow("folders not there yet are made") << "new/fares"
+                                                    << "new/tapes"
+                                                    << "";
+}
+
+// A route's files are written into the options' folders, made when missing, and never into
+// the working folder when the options name none.
+void TestRouteLibrary::filesGoIntoTheOptionsFoldersOnly() {
+    QFETCH(QString, fareFolder);
+    QFETCH(QString, tapeFolder);
+    QFETCH(QString, refusal);
+    RouteLibraryFixture fixture;
+    const QString working = fixture.root() + QStringLiteral("/working");
+    QVERIFY(QDir().mkpath(working));
+    const QString oldFolder = QDir::currentPath();
+    QDir::setCurrent(working);
+    const auto under = [&fixture](const QString& folder) {
+        return folder.isNull() ? QString() : fixture.root() + u'/' + folder;
+    };
+    RouteLibrary library({under(fareFolder), under(tapeFolder)});
+    const RouteLibrary::Outcome written = library.write(27, "fares", "tape");
+    QDir::setCurrent(oldFolder);
+    QCOMPARE(written.message, QString(refusal).replace(QStringLiteral("ROOT"), fixture.root()));
+    QCOMPARE(written.done(), refusal.isEmpty());
+    QCOMPARE(QDir(working).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    if (written.done()) {
+        QCOMPARE(RouteLibraryFixture::bytesOf(library.fareFilePath(27)), QByteArray("fares"));
+        QCOMPARE(RouteLibraryFixture::bytesOf(library.tapeFilePath(27)), QByteArray("tape"));
+    } else {
+        QCOMPARE(written.status, Status::Refused);
+        QVERIFY(!QFileInfo::exists(fixture.farePath(27)));
+        QVERIFY(!QFileInfo::exists(fixture.tapePath("27tp.csv")));
+    }
 }
 
 void TestRouteLibrary::firstFreeNumberSkipsEveryName() {

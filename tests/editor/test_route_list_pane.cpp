@@ -79,6 +79,8 @@ private slots:
     void deleteWithoutTrashAsks();
     void deleteRefusesAPipe();
     void heldRouteIsNeitherMovedNorDeleted();
+    void withoutAFareDataFolderNothingIsWritten_data();
+    void withoutAFareDataFolderNothingIsWritten();
 };
 
 void TestRouteListPane::listShowsEveryRoute_data() {
@@ -343,6 +345,57 @@ void TestRouteListPane::heldRouteIsNeitherMovedNorDeleted() {
     QCOMPARE(run.messages.shown().size(), 0);
     QVERIFY(QFileInfo::exists(run.fixture.farePath(1)));
     QVERIFY(!run.pane.library().occupied(31));
+}
+
+void TestRouteListPane::withoutAFareDataFolderNothingIsWritten_data() {
+    QTest::addColumn<QString>("folder"); // under the working folder; empty: none set
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("labels"); // the numbers asked for
+    QTest::addColumn<QString>("message");    // WORK: the working folder
+    const QString unset = QStringLiteral(
+        "運賃データのフォルダーが指定されていないため、系統のファイルを書き込めません。"
+        "何も変更していません...\r\n  解決法：オプションの「運賃データ(*.hy3)のある"
+        "フォルダー：」にフォルダーを指定して下さい.");
+    for (const char* action : {"新規", "複製...", "番号の変更...", "GTFSから取り込み..."})
+        QTest::addRow("none set: %s", action) << "" << action << QStringList() << unset;
+    QTest::newRow("cannot be made: 新規")
+        << "1.hy3/fares"
+        << "新規" << QStringList{"新しい系統の番号: [1]"}
+        << "運賃データのフォルダーを作れませんでした。何も変更していません...\r\n  "
+           "フォルダー：WORK/1.hy3/fares\r\n  解決法：オプションの「運賃データ(*.hy3)の"
+           "あるフォルダー：」に書き込めるフォルダーを指定して下さい.";
+}
+
+// With no fare data folder the list shows the routes of the working folder, as the route set
+// finds them, but no operation writes there: each says why, and the folder stays as it was.
+void TestRouteListPane::withoutAFareDataFolderNothingIsWritten() {
+    QFETCH(QString, folder);
+    QFETCH(QString, action);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, message);
+    QTemporaryDir working;
+    RouteLibraryFixture::put(working.filePath(QStringLiteral("1.hy3")),
+                             Hy3File::write(RouteLibraryFixture::stops({"甲", "乙"})));
+    const QString oldFolder = QDir::currentPath();
+    QDir::setCurrent(working.path());
+    PaneRun run;
+    run.pane.library().setTrashCan([](const QString&) { return std::nullopt; });
+    run.pane.setFolders({folder.isEmpty() ? QString() : working.filePath(folder), QString()});
+    run.pane.selectRoute(1);
+    run.numbers << 7;
+    for (QAction* offered : run.pane.view()->actions())
+        if (offered->text() == action)
+            offered->trigger();
+    QDir::setCurrent(oldFolder);
+    QCOMPARE(run.labels, labels);
+    QCOMPARE(run.messages.shown().size(), 1);
+    const Message& told = run.messages.shown().first();
+    QCOMPARE(told.title, Title);
+    QCOMPARE(told.text, QString(message).replace(QStringLiteral("WORK"), working.path()));
+    QCOMPARE(told.icon, MsgIcon::Exclamation);
+    QCOMPARE(told.buttons, MsgButtons::Ok);
+    QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("1.hy3")});
 }
 
 QTEST_MAIN(TestRouteListPane)

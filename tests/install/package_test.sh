@@ -116,9 +116,13 @@ board="$(window_named 'カナリエ - 型番:KNR-40A')" || fail "no board window
 panel="$(window_named '集中操作盤')" || fail "no panel window"
 pass "the installed program shows the board and the panel"
 
+# The page needs the pairing token, which --remote prints once the service listens.
 board_page_answers() {
+    local token
+    token="$(sed -n 's/^トークン: //p' "$work/program.log")"
+    [[ -n "$token" ]] || return 1
     exec 3<>"/dev/tcp/127.0.0.1/$remote_port" || return 1
-    printf 'GET /board HTTP/1.0\r\nHost: 127.0.0.1:%s\r\n\r\n' "$remote_port" >&3
+    printf 'GET /board?token=%s HTTP/1.0\r\nHost: 127.0.0.1:%s\r\n\r\n' "$token" "$remote_port" >&3
     local status
     read -r status <&3
     exec 3<&-

@@ -42,6 +42,13 @@ QImage windowAt(Form1& board, QSize size) {
     return board.grab().toImage();
 }
 
+// A page on the loopback, opened with the token as the pairing shows it.
+QString pageAddress(FareDisplayApp& app, const char* page) {
+    return QStringLiteral("http://127.0.0.1:%1/%2?token=%3")
+        .arg(app.remote()->port())
+        .arg(QLatin1String(page), app.remote()->token());
+}
+
 QString click(const char* id) {
     return QStringLiteral("document.getElementById('%1').click(), true").arg(QLatin1String(id));
 }
@@ -60,12 +67,10 @@ private slots:
         RouteFixture f;
         f.writeRoute(QStringLiteral("1"), makeRoute(5));
         QVERIFY(f.app.startRemote({.port = 0}));
-        const quint16 port = f.app.remote()->port();
         HeadlessChromium browser(Deadline);
         QVERIFY2(browser.isReady(), qPrintable(browser.failure()));
 
-        const QString phone =
-            browser.openPage(QStringLiteral("http://127.0.0.1:%1/panel").arg(port), 390, 844);
+        const QString phone = browser.openPage(pageAddress(f.app, "panel"), 390, 844);
         QVERIFY(!phone.isEmpty());
         QVERIFY(browser.waitFor(phone, QStringLiteral("Number(document.body.dataset.states) > 0")));
         QCOMPARE(browser
@@ -90,8 +95,8 @@ private slots:
                                                       ".disabled")));
 
         const QSize view(800, 400);
-        const QString board = browser.openPage(
-            QStringLiteral("http://127.0.0.1:%1/board").arg(port), view.width(), view.height());
+        const QString board =
+            browser.openPage(pageAddress(f.app, "board"), view.width(), view.height());
         QVERIFY(!board.isEmpty());
         QVERIFY(browser.waitFor(board, QStringLiteral("Number(document.body.dataset.frames) > 0")));
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -121,8 +126,7 @@ private slots:
         QVERIFY(f.app.startRemote({.port = 0}));
         HeadlessChromium browser(Deadline);
         QVERIFY2(browser.isReady(), qPrintable(browser.failure()));
-        const QString board = browser.openPage(
-            QStringLiteral("http://127.0.0.1:%1/board").arg(f.app.remote()->port()), 800, 400);
+        const QString board = browser.openPage(pageAddress(f.app, "board"), 800, 400);
         QVERIFY(
             browser.waitFor(board, QStringLiteral("document.body.dataset.stripTop !== undefined")));
         const int top =
@@ -146,8 +150,7 @@ private slots:
                                         TestSounds::Rate, TestSounds::WaveFormat::Pcm16)));
         HeadlessChromium browser(Deadline);
         QVERIFY2(browser.isReady(), qPrintable(browser.failure()));
-        const QString board = browser.openPage(
-            QStringLiteral("http://127.0.0.1:%1/board").arg(f.app.remote()->port()), 800, 400);
+        const QString board = browser.openPage(pageAddress(f.app, "board"), 800, 400);
         QVERIFY(browser.waitFor(board, QStringLiteral("Number(document.body.dataset.frames) > 0")));
         QCOMPARE(browser
                      .evaluate(board, QStringLiteral("document.getElementById('sound-toggle')"

@@ -185,10 +185,21 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("logged");
         QTest::newRow("loopback panel") << false << false << "/panel"
-                                        << "" << QByteArray() << 200 << "";
+                                        << "right" << QByteArray() << 200 << "";
+        QTest::newRow("loopback panel, no token")
+            << false << false << "/panel"
+            << "" << QByteArray() << 403 << "リモート: 拒否 (トークン) /panel 127.0.0.1";
         QTest::newRow("loopback board, localhost")
             << false << false << "/board"
-            << "" << QByteArray("localhost:PORT") << 200 << "";
+            << "right" << QByteArray("localhost:PORT") << 200 << "";
+        QTest::newRow("loopback board, no token")
+            << false << false << "/board"
+            << "" << QByteArray() << 403 << "リモート: 拒否 (トークン) /board 127.0.0.1";
+        QTest::newRow("loopback board open to all") << false << true << "/board"
+                                                    << "" << QByteArray() << 200 << "";
+        QTest::newRow("loopback panel, board open to all")
+            << false << true << "/panel"
+            << "" << QByteArray() << 403 << "リモート: 拒否 (トークン) /panel 127.0.0.1";
         QTest::newRow("loopback script") << false << false << "/panel.js"
                                          << "" << QByteArray() << 200 << "";
         QTest::newRow("another host name") << false << false << "/panel"
@@ -258,8 +269,14 @@ private slots:
             << true << "panel"
             << "ffffffffffffffffffffffffffffffff" << QString() << QByteArray() << ""
             << "リモート: 拒否 (トークン) 127.0.0.1";
+        QTest::newRow("no token on the loopback")
+            << false << "panel" << QString() << QString() << QByteArray() << ""
+            << "リモート: 拒否 (トークン) 127.0.0.1";
+        QTest::newRow("board page without token on the loopback")
+            << false << "board" << QString() << QString() << QByteArray() << ""
+            << "リモート: 拒否 (トークン) 127.0.0.1";
         QTest::newRow("another site's page")
-            << false << "panel" << QString() << "http://bus.example" << QByteArray() << ""
+            << false << "panel" << right << "http://bus.example" << QByteArray() << ""
             << "リモート: 拒否 (よそのページから) 127.0.0.1";
         QTest::newRow("oversized") << true << "panel" << right << QString()
                                    << QByteArray("{\"type\":\"press\",\"action\":\"digit-1\"}") +
@@ -270,7 +287,7 @@ private slots:
                                    << QByteArray("{\"type\":\"press\",") << "malformed"
                                    << "リモート: 拒否 (malformed) 127.0.0.1";
         QTest::newRow("unknown type")
-            << false << "panel" << QString() << QString()
+            << false << "panel" << right << QString()
             << QByteArray("{\"type\":\"run\",\"action\":\"digit-1\"}") << "unknown-type"
             << "リモート: 拒否 (unknown-type) 127.0.0.1";
         QTest::newRow("unknown action")
@@ -282,19 +299,19 @@ private slots:
             << QByteArray("{\"type\":\"press\",\"action\":\"data-forward\"}") << "disabled"
             << "リモート: 拒否 (disabled) 127.0.0.1";
         QTest::newRow("a press from the board page")
-            << false << "board" << QString() << QString()
+            << false << "board" << right << QString()
             << QByteArray("{\"type\":\"press\",\"action\":\"digit-1\"}") << "not-panel"
             << "リモート: 拒否 (not-panel) 127.0.0.1";
         QTest::newRow("sound from the panel page")
-            << false << "panel" << QString() << QString()
+            << false << "panel" << right << QString()
             << QByteArray("{\"type\":\"sound\",\"on\":true}") << "not-board"
             << "リモート: 拒否 (not-board) 127.0.0.1";
         QTest::newRow("sound with no sound engine")
-            << false << "board" << QString() << QString()
+            << false << "board" << right << QString()
             << QByteArray("{\"type\":\"sound\",\"on\":true}") << "no-sound"
             << "リモート: 拒否 (no-sound) 127.0.0.1";
         QTest::newRow("sound, malformed")
-            << false << "board" << QString() << QString()
+            << false << "board" << right << QString()
             << QByteArray("{\"type\":\"sound\",\"on\":\"yes\"}") << "malformed"
             << "リモート: 拒否 (malformed) 127.0.0.1";
         QTest::newRow("board page without token on the network")
@@ -337,10 +354,30 @@ private slots:
         QVERIFY(s.sounds.isEmpty());
     }
 
+    // The board page left open to all on the loopback: seen without the token, never pressing;
+    // the panel still needs it.
+    void aBoardOpenToAllShowsButNeverPresses() {
+        Service s({.boardWithoutToken = true});
+        RemoteClient board;
+        board.open(s.service->port(), QStringLiteral("board"));
+        QTRY_VERIFY_WITH_TIMEOUT(board.isOpen(), Deadline);
+        board.socket.sendTextMessage(
+            QStringLiteral("{\"type\":\"view\",\"width\":64,\"height\":48}"));
+        QTRY_COMPARE_WITH_TIMEOUT(board.binaries.size(), 2, Deadline);
+        board.socket.sendTextMessage(QStringLiteral("{\"type\":\"press\",\"action\":\"digit-1\"}"));
+        QTRY_VERIFY_WITH_TIMEOUT(!board.find(QStringLiteral("refused")).isEmpty(), Deadline);
+        RemoteClient panel;
+        panel.open(s.service->port(), QStringLiteral("panel"));
+        QTRY_VERIFY_WITH_TIMEOUT(panel.closed, Deadline);
+        QCOMPARE(s.log, (QStringList{QStringLiteral("リモート: 拒否 (not-panel) 127.0.0.1"),
+                                     QStringLiteral("リモート: 拒否 (トークン) 127.0.0.1")}));
+        QCOMPARE(s.run.entry().sectionDigits(), QString());
+    }
+
     void aBinaryMessageIsRefused() {
         Service s;
         RemoteClient client;
-        client.open(s.service->port(), QStringLiteral("panel"));
+        client.open(s.service->port(), QStringLiteral("panel"), s.service->token());
         QTRY_VERIFY_WITH_TIMEOUT(client.isOpen(), Deadline);
         client.socket.sendBinaryMessage("{\"type\":\"press\",\"action\":\"digit-1\"}");
         QTRY_VERIFY_WITH_TIMEOUT(!client.find(QStringLiteral("refused")).isEmpty(), Deadline);
@@ -396,7 +433,7 @@ private slots:
     void aBoardPageGetsTheBoardThenWhatChanged() {
         Service s;
         RemoteClient page;
-        page.open(s.service->port(), QStringLiteral("board"));
+        page.open(s.service->port(), QStringLiteral("board"), s.service->token());
         QTRY_VERIFY_WITH_TIMEOUT(page.isOpen(), Deadline);
         page.socket.sendTextMessage(
             QStringLiteral("{\"type\":\"view\",\"width\":320,\"height\":200}"));
@@ -450,8 +487,8 @@ private slots:
                                         TestSounds::Rate, TestSounds::WaveFormat::Pcm16)));
         RemoteClient listener;
         RemoteClient other;
-        listener.open(s.service->port(), QStringLiteral("board"));
-        other.open(s.service->port(), QStringLiteral("board"));
+        listener.open(s.service->port(), QStringLiteral("board"), s.service->token());
+        other.open(s.service->port(), QStringLiteral("board"), s.service->token());
         QTRY_VERIFY_WITH_TIMEOUT(listener.isOpen() && other.isOpen(), Deadline);
         QCOMPARE(s.service->listeningPages(), 0);
         askForSound(listener, true);
@@ -488,7 +525,7 @@ private slots:
         Service s;
         s.service->setSoundEngine(&engine);
         RemoteClient listener;
-        listener.open(s.service->port(), QStringLiteral("board"));
+        listener.open(s.service->port(), QStringLiteral("board"), s.service->token());
         QTRY_VERIFY_WITH_TIMEOUT(listener.isOpen(), Deadline);
         askForSound(listener, true);
         QCOMPARE(s.service->listeningPages(), 1);
@@ -528,7 +565,7 @@ private slots:
         RemoteClient first;
         RemoteClient second;
         for (RemoteClient* page : {&first, &second}) {
-            page->open(s.service->port(), QStringLiteral("board"));
+            page->open(s.service->port(), QStringLiteral("board"), s.service->token());
             QTRY_VERIFY_WITH_TIMEOUT(page->isOpen(), Deadline);
             page->socket.sendTextMessage(
                 QStringLiteral("{\"type\":\"view\",\"width\":64,\"height\":48}"));
@@ -541,6 +578,52 @@ private slots:
         QCOMPARE(s.pictures.drawn, drawn + 1);
     }
 
+    // What the board pages have drawn is bounded: a page a 4K screen's pixels, the sizes of all
+    // pages together two such screens' and eight sizes. A page past it is refused and logged.
+    void boardSizesAreBounded_data() {
+        QTest::addColumn<QList<QSize>>("sizes"); // a page each, asked in this order
+        QTest::addColumn<QString>("reason");     // the last page's refusal; empty: drawn
+        const QSize wide(3840, 2160);
+        const QSize tall(2160, 3840);
+        QTest::newRow("a 4K screen") << QList<QSize>{wide} << "";
+        QTest::newRow("past a 4K screen") << QList<QSize>{{4096, 2160}} << "too-large";
+        QTest::newRow("two 4K screens, either way up") << QList<QSize>{wide, tall} << "";
+        QTest::newRow("past two 4K screens")
+            << QList<QSize>{wide, tall, {64, 48}} << "too-many-pixels";
+        QTest::newRow("pages of one size draw it once") << QList<QSize>{wide, tall, wide} << "";
+        QList<QSize> nine;
+        for (int k = 1; k <= 9; ++k)
+            nine << QSize(60 + k, 48);
+        QTest::newRow("a ninth size") << nine << "too-many-sizes";
+    }
+    void boardSizesAreBounded() {
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(QString, reason);
+        Service s;
+        std::vector<std::unique_ptr<RemoteClient>> pages;
+        for (const QSize size : sizes) {
+            pages.push_back(std::make_unique<RemoteClient>());
+            RemoteClient& page = *pages.back();
+            page.open(s.service->port(), QStringLiteral("board"), s.service->token());
+            QTRY_VERIFY_WITH_TIMEOUT(page.isOpen(), Deadline);
+            page.socket.sendTextMessage(QStringLiteral("{\"type\":\"view\",\"width\":%1,"
+                                                       "\"height\":%2}")
+                                            .arg(size.width())
+                                            .arg(size.height()));
+            if (pages.size() < size_t(sizes.size()) || reason.isEmpty())
+                QTRY_COMPARE_WITH_TIMEOUT(page.binaries.size(), 2, Deadline);
+        }
+        if (reason.isEmpty()) {
+            QVERIFY(s.log.isEmpty());
+            return;
+        }
+        RemoteClient& last = *pages.back();
+        QTRY_VERIFY_WITH_TIMEOUT(!last.find(QStringLiteral("refused")).isEmpty(), Deadline);
+        QCOMPARE(last.find(QStringLiteral("refused"))[QStringLiteral("reason")].toString(), reason);
+        QCOMPARE(last.binaries.size(), 0);
+        QCOMPARE(s.log, QStringList{QStringLiteral("リモート: 拒否 (%1) 127.0.0.1").arg(reason)});
+    }
+
     // Fifty phones at once on the loopback: all let in, all told of one press, all gone after.
     void fiftyPagesAtOnce() {
         constexpr int Pages = 50;
@@ -548,7 +631,7 @@ private slots:
         std::vector<std::unique_ptr<RemoteClient>> phones;
         for (int i = 0; i < Pages; ++i) {
             phones.push_back(std::make_unique<RemoteClient>());
-            phones.back()->open(s.service->port(), QStringLiteral("panel"));
+            phones.back()->open(s.service->port(), QStringLiteral("panel"), s.service->token());
         }
         auto allHave = [&phones](const std::function<bool(const RemoteClient&)>& test) {
             return std::all_of(phones.begin(), phones.end(),
@@ -575,7 +658,7 @@ private slots:
         std::vector<std::unique_ptr<RemoteClient>> pages;
         for (int i = 0; i <= RemoteService::MaxPages; ++i) {
             pages.push_back(std::make_unique<RemoteClient>());
-            pages.back()->open(s.service->port(), QStringLiteral("panel"));
+            pages.back()->open(s.service->port(), QStringLiteral("panel"), s.service->token());
         }
         QTRY_VERIFY_WITH_TIMEOUT(
             std::count_if(pages.begin(), pages.end(), [](const auto& p) { return p->closed; }) == 1,

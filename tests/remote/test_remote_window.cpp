@@ -107,14 +107,17 @@ private slots:
         QVERIFY(startOnFreePort(f.app, window));
         const quint16 port = f.app.remote()->port();
         QCOMPARE(int(port), window.txtPort->value());
-        QCOMPARE(
-            window.lblAddress->text(),
-            QStringLiteral("操作盤: http://127.0.0.1:%1/panel\n表示器: http://127.0.0.1:%1/board")
-                .arg(port));
-        QVERIFY(!window.cmdNewToken->isEnabled()); // no token on the loopback
+        // The loopback too needs the token: another user of this computer reaches it as well.
+        QCOMPARE(window.lblAddress->text(),
+                 QStringLiteral("操作盤: http://127.0.0.1:%1/panel?token=%2\n"
+                                "表示器: http://127.0.0.1:%1/board?token=%2\nトークン: %2")
+                     .arg(port)
+                     .arg(f.app.remote()->token()));
+        QVERIFY(window.cmdNewToken->isEnabled());
+        QVERIFY(window.chkBoardOpen->isEnabled());
 
         window.chkNetwork->setChecked(true);
-        QVERIFY(f.app.remote() && f.app.remote()->needsToken());
+        QVERIFY(f.app.remote());
         QVERIFY(window.lblAddress->text().endsWith(QStringLiteral("トークン: ") +
                                                    f.app.remote()->token()));
         window.chkEnabled->setChecked(false);
@@ -136,12 +139,18 @@ private slots:
                 .arg(taken.serverPort()));
     }
 
+    void theQrCodeHoldsTheAddressAndANewTokenReplacesIt_data() {
+        QTest::addColumn<bool>("network");
+        QTest::newRow("loopback") << false;
+        QTest::newRow("local network") << true;
+    }
     void theQrCodeHoldsTheAddressAndANewTokenReplacesIt() {
+        QFETCH(bool, network);
         if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
             QSKIP("zbarimg (zbar-tools) is not installed");
         RouteFixture f;
         RemoteWindow& window = f.app.remoteWindow();
-        window.chkNetwork->setChecked(true);
+        window.chkNetwork->setChecked(network);
         QVERIFY(startOnFreePort(f.app, window));
         const QString first = f.app.remote()->token();
         QCOMPARE(readQr(window.picQr->pixmap().toImage()), f.app.remote()->pairingAddress());
