@@ -354,9 +354,17 @@ QString TestSound::makeWave(const QString& name, const std::vector<float>& mono)
 
 // The 440 Hz tone on a slot, heard for a moment before the call under test.
 void TestSound::startOldTone(const char* slot) {
+    const int64_t before = engine_->capturedFrames();
     api_->PlaySoundFile(sounds_.filePath("old.wav"), QString::fromLatin1(slot), 0, 0);
     QVERIFY(engine_->isPlaying(alias(slot)));
-    QVERIFY(waitForMixed(*engine_, engine_->capturedFrames() + frames(0.05)));
+    // Heard, not only asked for: on a busy machine its decoder may start late.
+    for (int64_t upTo = before + frames(0.05); upTo <= before + frames(10.0); upTo += frames(0.05)) {
+        const std::vector<float> mix = mixUpTo(upTo);
+        QVERIFY(!mix.empty());
+        if (findTone(mix, 2, before, Window, Hop, OldTone, Present) >= 0)
+            return;
+    }
+    QFAIL("the old tone was never heard");
 }
 
 bool TestSound::inSomeAttempt(const std::function<bool()>& attempt) {
@@ -456,24 +464,24 @@ void TestSound::missingFileLeavesTheSlotPlaying() {
     QVERIFY(!copyAs(Content::Wave, "chime.wav").isEmpty());
     QVERIFY(QDir(work_->path()).mkdir("folder.wav"));
     const QString path = fileName.isEmpty() ? QString() : work_->filePath(fileName);
-    QVERIFY(inSomeAttempt([&] {
-        startOldTone("S1");
-        api_->PlaySoundFile(path, QStringLiteral("S1"), 1, 0);
-        const int64_t after = engine_->capturedFrames();
-        const std::vector<float> mix = mixUpTo(after + frames(0.2));
-        return engine_->isPlaying(alias("S1")) &&
-               weakest(mix, after, after + frames(0.2), OldTone) > 0.3;
-    }));
+    startOldTone("S1");
+
+    api_->PlaySoundFile(path, QStringLiteral("S1"), 1, 0);
+    const int64_t after = engine_->capturedFrames();
+    const std::vector<float> mix = mixUpTo(after + frames(0.2));
+
+    QVERIFY(engine_->isPlaying(alias("S1")));
+    QVERIFY(weakest(mix, after, after + frames(0.2), OldTone) > 0.3);
 }
 
 void TestSound::soundsOnDifferentSlotsMix() {
     startOldTone("S1");
     const int64_t before = engine_->capturedFrames();
     api_->PlaySoundFile(copyAs(Content::Wave, "chime.wav"), QStringLiteral("S2"), 0, 0);
-    const std::vector<float> mix = mixUpTo(before + PeriodFrames + frames(NewSeconds + 0.2));
-
-    const int64_t onset = findTone(mix, 2, before, Window, Hop, NewTone, Present);
+    std::vector<float> mix;
+    const int64_t onset = mixUntilTone(before, NewTone, mix);
     QVERIFY(onset >= 0);
+    mix = mixUpTo(onset + frames(NewSeconds + 0.12));
     const int64_t from = onset + Window;
     const int64_t to = onset + frames(NewSeconds - 0.05);
     QVERIFY(weakest(mix, from, to, NewTone) > 0.3);
