@@ -27,7 +27,7 @@ const QImage& DegitGlyphCache::glyph(const Look& look, Slot slot, QRgb color, ui
     setLook(look);
     ColouredSet& set = slots_[slot];
     if (!set.valid || set.color != color) {
-        set.images.fill(QImage());
+        set.images.clear();
         set.color = color;
         set.valid = true;
     }
@@ -63,7 +63,7 @@ void DegitGlyphCache::setLook(const Look& look) {
     look_ = look;
     lookValid_ = true;
     baseLayer_ = QImage();
-    coverage_.fill(QImage());
+    coverage_.clear();
     for (ColouredSet& set : slots_)
         set.valid = false;
 }
