@@ -11,7 +11,7 @@
 // The glyph images one cell draws with, rendered from the outlines once and kept while the look
 // (style, size, weight, pixel ratio) and the colour stay the same, so that a redraw is only
 // blits. A cell draws in two colours at a time, the unlit and the lit one, so there are two
-// colour slots.
+// colour slots. The images themselves are shared with the other cells' caches of the same look.
 class DegitGlyphCache {
 public:
     struct Look {
@@ -35,8 +35,8 @@ public:
                             int positions, int advance);
 
 private:
-    // By lit segments, only the patterns drawn so far: a cell shows a dozen of the 128, and every
-    // cell of the board keeps a cache of its own. A map, so that a glyph handed out stays put.
+    // By lit segments, only the patterns drawn so far: a cell shows a dozen of the 128. A map, so
+    // that a glyph handed out stays put.
     using GlyphImages = std::map<uint8_t, QImage>;
 
     struct ColouredSet {
