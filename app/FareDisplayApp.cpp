@@ -4,6 +4,7 @@
 #include "BoardView.h"
 #include "DriverActions.h"
 #include "Form1.h"
+#include "FreedMemory.h"
 #include "HelpWindow.h"
 #include "PanelPicture.h"
 #include "RemoteActions.h"
@@ -27,9 +28,29 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// Qt blends and scales large images on the global pool's threads, at the first paints mostly:
+// idle this long they end (Qt's own default is 30 s), and their stacks go with them.
+constexpr int IdleImageThreadMs = 1000;
+// This long after the board's first paint the start's work (the panel's paint too) is done and
+// its image threads have ended: the memory freed on the way goes back to the system, once.
+constexpr int StartSettledMs = 2000;
+
+void giveBackWhatTheStartFrees(Form1& board) {
+    QThreadPool::globalInstance()->setExpiryTimeout(IdleImageThreadMs);
+    QObject::connect(
+        &board, &Form1::firstPainted, &board,
+        [] { QTimer::singleShot(StartSettledMs, [] { FreedMemory::giveBack(); }); },
+        Qt::SingleShotConnection);
+}
+
+} // namespace
 
 FareDisplayApp::FareDisplayApp(MessageService& messages, Companion& companion,
                                const SoundEngineOptions& soundOptions)
@@ -213,6 +234,7 @@ void FareDisplayApp::startUp() {
     // The program ends through the panel's close sequence alone, never because a window closed
     // or hid (the panel is a tool window, which Qt's last-window rule does not count).
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    giveBackWhatTheStartFrees(*board_);
     board_->DegitInit();
     DefaultSet();
     showAndPlaceWindows();

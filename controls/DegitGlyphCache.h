@@ -6,11 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 // The glyph images one cell draws with, rendered from the outlines once and kept while the look
 // (style, size, weight, pixel ratio) and the colour stay the same, so that a redraw is only
 // blits. A cell draws in two colours at a time, the unlit and the lit one, so there are two
-// colour slots.
+// colour slots. The images themselves are shared with the other cells' caches of the same look.
 class DegitGlyphCache {
 public:
     struct Look {
@@ -34,10 +35,14 @@ public:
                             int positions, int advance);
 
 private:
+    // By lit segments, only the patterns drawn so far: a cell shows a dozen of the 128. A map, so
+    // that a glyph handed out stays put.
+    using GlyphImages = std::map<uint8_t, QImage>;
+
     struct ColouredSet {
         QRgb color = 0;
         bool valid = false;
-        std::array<QImage, 128> images;
+        GlyphImages images;
     };
 
     void setLook(const Look& look);
@@ -56,6 +61,6 @@ private:
     BaseKey baseKey_;
     QImage baseLayer_;
     bool lookValid_ = false;
-    std::array<QImage, 128> coverage_;
+    GlyphImages coverage_;
     std::array<ColouredSet, 2> slots_;
 };

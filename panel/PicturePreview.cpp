@@ -17,14 +17,11 @@ qreal shownScale(QSize picture, QSize area) {
 
 PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    image_ = QImage(QSize(1, 1), QImage::Format_RGB32);
-    image_.fill(Qt::white);
 }
 
 void PicturePreview::setPictureSize(QSize size) {
     pictureSize_ = size.expandedTo(QSize(1, 1));
-    image_ = QImage(pictureSize_, QImage::Format_RGB32);
-    image_.fill(Qt::white);
+    image_ = QImage();
     const QSize area = maximumSize();
     const qreal upright = shownScale(pictureSize_, area);
     const qreal quarterTurned = shownScale(pictureSize_.transposed(), area);
@@ -36,13 +33,15 @@ void PicturePreview::setPictureSize(QSize size) {
 }
 
 void PicturePreview::Cls() {
-    image().fill(Qt::white);
+    image_ = QImage();
     update();
 }
 
 void PicturePreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
+    if (image_.isNull())
+        return;
     if (!turned_ && image_.size() == size()) {
         painter.drawImage(QPoint(0, 0), image_);
         return;
@@ -57,12 +56,18 @@ void PicturePreview::paintEvent(QPaintEvent*) {
 }
 
 void PicturePreview::resizeEvent(QResizeEvent*) {
-    fitImage();
+    if (!image_.isNull())
+        fitImage();
 }
 
 void PicturePreview::fitImage() {
-    const QSize wanted = pictureSize_.isValid() ? pictureSize_ : size();
-    if (image_.size() == wanted || wanted.isEmpty())
+    QSize wanted = pictureSize_.isValid() ? pictureSize_ : size();
+    if (wanted.isEmpty()) {
+        if (!image_.isNull())
+            return;
+        wanted = QSize(1, 1); // asked for before the box has a size
+    }
+    if (image_.size() == wanted)
         return;
     // The drawing survives a resize; new area is white.
     QImage grown(wanted, QImage::Format_RGB32);

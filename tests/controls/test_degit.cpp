@@ -1,3 +1,4 @@
+#include "DegitGlyphCache.h"
 #include "DegitReader.h"
 #include "M_Degit.h"
 #include "ScriptedCompanion.h"
@@ -80,6 +81,8 @@ private slots:
     void doubleClickRaisesDblClick_data();
     void doubleClickRaisesDblClick();
     void paintShowsTheSurface();
+    void cellsOfOneLookHoldOneCopyOfTheirImages();
+    void aCellDrawsInItsOwnColoursBesideOthers();
 
 private:
     ScriptedCompanion companion_;
@@ -529,6 +532,50 @@ void TestDegit::paintShowsTheSurface() {
     const QImage painted = cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(painted, cell.surface());
     QCOMPARE(rgbOf(cell.BackColor()), painted.pixel(0, cell.height() - 1));
+}
+
+void TestDegit::cellsOfOneLookHoldOneCopyOfTheirImages() {
+    DegitGlyphCache::Look look;
+    look.box = M_Degit::positionSize(1);
+    const QSize layer(4 * look.box.width(), look.box.height());
+    const QRgb red = qRgb(0xFF, 0, 0);
+    DegitGlyphCache first;
+    DegitGlyphCache second;
+    const auto glyphOf = [&](DegitGlyphCache& cache, QRgb color) {
+        return cache.glyph(look, DegitGlyphCache::Lit, color, 0x7f).constBits();
+    };
+    const auto baseOf = [&](DegitGlyphCache& cache, QRgb back) {
+        return cache.baseLayer(look, layer, back, qRgb(0x40, 0x40, 0x40), 4, look.box.width())
+            .constBits();
+    };
+    QCOMPARE(glyphOf(first, red), glyphOf(second, red));
+    QCOMPARE(baseOf(first, qRgb(0, 0, 0)), baseOf(second, qRgb(0, 0, 0)));
+    QVERIFY(glyphOf(first, qRgb(0, 0, 0xFF)) != glyphOf(second, red));
+    QVERIFY(baseOf(first, qRgb(0x10, 0x10, 0x10)) != baseOf(second, qRgb(0, 0, 0)));
+}
+
+// Another cell of the same look changing its colours and style leaves this one's drawing alone.
+void TestDegit::aCellDrawsInItsOwnColoursBesideOthers() {
+    M_Degit cell(companion_);
+    M_Degit other(companion_);
+    for (M_Degit* each : {&cell, &other}) {
+        each->setKeta(4);
+        each->setValue(1234);
+    }
+    QCOMPARE(DegitReader::shown(other), QStringLiteral("1234"));
+    other.setBackColor(0x00302010);
+    other.setBaseForeColor(0x00605040);
+    other.setDegitForeColor(0x0030B0FF);
+    other.setDegitStyle(2);
+    QCOMPARE(DegitReader::shown(other), QStringLiteral("1234"));
+
+    cell.setValue(5678);
+    QCOMPARE(DegitReader::shown(cell), QStringLiteral("5678"));
+    const QImage drawn = cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!pixelsOf(drawn, rgbOf(cell.DegitForeColor())).isEmpty());
+    for (const QRgb foreign : {qRgb(0x10, 0x20, 0x30), qRgb(0x40, 0x50, 0x60),
+                               qRgb(0xFF, 0xB0, 0x30)})
+        QVERIFY(pixelsOf(drawn, foreign).isEmpty());
 }
 
 QTEST_MAIN(TestDegit)

@@ -18,6 +18,7 @@ private slots:
     void pictureIsShownAtTheLargestScaleThatFits_data();
     void pictureIsShownAtTheLargestScaleThatFits();
     void aTurnedPictureHasItsTopOnTheRight();
+    void aBlankDrawingHoldsNoPixels();
 };
 
 void TestPicturePreview::pictureIsShownAtTheLargestScaleThatFits_data() {
@@ -59,6 +60,29 @@ void TestPicturePreview::aTurnedPictureHasItsTopOnTheRight() {
     QCOMPARE(shown.pixelColor(215, 5), QColor(Qt::red));
     QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::white));
     QCOMPARE(shown.pixelColor(215, 104), QColor(Qt::white));
+}
+
+// Shown white throughout; the pixels exist only between the first draw and the next clear.
+void TestPicturePreview::aBlankDrawingHoldsNoPixels() {
+    PicturePreview preview;
+    const PicturePreview& held = preview;
+    preview.setMaximumSize(Place);
+    preview.setPictureSize(QSize(180, 360));
+    QCOMPARE(preview.grab().toImage().pixelColor(215, 5), QColor(Qt::white));
+    QVERIFY(held.image().isNull());
+
+    {
+        QPainter painter(&preview.image());
+        painter.fillRect(QRect(0, 0, 40, 40), Qt::red);
+    }
+    QCOMPARE(held.image().size(), QSize(180, 360));
+    QCOMPARE(preview.grab().toImage().pixelColor(215, 5), QColor(Qt::red));
+
+    preview.Cls();
+    QVERIFY(held.image().isNull());
+    QCOMPARE(preview.grab().toImage().pixelColor(215, 5), QColor(Qt::white));
+    QCOMPARE(preview.image().size(), QSize(180, 360));
+    QCOMPARE(preview.image().pixelColor(0, 0), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestPicturePreview)
