@@ -1,5 +1,6 @@
 #include "PlaceNameCache.h"
 
+#include "FileSystem.h"
 #include "MappedFile.h"
 #include "SafeSave.h"
 
@@ -8,8 +9,6 @@
 #include <QFileInfo>
 
 #include <cstring>
-
-#include <sys/stat.h>
 
 namespace PlaceNameCache {
 
@@ -115,10 +114,10 @@ std::optional<SortedReadings> takeReadings(Cursor& in) {
 
 Source sourceOf(Source::Kind kind, const QString& path) {
     Source source{kind, path};
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
-        source.size = qint64(info.st_size);
-        source.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    if (const std::optional<FileSystem::FileStamp> stamp = FileSystem::stampOf(path);
+        stamp && stamp->regular) {
+        source.size = stamp->size;
+        source.modifiedNs = stamp->modifiedNs;
     }
     return source;
 }

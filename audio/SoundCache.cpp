@@ -1,17 +1,12 @@
 #include "SoundCache.h"
 
-#include <QFile>
+#include "FileSystem.h"
 
-#include <sys/stat.h>
-
-// Nanoseconds of the modification time: a file rewritten within the same second or millisecond
-// still counts as changed.
 std::optional<SoundFileKey> SoundFileKey::of(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    const std::optional<FileSystem::FileStamp> stamp = FileSystem::stampOf(path);
+    if (!stamp)
         return std::nullopt;
-    return SoundFileKey{path, int64_t(info.st_size),
-                        int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+    return SoundFileKey{path, stamp->size, stamp->modifiedNs};
 }
 
 SoundCache::SoundCache(int64_t capacityBytes, int64_t soundBytes)
