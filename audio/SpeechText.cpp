@@ -68,6 +68,13 @@ const std::vector<PlaceNameRule>& placeNameRules() {
                                QString::fromUtf8(word)),
             QString::fromUtf8(kana)};
     };
+    // A word ending a name, after the name's own characters.
+    static const auto endingAName = [](const char* word, const char* kana) {
+        return PlaceNameRule{
+            QRegularExpression(QStringLiteral("(?<=[\\p{Han}\\p{Hiragana}\\p{Katakana}ー])") +
+                               QString::fromUtf8(word) + QStringLiteral("(?!\\p{Han})")),
+            QString::fromUtf8(kana)};
+    };
     static const std::vector<PlaceNameRule> rules = {
         // ヶ between kana or kanji is the particle が (さつきヶ丘 さつきがおか), not a pause; after
         // a number it is a counter's and stays.
@@ -96,7 +103,6 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         rule(R"((?<![隠壱分])岐(?=\p{Han})(?!阜))", "ギ"),
         // 八幡 before these words is the god's はちまん (八幡神社, 八幡洞); alone, and in 八幡宮
         // and 八幡山 which it knows, it is the dictionary's.
-        // dictionary's.
         rule(R"(八幡(?=神社|町|洞|台|通|団地|公園|前))", "ハチマン"),
         // 一色 of a place is いっしき, never the colour's いっしょく.
         rule(R"((?<![0-9０-９])一色)", "イッシキ"),
@@ -130,13 +136,13 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         rule(R"((?<=[\p{Han}\p{Katakana}ー]{2})新田)", "シンデン"),
         // After a name, 台北 and 台東 are a hill's sides (桜台北 さくらだいきた), not Taipei or
         // Taito; two compass points ending a name are its corner (紅葉が丘東北 …ひがしきた).
-        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])台北(?!\p{Han}))", "ダイキタ"),
-        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])台東(?!\p{Han}))", "ダイヒガシ"),
-        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])台南(?!\p{Han}))", "ダイミナミ"),
-        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])東北(?!\p{Han}))", "ヒガシキタ"),
-        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])西北(?!\p{Han}))", "ニシキタ"),
-        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])東南(?!\p{Han}))", "ヒガシミナミ"),
-        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])西南(?!\p{Han}))", "ニシミナミ"),
+        endingAName("台北", "ダイキタ"),
+        endingAName("台東", "ダイヒガシ"),
+        endingAName("台南", "ダイミナミ"),
+        endingAName("東北", "ヒガシキタ"),
+        endingAName("西北", "ニシキタ"),
+        endingAName("東南", "ヒガシミナミ"),
+        endingAName("西南", "ニシミナミ"),
         // 東中学校 is the east junior high, not 東中 and a school.
         rule(R"((?<=[東西南北])中学校)", "チュウガッコウ"),
         // The voiced じょ of public offices (しんりょうじょ), which the dictionary says しょ.
@@ -153,7 +159,7 @@ const std::vector<PlaceNameRule>& placeNameRules() {
         rule(R"(弘法)", "コウボウ"),
         rule(R"(天満(?=神社))", "テンマン"),
         // A lake's name ends in こ (おがわら湖); alone the word is みずうみ.
-        rule(R"((?<=[\p{Han}\p{Hiragana}\p{Katakana}ー])湖(?!\p{Han}))", "コ"),
+        endingAName("湖", "コ"),
         // 前 before 店 is まえ, not the dictionary's ぜん (岐大前店); 二中前 is a numbered junior
         // high's.
         rule(R"((?<=[\p{Han}\p{Katakana}ー])前店)", "マエテン"),
