@@ -4,6 +4,7 @@
 #include "NullClockOutput.h"
 #include "SdlOutput.h"
 #include "SoundDecoder.h"
+#include "SoundOutputProbe.h"
 
 #include <QtGlobal>
 
@@ -27,6 +28,11 @@ bool sdlDriverIsDummy() {
                .compare(u"dummy", Qt::CaseInsensitive) == 0;
 }
 
+// Whether SDL is worth loading: not for its dummy driver, nor where no output can be there.
+bool sdlMayOpenADevice() {
+    return !sdlDriverIsDummy() && SoundOutputProbe::mayOpenAnOutput();
+}
+
 } // namespace
 
 SoundEngine::SoundEngine(const SoundEngineOptions& options)
@@ -37,12 +43,12 @@ SoundEngine::SoundEngine(const SoundEngineOptions& options)
         mixer_.enableCapture(int64_t(options_.captureSeconds) * SoundBuffer::SampleRate);
     const bool mayOpenDevice = !options_.makeOutput &&
                                options_.output == SoundEngineOptions::Output::Auto &&
-                               !sdlDriverIsDummy();
+                               sdlMayOpenADevice();
     if (mayOpenDevice) {
-        outputOpening_ = std::async(std::launch::async, [this] { return openOutput(); });
+        outputOpening_ = std::async(std::launch::async, [this] { return openOutput(true); });
         return;
     }
-    output_ = openOutput();
+    output_ = openOutput(false);
     usesNullClock_ = output_->isNullClock();
 }
 
@@ -50,10 +56,10 @@ SoundEngine::~SoundEngine() {
     shutdown();
 }
 
-std::unique_ptr<AudioOutput> SoundEngine::openOutput() {
+std::unique_ptr<AudioOutput> SoundEngine::openOutput(bool tryDevice) {
     if (options_.makeOutput)
         return options_.makeOutput(mixer_);
-    if (options_.output == SoundEngineOptions::Output::Auto && !sdlDriverIsDummy())
+    if (tryDevice)
         if (auto device = SdlOutput::open(mixer_))
             return device;
     return std::make_unique<NullClockOutput>(mixer_, options_.nullClockPeriodMs);

@@ -21,7 +21,8 @@ class AudioOutput;
 
 struct SoundEngineOptions {
     enum class Output {
-        Auto,      // SDL when a device opens (unless SDL_AUDIODRIVER=dummy), else the null clock
+        Auto,      // SDL when a device opens (unless SDL_AUDIODRIVER=dummy or there can be no
+                   // output: SoundOutputProbe), else the null clock
         NullClock, // never a device
     };
     Output output = Output::Auto;
@@ -114,7 +115,7 @@ private:
     std::shared_ptr<VoiceSource> sourceFor(int index, const QString& fileName, SoundType type);
     StreamDecoder::Opener openerFor(const QString& fileName, SoundType type);
     void retireDecoder(int index);
-    std::unique_ptr<AudioOutput> openOutput();
+    std::unique_ptr<AudioOutput> openOutput(bool tryDevice);
     void takeOpenedOutput() const;
     void catchUpOutput() const;
     int64_t deviceFrameNow() const;
