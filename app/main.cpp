@@ -1,4 +1,5 @@
 #include "FareDisplayApp.h"
+#include "FontConfigurationAhead.h"
 #include "Fonts.h"
 #include "MessageService.h"
 #include "OpenJTalkEngine.h"
@@ -26,7 +27,9 @@ void installJapaneseQtTexts(QApplication& application) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    FontConfigurationAhead fontConfiguration;
     QApplication application(argc, argv);
+    fontConfiguration.ready();
     installJapaneseQtTexts(application);
     Fonts::install();
 

@@ -25,6 +25,7 @@ void say(const char* line) {
 
 #ifdef KNR_FIRST_PAINT_APP
 #include "FareDisplayApp.h"
+#include "FontConfigurationAhead.h"
 #include "Fonts.h"
 #include "Form1.h"
 #include "IniLocation.h"
@@ -105,7 +106,9 @@ void announce(FareDisplayApp& app, const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    FontConfigurationAhead fontConfiguration; // as main() does
     QApplication application(argc, argv);
+    fontConfiguration.ready();
     const Arguments arguments = argumentsOf(QCoreApplication::arguments());
     // As main() does.
     auto* translator = new QTranslator(&application);
