@@ -13,11 +13,15 @@ namespace OpenJTalkSetup {
 QStringList voices(const OpenJTalkOptions& options) {
     QStringList found;
     for (const QString& folder : options.voiceFolders) {
-        QDirIterator it(folder, {QStringLiteral("*.htsvoice")}, QDir::Files,
+        // The name is looked at by hand, as a name filter would (in any case): a filter would
+        // load the regular-expression library at every start for this alone.
+        QDirIterator it(folder, QDir::Files,
                         QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
         // Open JTalk opens the voice itself: a pipe or a device would hang the synthesis.
         while (it.hasNext()) {
-            if (const QString path = it.next(); RegularFile::isRegular(path))
+            const QString path = it.next();
+            if (it.fileName().endsWith(QStringLiteral(".htsvoice"), Qt::CaseInsensitive) &&
+                RegularFile::isRegular(path))
                 found << path;
         }
     }

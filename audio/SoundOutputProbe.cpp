@@ -27,19 +27,22 @@ bool exists(const QString& path) {
     return QFileInfo::exists(path);
 }
 
-bool folderHasEntries(const QString& path) {
-    return !QDir(path).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+// Name filters would load the regular-expression library at every start for this alone.
+QStringList entriesOf(const QString& path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                QDir::NoDotAndDotDot);
 }
 
 bool folderHasEntryStarting(const QString& path, const QString& start) {
-    return !QDir(path).entryList({start + u'*'}, QDir::AllEntries | QDir::System |
-                                                     QDir::NoDotAndDotDot)
-                .isEmpty();
+    for (const QString& entry : entriesOf(path))
+        if (entry.startsWith(start))
+            return true;
+    return false;
 }
 
 // Sound cards (ALSA, and a sound server started for them on demand), OSS and Sun devices.
 bool hasSoundDevice(const QString& root) {
-    return folderHasEntries(root + QStringLiteral("dev/snd")) ||
+    return !entriesOf(root + QStringLiteral("dev/snd")).isEmpty() ||
            exists(root + QStringLiteral("dev/dsp")) || exists(root + QStringLiteral("dev/audio"));
 }
 
@@ -87,9 +90,10 @@ bool pulseClientNamesAServer(const Surroundings& surroundings) {
         files << surroundings.home + QStringLiteral("/.pulse/client.conf");
     const QString system = surroundings.root + QStringLiteral("etc/pulse/");
     files << system + QStringLiteral("client.conf");
-    const QDir dropIns(system + QStringLiteral("client.conf.d"));
-    for (const QString& name : dropIns.entryList({QStringLiteral("*.conf")}, QDir::Files))
-        files << dropIns.filePath(name);
+    const QString dropIns = system + QStringLiteral("client.conf.d/");
+    for (const QString& name : entriesOf(dropIns))
+        if (name.endsWith(QStringLiteral(".conf")))
+            files << dropIns + name;
     for (const QString& file : files)
         if (namesADefaultServer(file))
             return true;

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -39,6 +38,32 @@ bool isOwnFolder(const QString& path) {
            info.st_uid == ::geteuid();
 }
 
+bool isAsciiAlphanumeric(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// The process id in a folder name "<prefix><pid>-XXXXXX" (a pid of one to ten digits, six
+// letters or digits after the dash), or 0 for any other name. Read by hand: a regular
+// expression would load its library at every start for this alone.
+qint64 ownerOf(const QString& entry, const QString& prefix) {
+    constexpr qsizetype TemplateLength = 6;
+    if (!entry.startsWith(prefix))
+        return 0;
+    const QStringView rest = QStringView(entry).mid(prefix.size());
+    const qsizetype dash = rest.indexOf(u'-');
+    const QStringView pid = rest.left(dash);
+    if (dash < 1 || dash > 10 || pid.front() == u'0' ||
+        rest.size() - dash - 1 != TemplateLength)
+        return 0;
+    for (const QChar c : pid)
+        if (c < u'0' || c > u'9')
+            return 0;
+    for (const QChar c : rest.mid(dash + 1))
+        if (!isAsciiAlphanumeric(c))
+            return 0;
+    return pid.toLongLong();
+}
+
 bool isStale(const QString& path, qint64 owner) {
     if (ProcessGroup::isRunning(owner) || !isOwnFolder(path))
         return false;
@@ -68,14 +93,11 @@ SpeechFolder::~SpeechFolder() {
 
 int SpeechFolder::removeStale(const QString& tempFolder, const QString& programName) {
     const QString prefix = prefixOf(programName);
-    const QRegularExpression name(QStringLiteral("^%1([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$")
-                                      .arg(QRegularExpression::escape(prefix)));
     const QDir folder(tempFolder);
     int removed = 0;
-    for (const QString& entry :
-         folder.entryList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QRegularExpressionMatch match = name.match(entry);
-        if (match.hasMatch() && isStale(folder.filePath(entry), match.captured(1).toLongLong()))
+    for (const QString& entry : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const qint64 owner = ownerOf(entry, prefix);
+        if (owner > 0 && isStale(folder.filePath(entry), owner))
             ++removed;
     }
     return removed;

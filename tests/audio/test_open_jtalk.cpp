@@ -356,6 +356,15 @@ void TestOpenJTalk::removesSpeechFoldersOfRunsThatAreGone_data() {
     QTest::newRow("another program's")
         << u"other-speech-"_qs + ended + u"-aB3dE9"_qs << u"folder"_qs << true;
     QTest::newRow("not of the pattern") << own + ended + u"-aB3dE9x"_qs << u"folder"_qs << true;
+    QTest::newRow("five after the dash") << own + ended + u"-aB3dE"_qs << u"folder"_qs << true;
+    QTest::newRow("a pid led by zero") << own + u"0"_qs + ended + u"-aB3dE9"_qs << u"folder"_qs
+                                       << true;
+    QTest::newRow("eleven digits") << own + u"12345678901-aB3dE9"_qs << u"folder"_qs << true;
+    QTest::newRow("no pid") << own + u"-aB3dE9"_qs << u"folder"_qs << true;
+    QTest::newRow("full-width digits")
+        << own + u"\uFF11\uFF12-aB3dE9"_qs << u"folder"_qs << true;
+    QTest::newRow("an accented letter after the dash")
+        << own + ended + u"-aB3d\u00C99"_qs << u"folder"_qs << true;
     QTest::newRow("a file") << own + ended + u"-aB3dE9"_qs << u"file"_qs << true;
     QTest::newRow("a link to a folder") << own + ended + u"-aB3dE9"_qs << u"link"_qs << true;
 }
