@@ -238,8 +238,10 @@ OpenJTalkEngine::Synthesis& OpenJTalkEngine::synthesisOf(const QString& text) {
     synthesis->text = text;
     synthesis->key = key;
     synthesis->lastUse = ++useCounter_;
-    synthesis->parts = SpeechText::parts(
-        SpeechText::applyReadings(spokenPartOf(text), userReadings_, PlaceNameList::installed()));
+    const PlaceNameList& placeNames = PlaceNameList::installed();
+    synthesis->parts =
+        SpeechText::parts(SpeechText::applyReadings(spokenPartOf(text), userReadings_, placeNames));
+    placeNames.releasePages();
     synthesis->waves.resize(size_t(synthesis->parts.size()));
     synthesis->remaining = int(synthesis->parts.size());
     Synthesis& made = *kept_.emplace(key, std::move(synthesis)).first->second;

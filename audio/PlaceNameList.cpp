@@ -149,6 +149,11 @@ std::optional<PlaceNameList> PlaceNameList::fromCache(const QString& cacheFile,
     return list;
 }
 
+void PlaceNameList::releasePages() const {
+    if (mapping_)
+        mapping_->releasePages();
+}
+
 void PlaceNameList::compact() {
     sortedReadings_ = SortedReadings(readings_);
     sortedCommonWords_ = SortedReadings(commonWords_);

@@ -64,6 +64,11 @@ public:
     // hashes' memory: the installed lists hold some hundred thousand names).
     void compact();
 
+    // Lets the pages of the copy the lookups touched go (they are read again as next touched):
+    // a text's lookups touch pages all over the megabyte of the copy, which would otherwise stay
+    // resident, a few more with each text spoken. Safe beside lookups on other threads.
+    void releasePages() const;
+
 private:
     static std::optional<PlaceNameList> fromCache(const QString& cacheFile,
                                                   const PlaceNameCache::Sources& sources);

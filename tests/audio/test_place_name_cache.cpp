@@ -32,6 +32,7 @@ private slots:
     void anEntryOutsideItsTextHoldsNoName();
     void theCopyIsLaidOutSo();
     void theInstalledCopyIsInTheUsersCacheFolder();
+    void pagesTheLookupsTouchedGoBack();
 };
 
 namespace {
@@ -376,6 +377,37 @@ void TestPlaceNameCache::theInstalledCopyIsInTheUsersCacheFolder() {
     const QString path = PlaceNameList::installedCacheFile();
     qputenv("XDG_CACHE_HOME", old);
     QCOMPARE(path, QStringLiteral("/tmp/a-cache/KNR-40A/place-names.cache"));
+}
+
+// What this process holds resident of the mappings of a file, in kB.
+qint64 residentKbOf(const QString& path) {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray wanted = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    qint64 kb = 0;
+    bool inMapping = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
+            inMapping = fields.size() >= 6 && fields[5] == wanted;
+        else if (inMapping && fields.size() >= 2 && fields[0] == "Rss:")
+            kb += fields[1].toLongLong();
+    }
+    return kb;
+}
+
+// Lookups spread over the copy's pages; once let go none stays, and the lookups read the same.
+void TestPlaceNameCache::pagesTheLookupsTouchedGoBack() {
+    Lists lists;
+    const QStringList expected = lists.read();
+    lists.readThroughCopy(); // makes the copy
+    const PlaceNameList list = PlaceNameList::fromFiles(lists.files, lists.cache);
+    QCOMPARE(readings(list), expected);
+    QVERIFY(residentKbOf(lists.cache) > 0);
+    list.releasePages();
+    QCOMPARE(residentKbOf(lists.cache), qint64(0));
+    QCOMPARE(readings(list), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPlaceNameCache)
