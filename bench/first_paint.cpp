@@ -6,7 +6,8 @@
 // so that its memory and its processor time at rest can be read from /proc from outside
 // (bench/rest_cost.sh does). The program's start-up reads the settings file given with
 // --settings FILE, and with --announce N CHIME it then speaks N announcements of its own, each
-// after the chime on slot "S3" as the tape does, and prints "announced" after the last.
+// after the chime on slot "S3" as the tape does, and prints what the sound engine keeps, then
+// "announced", after the last.
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
@@ -100,6 +101,8 @@ void announce(FareDisplayApp& app, const Arguments& arguments) {
             [&] { return sound.decodesStarted() > decodes && sound.decodesRunning() == 0; }, 30000);
         speech->stop();
     }
+    std::printf("kept: %d sounds, %.1f MB (bound %.1f MB)\n", sound.keptSounds(),
+                double(sound.keptBytes()) / 1e6, double(SoundEngineOptions().keptSoundsBytes) / 1e6);
     say("announced");
 }
 

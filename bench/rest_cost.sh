@@ -88,7 +88,7 @@ announced() {
     for _ in $(seq 6000); do grep -qx announced "$out" && break; sleep 0.1; done
     printf '%-8s after %s announcements: rss_MB=%.1f rss_anon_MB=%.1f (%s)\n' app "$announcements" \
         "$(echo "$(field VmRSS "$pid") / 1024" | bc -l)" \
-        "$(echo "$(field RssAnon "$pid") / 1024" | bc -l)" "$(tail -1 "$out")"
+        "$(echo "$(field RssAnon "$pid") / 1024" | bc -l)" "$(grep '^kept:' "$out" || tail -1 "$out")"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     rm -f "$out"
