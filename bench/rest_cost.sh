@@ -14,15 +14,8 @@ bin="$build/bin"
 settings="$bin/KNR-40A.in4"
 chime="$build/sample-data/announce.mid"
 
-if [[ -z "${DISPLAY:-}" ]]; then
-    display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    trap 'kill $xvfb 2>/dev/null || true' EXIT
-    export DISPLAY="$display"
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-fi
-unset QT_QPA_PLATFORM
+# shellcheck source=own_display.sh
+source "$root/bench/own_display.sh"
 ticks="$(getconf CLK_TCK)"
 
 field() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$2/status"; }

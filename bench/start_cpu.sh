@@ -10,15 +10,8 @@ build="$(cd "${1:-$root/build}" && pwd)"
 pairs="${2:-10}"
 bin="$build/bin"
 
-if [[ -z "${DISPLAY:-}" ]]; then
-    display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    trap 'kill $xvfb 2>/dev/null || true' EXIT
-    export DISPLAY="$display"
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-fi
-unset QT_QPA_PLATFORM
+# shellcheck source=own_display.sh
+source "$root/bench/own_display.sh"
 ticks="$(getconf CLK_TCK)"
 
 # Processor seconds of the command, 3 s after it printed "painted".
