@@ -83,8 +83,21 @@ template <typename Use> void forEachName(QStringView skkText, Use use) {
     }
 }
 
-QString textOfFile(const QString& path, const char* encoding) {
+// A list that is there but could not be read now (no access to it or its folder, a failed
+// read) may be read later with its size and time unchanged, access given back.
+bool mayReadLater(const RegularFile::Read& read) {
+    using Status = RegularFile::Opened::Status;
+    const Status status = read.opened.status;
+    return !read.bytes && !read.tooLarge &&
+           (status == Status::Refused || status == Status::Unreachable ||
+            status == Status::Opened);
+}
+
+// Clears `complete` when the file may be read later.
+QString textOfFile(const QString& path, const char* encoding, bool& complete) {
     const RegularFile::Read read = RegularFile::readAll(path, PlaceNameList::MaxFileBytes);
+    if (mayReadLater(read))
+        complete = false;
     QStringDecoder decoder(encoding);
     if (!read.bytes || !decoder.isValid())
         return {};
@@ -113,11 +126,16 @@ PlaceNameList::Files PlaceNameList::installedFiles() {
 }
 
 PlaceNameList PlaceNameList::fromFiles(const Files& files) {
+    bool complete = true;
+    return fromFiles(files, complete);
+}
+
+PlaceNameList PlaceNameList::fromFiles(const Files& files, bool& complete) {
     PlaceNameList list;
     for (const QString& path : files.places)
-        list.addPlaces(textOfFile(path, "EUC-JP"));
+        list.addPlaces(textOfFile(path, "EUC-JP", complete));
     for (const QString& path : files.commonWords)
-        list.leaveCommonWords(textOfFile(path, "UTF-8"));
+        list.leaveCommonWords(textOfFile(path, "UTF-8", complete));
     list.compact();
     return list;
 }
@@ -127,8 +145,12 @@ PlaceNameList PlaceNameList::fromFiles(const Files& files, const QString& cacheF
         PlaceNameCache::sourcesOf(files.places, files.commonWords);
     if (std::optional<PlaceNameList> cached = fromCache(cacheFile, sources))
         return std::move(*cached);
-    PlaceNameList read = fromFiles(files);
-    if (!PlaceNameCache::write(cacheFile, {sources, read.sortedReadings_, read.sortedCommonWords_}))
+    bool complete = true;
+    PlaceNameList read = fromFiles(files, complete);
+    // A copy without a list that could not be read would be taken as whole until that list
+    // changes: none is made, and the lists are read again at the next start.
+    if (!complete ||
+        !PlaceNameCache::write(cacheFile, {sources, read.sortedReadings_, read.sortedCommonWords_}))
         return read;
     // Through the new copy too: its pages are the system's to drop, a buffer's would stay.
     if (std::optional<PlaceNameList> cached = fromCache(cacheFile, sources))

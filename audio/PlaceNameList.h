@@ -70,6 +70,8 @@ public:
     void releasePages() const;
 
 private:
+    // Clears `complete` when a list is there but could not be read now.
+    static PlaceNameList fromFiles(const Files& files, bool& complete);
     static std::optional<PlaceNameList> fromCache(const QString& cacheFile,
                                                   const PlaceNameCache::Sources& sources);
     QString readingOfRun(QStringView run, RunTest changedByRules) const;

@@ -33,6 +33,7 @@ private slots:
     void theCopyIsLaidOutSo();
     void theInstalledCopyIsInTheUsersCacheFolder();
     void pagesTheLookupsTouchedGoBack();
+    void aListThatCannotBeReadNowLeavesNoCopy();
 };
 
 namespace {
@@ -408,6 +409,34 @@ void TestPlaceNameCache::pagesTheLookupsTouchedGoBack() {
     list.releasePages();
     QCOMPARE(residentKbOf(lists.cache), qint64(0));
     QCOMPARE(readings(list), expected);
+}
+
+// A list without access for now (its size and time unchanged when access comes back) is read
+// at the next start: no copy was made without it.
+void TestPlaceNameCache::aListThatCannotBeReadNowLeavesNoCopy() {
+    Lists lists;
+    const QStringList whole = lists.read();
+    QVERIFY(AsOtherUser::openForOthers(lists.dir.path()));
+    // The other user may write the copy: only the list it cannot read keeps it from doing so.
+    const QString folder = QFileInfo(lists.cache).path();
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& open : {QFileInfo(folder).path(), folder})
+        QVERIFY(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ExeOwner | QFile::ReadOther |
+                                                QFile::WriteOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(lists.stations(), QFile::ReadOwner | QFile::WriteOwner));
+    {
+        AsOtherUser other;
+        if (!other.isActive())
+            QSKIP("root could not take another user's ids");
+        QVERIFY(lists.readThroughCopy() != whole);
+    }
+    QVERIFY(!QFileInfo::exists(lists.cache));
+    QVERIFY(QFile::setPermissions(lists.stations(), QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ReadOther));
+    QCOMPARE(lists.readThroughCopy(), whole);
+    QVERIFY(QFileInfo::exists(lists.cache));
+    QCOMPARE(lists.readThroughCopy(), whole);
 }
 
 QTEST_GUILESS_MAIN(TestPlaceNameCache)
