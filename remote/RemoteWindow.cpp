@@ -28,7 +28,7 @@ RemoteWindow::RemoteWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     txtPort->setRange(1, 65535);
     txtPort->setValue(RemoteOptions::DefaultPort);
     chkNetwork =
-        new QCheckBox(QStringLiteral("ローカルネットワークから使う（トークンが必要）"), this);
+        new QCheckBox(QStringLiteral("ローカルネットワークのほかの機器からも使う"), this);
     chkBoardOpen = new QCheckBox(QStringLiteral("表示器のページはトークンなしで見られる"), this);
     auto* form = new QFormLayout;
     form->addRow(chkEnabled);

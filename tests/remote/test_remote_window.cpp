@@ -103,6 +103,8 @@ private slots:
         RouteFixture f;
         RemoteWindow& window = f.app.remoteWindow();
         QCOMPARE(window.lblAddress->text(), QStringLiteral("停止中"));
+        // Every page needs the token wherever it comes from: the choice is only where from.
+        QCOMPARE(window.chkNetwork->text(), QStringLiteral("ローカルネットワークのほかの機器からも使う"));
         QVERIFY(!f.app.remote());
         QVERIFY(startOnFreePort(f.app, window));
         const quint16 port = f.app.remote()->port();
