@@ -48,9 +48,9 @@ void writeAndReadBack(const QByteArray& bytes) {
     KeptSound sound;
     sound.channels = bytes.size() % 2 == 0 ? 2 : 1;
     sound.samples.resize(size_t(bytes.size()) / 2 / size_t(sound.channels) * size_t(sound.channels));
-    std::memcpy(sound.samples.data(), bytes.constData(), sound.samples.size() * sizeof(int16_t));
     if (sound.frames() == 0)
         return;
+    std::memcpy(sound.samples.data(), bytes.constData(), sound.samples.size() * sizeof(int16_t));
     const SongCopy::Rendering rendering = renderingOf(bytes);
     const std::optional<SongCopy::Copy> read = SongCopy::parse(SongCopy::bytesOf(rendering, sound));
     require(read && read->rendering == rendering && read->sound->channels == sound.channels &&
