@@ -35,7 +35,9 @@ int main(int argc, char* argv[]) {
 
     QtMessageService messages;
     QtCompanion companion;
-    FareDisplayApp fareDisplay(messages, companion);
+    SoundEngineOptions sound;
+    sound.songCopiesFolder = SongCopies::installedFolder();
+    FareDisplayApp fareDisplay(messages, companion, sound);
     fareDisplay.setSpeechEngineFactory([](SoundEngine& sound) -> std::unique_ptr<SpeechEngine> {
         OpenJTalkOptions options;
         options.settingsFile = SpeechVoiceStore::defaultPath();

@@ -35,3 +35,10 @@ void KeptSound::copyOut(int64_t from, int count, float* out) const {
         out[2 * k + 1] = float(frame[channels - 1]) / FullScale;
     }
 }
+
+int64_t KeptSoundReader::read(float* out, int64_t maxFrames) {
+    const int64_t count = std::min(maxFrames, sound_->frames() - position_);
+    sound_->copyOut(position_, int(count), out);
+    position_ += count;
+    return count;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SoundBuffer.h"
+#include "SoundReader.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,4 +24,17 @@ struct KeptSound {
     int64_t bytes() const { return int64_t(samples.capacity() * sizeof(int16_t)); }
     // `count` frames from frame `from` on, as the mixer's interleaved stereo float.
     void copyOut(int64_t from, int count, float* out) const;
+};
+
+// A kept sound read out as a decoder would hand it over, from its first frame.
+class KeptSoundReader final : public SoundReader {
+public:
+    explicit KeptSoundReader(std::shared_ptr<const KeptSound> sound) : sound_(std::move(sound)) {}
+
+    int64_t lengthHint() const override { return sound_->frames(); }
+    int64_t read(float* out, int64_t maxFrames) override;
+
+private:
+    const std::shared_ptr<const KeptSound> sound_;
+    int64_t position_ = 0;
 };

@@ -19,6 +19,10 @@ struct FluidLibrary;
 // at a time.
 class MidiRenderer {
 public:
+    // Raise whenever a change here makes a song render to other samples (the gain, the fade at
+    // the end, FluidSynth's settings): songs rendered and kept on disk are then rendered again.
+    static constexpr quint32 SettingsVersion = 1;
+
     explicit MidiRenderer(const QString& soundFontPath);
     ~MidiRenderer();
     MidiRenderer(const MidiRenderer&) = delete;

@@ -1,5 +1,6 @@
 #include "PlaceNameCache.h"
 
+#include "CacheFile.h"
 #include "FileSystem.h"
 #include "MappedFile.h"
 #include "SafeSave.h"
@@ -8,61 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
-
 namespace PlaceNameCache {
 
 namespace {
 
-// The header: what the file is, its version and byte order, its length and the sum of the rest.
-constexpr char Magic[8] = {'K', 'N', 'R', 'P', 'L', 'A', 'C', 'E'};
-constexpr quint32 ByteOrderMark = 0x01020304;
-
-class Writer {
-public:
-    template <typename T> void put(T value) {
-        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
-    }
-    void put(QByteArrayView bytes) { bytes_.append(bytes.data(), bytes.size()); }
-    void alignTo8() {
-        while (bytes_.size() % 8 != 0)
-            bytes_.append('\0');
-    }
-    QByteArray& bytes() { return bytes_; }
-
-private:
-    QByteArray bytes_;
-};
-
-// Reads the file front to back; past its end, every read fails and so does the whole.
-class Cursor {
-public:
-    explicit Cursor(QByteArrayView bytes) : bytes_(bytes) {}
-
-    template <typename T> T take() {
-        T value{};
-        if (const QByteArrayView got = take(qint64(sizeof value)); !got.isEmpty())
-            std::memcpy(&value, got.data(), sizeof value);
-        return value;
-    }
-    QByteArrayView take(qint64 length) {
-        if (failed_ || length < 0 || length > bytes_.size() - at_) {
-            failed_ = true;
-            return {};
-        }
-        const QByteArrayView taken = bytes_.sliced(at_, qsizetype(length));
-        at_ += qsizetype(length);
-        return taken;
-    }
-    void skipTo8() { take((8 - at_ % 8) % 8); }
-    bool failed() const { return failed_; }
-    bool atEnd() const { return at_ == bytes_.size(); }
-
-private:
-    QByteArrayView bytes_;
-    qsizetype at_ = 0;
-    bool failed_ = false;
-};
+constexpr CacheFile::Magic Magic = {'K', 'N', 'R', 'P', 'L', 'A', 'C', 'E'};
+using CacheFile::Cursor;
+using CacheFile::Writer;
 
 void putSource(Writer& out, const Source& source) {
     const QByteArray path = QFile::encodeName(source.path);
@@ -134,50 +87,23 @@ Sources sourcesOf(const QStringList& places, const QStringList& commonWords) {
 }
 
 quint64 checksumOf(QByteArrayView bytes) {
-    quint64 sum = 0xcbf29ce484222325;
-    constexpr quint64 Odd = 0x9e3779b97f4a7c15;
-    qsizetype at = HeaderBytes;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes.data() + at, sizeof word);
-        sum = (sum ^ word) * Odd;
-        sum ^= sum >> 29;
-    }
-    for (; at < bytes.size(); ++at)
-        sum = (sum ^ quint8(bytes[at])) * Odd;
-    return sum;
+    return CacheFile::checksumOf(bytes);
 }
 
 QByteArray bytesOf(const Lists& lists) {
-    Writer out;
-    out.put(QByteArrayView(Magic, sizeof Magic));
-    out.put(FormatVersion);
-    out.put(ByteOrderMark);
-    out.put(quint64(0)); // the length and the sum, once the rest is written
-    out.put(quint64(0));
+    Writer out(Magic, FormatVersion);
     out.put(quint32(lists.sources.size()));
     out.put(quint32(0));
     for (const Source& source : lists.sources)
         putSource(out, source);
     putReadings(out, lists.readings);
     putReadings(out, lists.commonWords);
-    QByteArray& bytes = out.bytes();
-    const quint64 length = quint64(bytes.size());
-    const quint64 sum = checksumOf(bytes);
-    std::memcpy(bytes.data() + 16, &length, sizeof length);
-    std::memcpy(bytes.data() + ChecksumAt, &sum, sizeof sum);
-    return bytes;
+    return out.sealed();
 }
 
 std::optional<Lists> parse(QByteArrayView bytes) {
     Cursor in(bytes);
-    const QByteArrayView magic = in.take(sizeof Magic);
-    const quint32 version = in.take<quint32>();
-    const quint32 byteOrder = in.take<quint32>();
-    const quint64 length = in.take<quint64>();
-    const quint64 sum = in.take<quint64>();
-    if (in.failed() || magic != QByteArrayView(Magic, sizeof Magic) || version != FormatVersion ||
-        byteOrder != ByteOrderMark || length != quint64(bytes.size()) || sum != checksumOf(bytes))
+    if (!in.takeHeader(Magic, FormatVersion))
         return std::nullopt;
     Lists lists;
     const quint32 sourceCount = in.take<quint32>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CacheFile.h"
 #include "SortedReadings.h"
 
 #include <QByteArray>
@@ -55,8 +56,8 @@ QByteArray bytesOf(const Lists& lists);
 std::optional<Lists> parse(QByteArrayView bytes);
 
 // The sum the header holds of the bytes after it; `bytes` are a whole file.
-constexpr qsizetype HeaderBytes = 32;
-constexpr qsizetype ChecksumAt = 24;
+constexpr qsizetype HeaderBytes = CacheFile::HeaderBytes;
+constexpr qsizetype ChecksumAt = CacheFile::ChecksumAt;
 quint64 checksumOf(QByteArrayView bytes);
 
 // The lists of the file `path` when it was made from `sources`, with the mapping they lie in.

@@ -1,11 +1,10 @@
 #include "PlaceNameList.h"
 
-#include "BuildInfo.h"
+#include "CacheFile.h"
 #include "MappedFile.h"
 #include "PlaceNameCache.h"
 #include "RegularFile.h"
 
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -112,11 +111,10 @@ const PlaceNameList& PlaceNameList::installed() {
 }
 
 QString PlaceNameList::installedCacheFile() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString folder = CacheFile::folder();
     if (folder.isEmpty())
         return {};
-    return folder + u'/' + QLatin1String(BuildInfo::ModelName) +
-           QStringLiteral("/place-names.cache");
+    return folder + QStringLiteral("/place-names.cache");
 }
 
 PlaceNameList::Files PlaceNameList::installedFiles() {

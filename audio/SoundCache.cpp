@@ -29,10 +29,18 @@ std::shared_ptr<const KeptSound> SoundCache::find(const SoundFileKey& key) {
 }
 
 // Made compact before the lock: the other threads never wait for it.
-void SoundCache::keep(const SoundFileKey& key, const SoundBuffer& sound) {
+std::shared_ptr<const KeptSound> SoundCache::keep(const SoundFileKey& key,
+                                                  const SoundBuffer& sound) {
     if (sound.frames() > maxSoundFrames())
-        return;
+        return nullptr;
     std::shared_ptr<const KeptSound> kept = KeptSound::of(sound);
+    keep(key, kept);
+    return kept;
+}
+
+void SoundCache::keep(const SoundFileKey& key, std::shared_ptr<const KeptSound> kept) {
+    if (kept->frames() > maxSoundFrames())
+        return;
     std::lock_guard lock(mutex_);
     dropPath(key.path);
     bytes_ += kept->bytes();

@@ -35,8 +35,9 @@ public:
     int64_t maxSoundFrames() const;
 
     std::shared_ptr<const KeptSound> find(const SoundFileKey& key);
-    // Replaces what was kept for the same path.
-    void keep(const SoundFileKey& key, const SoundBuffer& sound);
+    // Replaces what was kept for the same path. The sound as kept; null when it is not kept.
+    std::shared_ptr<const KeptSound> keep(const SoundFileKey& key, const SoundBuffer& sound);
+    void keep(const SoundFileKey& key, std::shared_ptr<const KeptSound> kept);
 
     int64_t bytes() const;
     int count() const;

@@ -35,8 +35,19 @@ bool sdlMayOpenADevice() {
 
 } // namespace
 
+// A song's way through its copy on disk, all on its decoding thread: what it is rendered from,
+// the copy it was read from, or what it rendered, to be written once the stream is fed.
+struct SoundEngine::SongPlay {
+    SongCopy::Rendering rendering;
+    bool fromCopy = false;
+    std::shared_ptr<const KeptSound> rendered;
+};
+
 SoundEngine::SoundEngine(const SoundEngineOptions& options)
     : options_(options), keptSounds_(options.keptSoundsBytes, options.largestKeptSoundBytes),
+      songCopies_(options.songCopiesFolder, options.soundFontPath,
+                  int64_t(options.maxSoundSeconds) * SoundBuffer::SampleRate,
+                  options.songCopiesBytes),
       midi_(options.soundFontPath, MaxSongsAtOnce) {
     FreedMemory::mapLargeBuffersApart();
     if (options_.captureToMemory)
@@ -125,17 +136,31 @@ std::shared_ptr<VoiceSource> SoundEngine::sourceFor(int index, const QString& fi
         if (std::shared_ptr<const KeptSound> kept = keptSounds_.find(*key))
             return std::make_shared<KeptSoundSource>(std::move(kept));
     auto stream = std::make_shared<SoundStream>();
-    StreamDecoder::Keeper keep = [this, key](const SoundBuffer& sound) {
-        if (key)
-            keptSounds_.keep(*key, sound);
+    const std::shared_ptr<SongPlay> song =
+        type == SoundType::Midi && songCopies_.enabled() ? std::make_shared<SongPlay>() : nullptr;
+    StreamDecoder::Keeper keep = [this, key, song](const SoundBuffer& sound) {
+        if (!key || (song && song->fromCopy))
+            return;
+        std::shared_ptr<const KeptSound> kept = keptSounds_.keep(*key, sound);
+        if (song)
+            song->rendered = std::move(kept);
     };
+    StreamDecoder::AfterEnd writeCopy;
+    if (song)
+        writeCopy = [this, song] {
+            if (song->rendered)
+                songCopies_.keep(song->rendering, *song->rendered);
+        };
     decoders_[size_t(index)] = std::make_unique<StreamDecoder>(
-        stream, openerFor(fileName, type), keptSounds_.maxSoundFrames(), std::move(keep));
+        stream, openerFor(fileName, type, key, song), keptSounds_.maxSoundFrames(),
+        std::move(keep), std::move(writeCopy));
     ++decodesStarted_;
     return stream;
 }
 
-StreamDecoder::Opener SoundEngine::openerFor(const QString& fileName, SoundType type) {
+StreamDecoder::Opener SoundEngine::openerFor(const QString& fileName, SoundType type,
+                                             const std::optional<SoundFileKey>& key,
+                                             const std::shared_ptr<SongPlay>& song) {
     const int seconds = options_.maxSoundSeconds;
     switch (type) {
     case SoundType::Wave:
@@ -147,11 +172,30 @@ StreamDecoder::Opener SoundEngine::openerFor(const QString& fileName, SoundType 
             return SoundDecoder::openMpeg(fileName, seconds);
         };
     case SoundType::Midi:
-        return [this, fileName, seconds](const std::atomic<bool>& cancelled) {
-            return midi_.openSong(fileName, int64_t(seconds) * SoundBuffer::SampleRate, cancelled);
+        return [this, fileName, key, song](const std::atomic<bool>& cancelled) {
+            return openSong(fileName, key, song.get(), cancelled);
         };
     }
     return [](const std::atomic<bool>&) { return std::unique_ptr<SoundReader>(); };
+}
+
+// A song's copy on disk, when it holds this very rendering, is kept in memory as it is read and
+// plays in place of the synthesizer, which is then never loaded for it.
+std::unique_ptr<SoundReader> SoundEngine::openSong(const QString& fileName,
+                                                   const std::optional<SoundFileKey>& key,
+                                                   SongPlay* song,
+                                                   const std::atomic<bool>& cancelled) {
+    if (song) {
+        song->rendering = songCopies_.renderingOf(fileName);
+        if (std::shared_ptr<const KeptSound> copy = songCopies_.find(song->rendering)) {
+            song->fromCopy = true;
+            if (key)
+                keptSounds_.keep(*key, copy);
+            return std::make_unique<KeptSoundReader>(std::move(copy));
+        }
+    }
+    return midi_.openSong(fileName, int64_t(options_.maxSoundSeconds) * SoundBuffer::SampleRate,
+                          cancelled);
 }
 
 // The decode is told to stop at once and joined later, once it has: the caller never waits for

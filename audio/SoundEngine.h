@@ -3,6 +3,7 @@
 #include "MidiRendererPool.h"
 #include "Mixer.h"
 #include "SoundCache.h"
+#include "SongCopies.h"
 #include "SoundType.h"
 #include "StreamDecoder.h"
 
@@ -15,6 +16,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class AudioOutput;
@@ -42,6 +44,11 @@ struct SoundEngineOptions {
     // plays, at every play.
     int64_t keptSoundsBytes = 16 * 1024 * 1024;
     int64_t largestKeptSoundBytes = 16 * 1024 * 1024;
+    // Songs short enough to be kept are also kept on disk here once rendered, so that a later
+    // engine plays them without the synthesizer (SongCopies::installedFolder() for the
+    // program); none when empty. The copies hold at most `songCopiesBytes` together.
+    QString songCopiesFolder;
+    int64_t songCopiesBytes = SongCopies::DefaultCapacityBytes;
     // A waited play whose output has stopped calling gives up this long after its sound would
     // have ended.
     int waitMarginMs = 2000;
@@ -113,7 +120,13 @@ private:
     int voiceIndex(const QString& voice) const;
     int voiceIndexCreating(const QString& voice);
     std::shared_ptr<VoiceSource> sourceFor(int index, const QString& fileName, SoundType type);
-    StreamDecoder::Opener openerFor(const QString& fileName, SoundType type);
+    struct SongPlay;
+    StreamDecoder::Opener openerFor(const QString& fileName, SoundType type,
+                                    const std::optional<SoundFileKey>& key,
+                                    const std::shared_ptr<SongPlay>& song);
+    std::unique_ptr<SoundReader> openSong(const QString& fileName,
+                                          const std::optional<SoundFileKey>& key, SongPlay* song,
+                                          const std::atomic<bool>& cancelled);
     void retireDecoder(int index);
     std::unique_ptr<AudioOutput> openOutput(bool tryDevice);
     void takeOpenedOutput() const;
@@ -122,6 +135,7 @@ private:
 
     const SoundEngineOptions options_;
     SoundCache keptSounds_;
+    const SongCopies songCopies_;
     std::atomic<int> decodesStarted_{0};
     MidiRendererPool midi_;
     Mixer mixer_;

@@ -17,9 +17,9 @@ int64_t bytesOf(const SoundBuffer& sound) {
 } // namespace
 
 StreamDecoder::StreamDecoder(std::shared_ptr<SoundStream> stream, Opener open, int64_t keepFrames,
-                             Keeper keep)
+                             Keeper keep, AfterEnd afterEnd)
     : stream_(std::move(stream)), open_(std::move(open)), keepFrames_(keepFrames),
-      keep_(std::move(keep)), thread_([this] { run(); }) {}
+      keep_(std::move(keep)), afterEnd_(std::move(afterEnd)), thread_([this] { run(); }) {}
 
 StreamDecoder::~StreamDecoder() {
     cancel();
@@ -37,6 +37,8 @@ void StreamDecoder::run() {
     if (std::unique_ptr<SoundReader> reader = cancelled_.load() ? nullptr : open_(cancelled_))
         decode(*reader);
     stream_->finish();
+    if (afterEnd_)
+        afterEnd_();
     // What the decoder and its library allocated on this thread goes with it.
     FreedMemory::giveBack();
     done_.store(true);

@@ -21,9 +21,12 @@ public:
     // Opens the file on the decoding thread; it may give up when the flag (the cancel) is set.
     using Opener = std::function<std::unique_ptr<SoundReader>(const std::atomic<bool>&)>;
     using Keeper = std::function<void(const SoundBuffer&)>;
+    // Runs on the thread once the stream has all its frames (or was cut off): work that must
+    // not delay the play.
+    using AfterEnd = std::function<void()>;
 
     StreamDecoder(std::shared_ptr<SoundStream> stream, Opener open, int64_t keepFrames,
-                  Keeper keep);
+                  Keeper keep, AfterEnd afterEnd = {});
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
@@ -44,6 +47,7 @@ private:
     const Opener open_;
     const int64_t keepFrames_;
     const Keeper keep_;
+    const AfterEnd afterEnd_;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> done_{false};
     std::atomic<int64_t> stagedBytes_{0};

@@ -130,13 +130,21 @@ void BM_WaitedPlay(benchmark::State& state, const QString& file, SoundType type)
 }
 
 // A fresh engine's first song, from the call to its first frames decoded: straight away, when the
-// song itself loads the soundfont, or once the preload has finished (as the program's first chime
-// after the board has been painted).
-void BM_FirstSong(benchmark::State& state, const QString& file, bool preloaded) {
+// song itself loads the soundfont, once the preload has finished (as the program's first chime
+// after the board has been painted), or from the copy an earlier engine kept on disk.
+enum class FirstSongFrom { Cold, Preloaded, Copy };
+
+void BM_FirstSong(benchmark::State& state, const QString& file, FirstSongFrom from) {
     const QString voice = mdlSndAPI::slotAlias(QStringLiteral("S1"));
+    QTemporaryDir copies;
+    SoundEngineOptions options = nullClock();
+    if (from == FirstSongFrom::Copy) {
+        options.songCopiesFolder = copies.path();
+        SoundEngine(options).playAndWait(voice, file, SoundType::Midi);
+    }
     for (auto _ : state) {
-        SoundEngine engine(nullClock());
-        if (preloaded)
+        SoundEngine engine(options);
+        if (from == FirstSongFrom::Preloaded)
             settle(engine);
         const Clock::time_point start = Clock::now();
         engine.play(voice, file, SoundType::Midi);
@@ -248,9 +256,13 @@ int main(int argc, char** argv) {
             ->Iterations(3)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
-    for (const bool preloaded : {false, true})
-        benchmark::RegisterBenchmark(preloaded ? "BM_FirstSong/preloaded" : "BM_FirstSong/cold",
-                                     BM_FirstSong, files.midi, preloaded)
+    const std::pair<const char*, FirstSongFrom> firstSongs[] = {
+        {"BM_FirstSong/cold", FirstSongFrom::Cold},
+        {"BM_FirstSong/preloaded", FirstSongFrom::Preloaded},
+        {"BM_FirstSong/from_copy", FirstSongFrom::Copy},
+    };
+    for (const auto& [name, from] : firstSongs)
+        benchmark::RegisterBenchmark(name, BM_FirstSong, files.midi, from)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5)

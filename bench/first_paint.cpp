@@ -121,7 +121,9 @@ int main(int argc, char* argv[]) {
     Fonts::install();
     QtMessageService messages;
     QtCompanion companion;
-    FareDisplayApp fareDisplay(messages, companion);
+    SoundEngineOptions sound;
+    sound.songCopiesFolder = SongCopies::installedFolder();
+    FareDisplayApp fareDisplay(messages, companion, sound);
     fareDisplay.setSpeechEngineFactory([](SoundEngine& sound) -> std::unique_ptr<SpeechEngine> {
         return std::make_unique<OpenJTalkEngine>(sound);
     });
