@@ -4,6 +4,7 @@
 // read the same from their file as before it.
 // With KNR_PLACE_CACHE_SEED set, writes a seed there instead: a file of a few names.
 #include "PlaceNameCache.h"
+#include "SeedOnRequest.h"
 
 #include <QFile>
 
@@ -91,8 +92,7 @@ bool writeSeed(const QString& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const QByteArray path = qgetenv("KNR_PLACE_CACHE_SEED"); !path.isEmpty())
-        std::exit(writeSeed(QFile::decodeName(path)) ? 0 : 1);
+    writeSeedOnRequest("KNR_PLACE_CACHE_SEED", &writeSeed);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // read past them). The same bytes as samples make a copy that reads back as they were.
 // With KNR_SONG_COPY_SEED set, writes a seed there instead: the copy of a short sound.
 #include "CacheFile.h"
+#include "SeedOnRequest.h"
 #include "SongCopies.h"
 
 #include <QFile>
@@ -69,8 +70,7 @@ bool writeSeed(const QString& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const QByteArray path = qgetenv("KNR_SONG_COPY_SEED"); !path.isEmpty())
-        std::exit(writeSeed(QFile::decodeName(path)) ? 0 : 1);
+    writeSeedOnRequest("KNR_SONG_COPY_SEED", &writeSeed);
     return 0;
 }
 
