@@ -1,7 +1,6 @@
 #include "PlaceNameCache.h"
 
 #include "CacheFile.h"
-#include "FileSystem.h"
 #include "MappedFile.h"
 #include "SafeSave.h"
 
@@ -21,20 +20,14 @@ void putSource(Writer& out, const Source& source) {
     const QByteArray path = QFile::encodeName(source.path);
     out.put(quint32(source.kind));
     out.put(quint32(path.size()));
-    out.put(source.size);
-    out.put(source.modifiedNs);
-    out.put(QByteArrayView(path));
-    out.alignTo8();
+    out.putSource(source.size, source.modifiedNs, path);
 }
 
 std::optional<Source> takeSource(Cursor& in) {
     Source source;
     const quint32 kind = in.take<quint32>();
     const quint32 pathBytes = in.take<quint32>();
-    source.size = in.take<qint64>();
-    source.modifiedNs = in.take<qint64>();
-    const QByteArrayView path = in.take(pathBytes);
-    in.skipTo8();
+    const QByteArrayView path = in.takeSource(pathBytes, source.size, source.modifiedNs);
     if (in.failed() || kind > quint32(Source::Kind::CommonWords))
         return std::nullopt;
     source.kind = Source::Kind(kind);
@@ -66,13 +59,8 @@ std::optional<SortedReadings> takeReadings(Cursor& in) {
 }
 
 Source sourceOf(Source::Kind kind, const QString& path) {
-    Source source{kind, path};
-    if (const std::optional<FileSystem::FileStamp> stamp = FileSystem::stampOf(path);
-        stamp && stamp->regular) {
-        source.size = stamp->size;
-        source.modifiedNs = stamp->modifiedNs;
-    }
-    return source;
+    const CacheFile::SourceStamp stamp = CacheFile::sourceStampOf(path);
+    return {kind, path, stamp.size, stamp.modifiedNs};
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "SongCopies.h"
 
 #include "CacheFile.h"
-#include "FileSystem.h"
 #include "MidiRenderer.h"
 #include "RegularFile.h"
 #include "SafeSave.h"
@@ -26,20 +25,14 @@ void putSource(CacheFile::Writer& out, const Source& source) {
     const QByteArray path = QFile::encodeName(source.path);
     out.put(quint32(path.size()));
     out.put(quint32(0));
-    out.put(source.size);
-    out.put(source.modifiedNs);
-    out.put(QByteArrayView(path));
-    out.alignTo8();
+    out.putSource(source.size, source.modifiedNs, path);
 }
 
 std::optional<Source> takeSource(CacheFile::Cursor& in) {
     Source source;
     const quint32 pathBytes = in.take<quint32>();
     in.take<quint32>();
-    source.size = in.take<qint64>();
-    source.modifiedNs = in.take<qint64>();
-    const QByteArrayView path = in.take(pathBytes);
-    in.skipTo8();
+    const QByteArrayView path = in.takeSource(pathBytes, source.size, source.modifiedNs);
     if (in.failed())
         return std::nullopt;
     source.path = QFile::decodeName(path.toByteArray());
@@ -49,13 +42,8 @@ std::optional<Source> takeSource(CacheFile::Cursor& in) {
 } // namespace
 
 Source sourceOf(const QString& path) {
-    Source source{QFileInfo(path).absoluteFilePath()};
-    if (const std::optional<FileSystem::FileStamp> stamp = FileSystem::stampOf(path);
-        stamp && stamp->regular) {
-        source.size = stamp->size;
-        source.modifiedNs = stamp->modifiedNs;
-    }
-    return source;
+    const CacheFile::SourceStamp stamp = CacheFile::sourceStampOf(path);
+    return {QFileInfo(path).absoluteFilePath(), stamp.size, stamp.modifiedNs};
 }
 
 QByteArray bytesOf(const Rendering& rendering, const KeptSound& sound) {

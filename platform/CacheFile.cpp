@@ -1,6 +1,7 @@
 #include "CacheFile.h"
 
 #include "BuildInfo.h"
+#include "FileSystem.h"
 
 #include <QStandardPaths>
 
@@ -11,6 +12,13 @@ QString folder() {
     if (cache.isEmpty())
         return {};
     return cache + u'/' + QLatin1String(BuildInfo::ModelName);
+}
+
+SourceStamp sourceStampOf(const QString& path) {
+    const std::optional<FileSystem::FileStamp> stamp = FileSystem::stampOf(path);
+    if (!stamp || !stamp->regular)
+        return {};
+    return {stamp->size, stamp->modifiedNs};
 }
 
 quint64 checksumOf(QByteArrayView bytes) {

@@ -27,6 +27,15 @@ using Magic = char[8];
 // The sum the header holds of the bytes after it; `bytes` are a whole file.
 quint64 checksumOf(QByteArrayView bytes);
 
+// A file a copy is made from, as the copy names it: its size and time of change to the
+// nanosecond, or size -1 where no regular file of that name is.
+struct SourceStamp {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+};
+// The file as it is now, looked at without being read.
+SourceStamp sourceStampOf(const QString& path);
+
 // Puts values in this machine's byte order; the header first, sealed once the rest is there.
 class Writer {
 public:
@@ -46,6 +55,13 @@ public:
             bytes_.append('\0');
     }
     void reserve(qsizetype bytes) { bytes_.reserve(bytes); }
+    // A source's size, time of change and path (whose length the caller put before), padded.
+    void putSource(qint64 size, qint64 modifiedNs, const QByteArray& path) {
+        put(size);
+        put(modifiedNs);
+        put(QByteArrayView(path));
+        alignTo8();
+    }
     // The whole file, its length and sum in the header.
     QByteArray sealed() {
         const quint64 length = quint64(bytes_.size());
@@ -80,6 +96,14 @@ public:
         return taken;
     }
     void skipTo8() { take((8 - at_ % 8) % 8); }
+    // What Writer::putSource put, its path `pathBytes` long.
+    QByteArrayView takeSource(quint32 pathBytes, qint64& size, qint64& modifiedNs) {
+        size = take<qint64>();
+        modifiedNs = take<qint64>();
+        const QByteArrayView path = take(pathBytes);
+        skipTo8();
+        return path;
+    }
     bool failed() const { return failed_; }
     bool atEnd() const { return at_ == bytes_.size(); }
 
