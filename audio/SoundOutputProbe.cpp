@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <initializer_list>
+
 #include <unistd.h>
 
 namespace SoundOutputProbe {
@@ -33,10 +35,11 @@ QStringList entriesOf(const QString& path) {
                                 QDir::NoDotAndDotDot);
 }
 
-bool folderHasEntryStarting(const QString& path, const QString& start) {
+bool folderHasEntryStarting(const QString& path, std::initializer_list<const char*> starts) {
     for (const QString& entry : entriesOf(path))
-        if (entry.startsWith(start))
-            return true;
+        for (const char* start : starts)
+            if (entry.startsWith(QLatin1String(start)))
+                return true;
     return false;
 }
 
@@ -55,12 +58,11 @@ bool hasSoundServerSocket(const Surroundings& surroundings) {
         runtimeFolders.prepend(runtime + u'/');
     for (const QString& folder : runtimeFolders)
         if (exists(folder + QStringLiteral("pulse/native")) ||
-            folderHasEntryStarting(folder, QStringLiteral("pipewire-")) ||
-            folderHasEntryStarting(folder, QStringLiteral("jack")))
+            folderHasEntryStarting(folder, {"pipewire-", "jack"}))
             return true;
     return exists(root + QStringLiteral("run/pulse/native")) ||
            exists(root + QStringLiteral("var/run/pulse/native")) ||
-           folderHasEntryStarting(root + QStringLiteral("dev/shm"), QStringLiteral("jack")) ||
+           folderHasEntryStarting(root + QStringLiteral("dev/shm"), {"jack"}) ||
            exists(root + QStringLiteral("tmp/sndio")) || exists(root + QStringLiteral("tmp/aucat"));
 }
 
