@@ -1,6 +1,7 @@
 #include "FareDisplayApp.h"
 #include "FontConfigurationAhead.h"
 #include "Fonts.h"
+#include "GroupBoxFrame.h"
 #include "MessageService.h"
 #include "OpenJTalkEngine.h"
 #include "QtCompanion.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     fontConfiguration.ready();
     installJapaneseQtTexts(application);
     Fonts::install();
+    GroupBoxFrame::preload();
 
     QtMessageService messages;
     QtCompanion companion;

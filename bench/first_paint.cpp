@@ -28,6 +28,7 @@ void say(const char* line) {
 #include "FareDisplayApp.h"
 #include "FontConfigurationAhead.h"
 #include "Fonts.h"
+#include "GroupBoxFrame.h"
 #include "Form1.h"
 #include "IniLocation.h"
 #include "MessageService.h"
@@ -119,6 +120,7 @@ int main(int argc, char* argv[]) {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     Fonts::install();
+    GroupBoxFrame::preload();
     QtMessageService messages;
     QtCompanion companion;
     SoundEngineOptions sound;
