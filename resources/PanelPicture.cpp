@@ -182,6 +182,14 @@ void drawFooter(QPainter& painter) {
                      QStringLiteral("小児半額（但し端数は10円単位に切り上げ）"));
 }
 
+// The plate is greys only: kept at one byte a pixel instead of four where every pixel is one,
+// as it is unless the system asks for coloured (subpixel) antialiasing of text. The grey copy
+// is used only where it gives back exactly the same pixels.
+QImage inGreysWhereExact(const QImage& image) {
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    return grey.convertToFormat(image.format()) == image ? grey : image;
+}
+
 } // namespace
 
 QImage draw(qreal scale) {
@@ -195,7 +203,8 @@ QImage draw(qreal scale) {
     drawCellBoxes(painter);
     drawHeaderCaption(painter);
     drawFooter(painter);
-    return image;
+    painter.end();
+    return inGreysWhereExact(image);
 }
 
 QImage builtIn() {

@@ -8,8 +8,9 @@ namespace PanelPicture {
 inline constexpr int Width = 578;
 inline constexpr int Height = 249;
 
-// The front plate, Width x Height, QImage::Format_RGB32. Drawn on the first call and kept; needs
-// a QGuiApplication for its text.
+// The front plate, Width x Height, in QImage::Format_Grayscale8 (QImage::Format_RGB32 where text
+// is antialiased in colour). Drawn on the first call and kept; needs a QGuiApplication for its
+// text.
 QImage builtIn();
 
 // Draws a new copy of the front plate (what builtIn() keeps); at a `scale` other than 1 the

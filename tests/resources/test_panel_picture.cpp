@@ -81,7 +81,8 @@ void TestPanelPicture::initTestCase() {
 
 void TestPanelPicture::hasTheBoardsSizeAndFormat() {
     QCOMPARE(picture_.size(), QSize(578, 249));
-    QCOMPARE(picture_.format(), QImage::Format_RGB32);
+    // Greys only, kept at a byte a pixel (no coloured text antialiasing here).
+    QCOMPARE(picture_.format(), QImage::Format_Grayscale8);
 }
 
 void TestPanelPicture::isKeptAfterTheFirstDrawing() {
@@ -201,7 +202,7 @@ void TestPanelPicture::drawnLargerKeepsEveryPartInPlace() {
     QFETCH(QSize, size);
     const QImage larger = PanelPicture::draw(scale);
     QCOMPARE(larger.size(), size);
-    QCOMPARE(larger.format(), QImage::Format_RGB32);
+    QCOMPARE(larger.format(), QImage::Format_Grayscale8);
     QCOMPARE(PanelPicture::draw(1), picture_);
 
     // Every rule is round(scale) pixels wide at the nearest pixel to its place: the first and
