@@ -183,11 +183,21 @@ void drawFooter(QPainter& painter) {
 }
 
 // The plate is greys only: kept at one byte a pixel instead of four where every pixel is one,
-// as it is unless the system asks for coloured (subpixel) antialiasing of text. The grey copy
-// is used only where it gives back exactly the same pixels.
+// as it is unless the system asks for coloured (subpixel) antialiasing of text. Copied by hand:
+// Qt's own conversion to grey weighs colours through the sRGB curve, tables made at the first use.
 QImage inGreysWhereExact(const QImage& image) {
-    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    return grey.convertToFormat(image.format()) == image ? grey : image;
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* out = grey.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const int level = qRed(pixel[x]);
+            if (qGreen(pixel[x]) != level || qBlue(pixel[x]) != level)
+                return image;
+            out[x] = uchar(level);
+        }
+    }
+    return grey;
 }
 
 } // namespace
