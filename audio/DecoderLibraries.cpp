@@ -17,8 +17,9 @@ const Mpg123* mpg123() {
 }
 
 const Samplerate* samplerate() {
-    static const std::unique_ptr<Samplerate> library = SharedLibrary::loadTable<Samplerate>(
-        {"libsamplerate.so.0", "libsamplerate.so"}, KNR_LOOK_UP_FUNCTIONS(KNR_SAMPLERATE_FUNCTIONS));
+    static const std::unique_ptr<Samplerate> library =
+        SharedLibrary::loadTable<Samplerate>({"libsamplerate.so.0", "libsamplerate.so"},
+                                             KNR_LOOK_UP_FUNCTIONS(KNR_SAMPLERATE_FUNCTIONS));
     return library.get();
 }
 

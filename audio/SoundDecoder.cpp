@@ -243,8 +243,7 @@ public:
 
     int64_t lengthHint() const override {
         const int64_t frames = source_->lengthHint();
-        return frames < 0 ? -1
-                          : int64_t(std::ceil(double(std::min(frames, maxFrames_)) * ratio_));
+        return frames < 0 ? -1 : int64_t(std::ceil(double(std::min(frames, maxFrames_)) * ratio_));
     }
 
     int64_t read(float* out, int64_t maxFrames) override {
@@ -304,7 +303,7 @@ private:
     SRC_STATE* resampler_ = nullptr; // none when the source is at the mixer's rate already
     std::vector<float> raw_;         // one chunk in the source's channels
     std::vector<float> input_;       // that chunk made stereo
-    int64_t framesRead_ = 0; // of the source
+    int64_t framesRead_ = 0;         // of the source
     int64_t inputFrames_ = 0;
     int64_t inputUsed_ = 0;
     bool sourceEnded_ = false;

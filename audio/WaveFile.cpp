@@ -114,9 +114,8 @@ std::optional<int64_t> chunkEnd(QIODevice& source, const Chunk& chunk, int chann
         if (!source.seek(chunk.body) || source.read(count, 4) != 4)
             return std::nullopt;
         const uint32_t points = le32(count);
-        return points <= 10 || 4 + 24 * uint64_t(points) == chunk.size
-                   ? std::optional<int64_t>(end)
-                   : std::nullopt;
+        return points <= 10 || 4 + 24 * uint64_t(points) == chunk.size ? std::optional<int64_t>(end)
+                                                                       : std::nullopt;
     }
     if (chunk.id == "smpl" || chunk.id == "acid" || chunk.id == "bext" || chunk.id == "RIFF" ||
         chunk.id == "RIFX" || chunk.id == "WAVE")
@@ -172,8 +171,8 @@ std::optional<Format> formatOf(QIODevice& source, const Chunk& chunk) {
     const int blockAlign = le16(fmt.constData() + 12);
     const int bits = le16(fmt.constData() + 14);
     const std::optional<WaveFile::Encoding> encoding = encodingOf(tag, bits);
-    if (!encoding || channels < 1 || channels > MaxChannels || rate < 1 || rate > uint32_t(INT_MAX) ||
-        blockAlign != channels * (bits / 8))
+    if (!encoding || channels < 1 || channels > MaxChannels || rate < 1 ||
+        rate > uint32_t(INT_MAX) || blockAlign != channels * (bits / 8))
         return std::nullopt;
     return Format{*encoding, channels, int(rate)};
 }
@@ -196,8 +195,8 @@ int bytesPerSample(WaveFile::Encoding encoding) {
 }
 
 // libsndfile's scaling: the integer over 2 to the power of its bits less one, in float.
-template <class Sample> void decode(const char* bytes, int64_t count, float* out, int step,
-                                    Sample sample) {
+template <class Sample>
+void decode(const char* bytes, int64_t count, float* out, int step, Sample sample) {
     for (int64_t i = 0; i < count; ++i)
         out[i] = sample(bytes + i * step);
 }
@@ -210,9 +209,8 @@ void decodeSamples(WaveFile::Encoding encoding, const char* bytes, int64_t count
             return float(int(uint8_t(*at)) - 128) * (1.0f / 0x80);
         });
     case WaveFile::Encoding::Signed16:
-        return decode(bytes, count, out, step, [](const char* at) {
-            return float(int16_t(le16(at))) * (1.0f / 0x8000);
-        });
+        return decode(bytes, count, out, step,
+                      [](const char* at) { return float(int16_t(le16(at))) * (1.0f / 0x8000); });
     case WaveFile::Encoding::Signed24:
         return decode(bytes, count, out, step, [](const char* at) {
             const uint32_t high = uint32_t(uint8_t(at[0])) << 8 | uint32_t(uint8_t(at[1])) << 16 |
@@ -320,8 +318,8 @@ WaveFile::WaveFile(QIODevice& source, Encoding encoding, int channels, int sampl
 
 int64_t WaveFile::read(float* out, int64_t frames) {
     const int64_t frameBytes = int64_t(channels_) * bytesPerSample(encoding_);
-    const int64_t wanted =
-        std::min({frames, frames_ - framesRead_, std::max<int64_t>(ReadChunkBytes / frameBytes, 1)});
+    const int64_t wanted = std::min(
+        {frames, frames_ - framesRead_, std::max<int64_t>(ReadChunkBytes / frameBytes, 1)});
     if (wanted <= 0)
         return 0;
     bytes_.resize(qsizetype(wanted * frameBytes));

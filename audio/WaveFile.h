@@ -13,9 +13,10 @@ class QIODevice;
 // as WAVE_FORMAT_EXTENSIBLE, any channel count up to libsndfile's 1024 and any rate. Chunks
 // before and after the data are skipped; a data chunk longer than the file ends with the file.
 // Everything else is declined and left to libsndfile: other encodings, RF64, big-endian RIFX,
-// and the layouts libsndfile's parser reads otherwise (a second fmt or data chunk, a block
-// alignment that disagrees with the sample size, a printable pad byte after an odd chunk...).
-// The samples are read from the device a chunk at a time.
+// and the layouts its parser reads otherwise or whose reading we do not follow (a second fmt or
+// data chunk, a block alignment that disagrees with the sample size, a printable pad byte after
+// an odd chunk, a LIST that does not end where it says, smpl, acid and bext chunks...). The
+// samples are read from the device a chunk at a time.
 class WaveFile {
 public:
     enum class Encoding { Unsigned8, Signed16, Signed24, Signed32, Float32, Float64 };
@@ -25,7 +26,6 @@ public:
     // the file is declined.
     static std::unique_ptr<WaveFile> open(QIODevice& source);
 
-    Encoding encoding() const { return encoding_; }
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
     // The whole frames of the data chunk that lie within the file.

@@ -11,10 +11,10 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
-#include <cstring>
-#include <optional>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {

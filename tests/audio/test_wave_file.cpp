@@ -1,7 +1,9 @@
 // Plain WAVE files read by our own reader exactly as libsndfile reads them (the same floats, bit
-// for bit, and the same frames), every other WAVE left to libsndfile and still heard, and a
-// plain one decoded without libsndfile or its codecs ever mapped in the process.
+// for bit, and the same frames), every other WAVE left to libsndfile and still heard, and each
+// decoder library mapped only by a file that needs it: a plain one decodes without libsndfile or
+// its codecs, and without libsamplerate at the mixer's rate.
 #include "DecoderLibraries.h"
+#include "SharedLibrary.h"
 #include "SoundDecoder.h"
 #include "TestSounds.h"
 #include "WaveFile.h"
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -69,8 +73,8 @@ struct Frames {
     bool operator==(const Frames& other) const {
         return channels == other.channels && sampleRate == other.sampleRate &&
                samples.size() == other.samples.size() &&
-               std::memcmp(samples.data(), other.samples.data(),
-                           samples.size() * sizeof(float)) == 0;
+               std::memcmp(samples.data(), other.samples.data(), samples.size() * sizeof(float)) ==
+                   0;
     }
 };
 
@@ -111,17 +115,25 @@ std::optional<Frames> readByOwnReader(const QString& path) {
     return frames;
 }
 
-// The child's part: decodes the file and tells which of the decoders' libraries are mapped.
-int decodeAndListLibraries(const QString& path) {
+bool isMapped(const QByteArray& maps, std::initializer_list<const char*> libraries) {
+    return std::any_of(libraries.begin(), libraries.end(),
+                       [&](const char* library) { return maps.contains(library); });
+}
+
+// The child's part: decodes the file, with one of the libraries withheld ("-" for none), and
+// tells which of the decoders' libraries are mapped then.
+int decodeAndListLibraries(const QString& path, const QString& withheld) {
+    if (withheld == u"libsndfile")
+        SharedLibrary::withhold({"libsndfile.so.1", "libsndfile.so"});
+    else if (withheld == u"libsamplerate")
+        SharedLibrary::withhold({"libsamplerate.so.0", "libsamplerate.so"});
     const bool decoded = SoundDecoder::decodeWave(path, 60) != nullptr;
     const QByteArray maps = readFile(QStringLiteral("/proc/self/maps"));
-    QByteArray mapped;
-    for (const char* library :
-         {"libsndfile", "libFLAC", "libvorbis", "libopus", "libmp3lame", "libmpg123", "libogg"})
-        if (maps.contains(library))
-            mapped += QByteArray(library) + ' ';
-    std::fputs(qPrintable("decoded=" + QString::number(decoded) + " mapped=" + mapped + '\n'),
-               stdout);
+    std::printf("decoded=%d sndfile=%d codecs=%d samplerate=%d\n", int(decoded),
+                int(isMapped(maps, {"libsndfile"})),
+                int(isMapped(maps, {"libFLAC", "libvorbis", "libopus", "libmp3lame", "libmpg123",
+                                    "libogg"})),
+                int(isMapped(maps, {"libsamplerate"})));
     return 0;
 }
 
@@ -135,7 +147,8 @@ private slots:
     void otherFilesAreLeftToLibsndfile_data();
     void otherFilesAreLeftToLibsndfile();
     void aSoundEndsAtItsBound();
-    void aPlainFileNeedsNoLibsndfile();
+    void aDecodeMapsOnlyTheLibrariesItNeeds_data();
+    void aDecodeMapsOnlyTheLibrariesItNeeds();
 
 private:
     QString write(const QByteArray& bytes);
@@ -182,6 +195,10 @@ void TestWaveFile::plainFilesReadAsLibsndfileReadsThem_data() {
         << riff(pcm16 + list + chunk("fact", le(100, 4)) + chunk("data", noise(400, 17)) +
                 chunk("id3 ", noise(30, 18)))
         << 100;
+    QTest::newRow("PEAK and cue chunks")
+        << riff(pcm16 + chunk("PEAK", le(1, 4) + le(0, 4) + noise(16, 25)) +
+                chunk("cue ", le(1, 4) + noise(24, 26)) + chunk("data", noise(400, 27)))
+        << 100;
     QTest::newRow("odd-sized chunk before the data")
         << riff(pcm16 + chunk("junk", noise(5, 19)) + chunk("data", noise(400, 20))) << 100;
     QTest::newRow("odd-sized data, then a chunk")
@@ -190,8 +207,7 @@ void TestWaveFile::plainFilesReadAsLibsndfileReadsThem_data() {
         << riff(pcm16 + "data" + le(40000, 4) + noise(3000, 22)) << 750;
     QTest::newRow("data cut inside a frame")
         << riff(pcm16 + "data" + le(4003, 4) + noise(4003, 23)) << 1000;
-    QTest::newRow("empty data chunk, then a chunk")
-        << riff(pcm16 + chunk("data", {}) + list) << 0;
+    QTest::newRow("empty data chunk, then a chunk") << riff(pcm16 + chunk("data", {}) + list) << 0;
     QTest::newRow("RIFF size wrong")
         << "RIFF" + le(12345, 4) + "WAVE" + pcm16 + chunk("data", noise(400, 24)) << 100;
 }
@@ -222,6 +238,12 @@ void TestWaveFile::otherFilesAreLeftToLibsndfile_data() {
     QTest::newRow("a file never closed: RIFF of 8, empty data")
         << "RIFF" + le(8, 4) + "WAVE" + pcm16 + "data" + le(0, 4) + noise(400, 35) << true;
     QTest::newRow("RF64") << "RF64" + riff(pcm16 + chunk("data", noise(400, 36))).mid(4) << true;
+    QTest::newRow("a data chunk inside a LIST")
+        << riff(pcm16 + "LIST" + le(4 + 8 + 400, 4) + "INFO" + chunk("data", noise(400, 40)))
+        << true;
+    QTest::newRow("a smpl chunk") << riff(pcm16 + chunk("smpl", QByteArray(36, '\0')) +
+                                          chunk("data", noise(400, 41)))
+                                  << true;
     QTest::newRow("an unknown codec") << plainWave(0x1234, 1, 16, 1000, 37) << false;
     QTest::newRow("no fmt chunk") << riff(chunk("data", noise(400, 38))) << false;
     QTest::newRow("no data chunk") << riff(pcm16) << false;
@@ -246,20 +268,45 @@ void TestWaveFile::aSoundEndsAtItsBound() {
     QCOMPARE(sound->frames(), int64_t(Rate));
 }
 
-// In a process of its own, so that nothing this test ran before has loaded libsndfile.
-void TestWaveFile::aPlainFileNeedsNoLibsndfile() {
-    const QString path = write(waveFile(sine(440, 0.5, 48000, 1, 0.5f), 1, 48000, WaveFormat::Pcm16));
+void TestWaveFile::aDecodeMapsOnlyTheLibrariesItNeeds_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("withheld");
+    QTest::addColumn<QString>("found");
+    const QByteArray speech = waveFile(sine(440, 0.5, 48000, 1, 0.5f), 1, 48000, WaveFormat::Pcm16);
+    const QByteArray chime = waveFile(sine(440, 0.5, Rate, 2, 0.5f), 2, Rate, WaveFormat::Pcm16);
+    const QByteArray muLaw = plainWave(7, 1, 8, 4000, 51);
+    QTest::newRow("16-bit at 48 kHz") << speech << "-"
+                                      << "decoded=1 sndfile=0 codecs=0 samplerate=1";
+    QTest::newRow("16-bit at 44.1 kHz") << chime << "-"
+                                        << "decoded=1 sndfile=0 codecs=0 samplerate=0";
+    QTest::newRow("16-bit at 44.1 kHz, no libsndfile")
+        << chime << "libsndfile"
+        << "decoded=1 sndfile=0 codecs=0 samplerate=0";
+    QTest::newRow("16-bit at 48 kHz, no libsamplerate")
+        << speech << "libsamplerate"
+        << "decoded=0 sndfile=0 codecs=0 samplerate=0";
+    QTest::newRow("µ-law") << muLaw << "-"
+                           << "decoded=1 sndfile=1 codecs=1 samplerate=0";
+    QTest::newRow("µ-law, no libsndfile") << muLaw << "libsndfile"
+                                          << "decoded=0 sndfile=0 codecs=0 samplerate=0";
+}
+
+// In a process of its own, so that nothing this test ran before has loaded a library.
+void TestWaveFile::aDecodeMapsOnlyTheLibrariesItNeeds() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, withheld);
+    QFETCH(QString, found);
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {DecodeArgument, path});
+    child.start(QCoreApplication::applicationFilePath(), {DecodeArgument, write(file), withheld});
     QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.readAllStandardOutput(), QByteArray("decoded=1 mapped=\n"));
+    QCOMPARE(QString::fromLatin1(child.readAllStandardOutput()), found + u'\n');
 }
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     if (const QStringList arguments = application.arguments();
-        arguments.size() == 3 && arguments.at(1) == DecodeArgument)
-        return decodeAndListLibraries(arguments.at(2));
+        arguments.size() == 4 && arguments.at(1) == DecodeArgument)
+        return decodeAndListLibraries(arguments.at(2), arguments.at(3));
     TestWaveFile test;
     return QTest::qExec(&test, argc, argv);
 }
