@@ -2,6 +2,7 @@
 
 #include "DecoderLibraries.h"
 #include "RegularFile.h"
+#include "WaveFile.h"
 
 #include <QFile>
 
@@ -16,12 +17,16 @@ namespace {
 constexpr int64_t ReadChunkFrames = 4096;
 constexpr int MixChannels = SoundBuffer::Channels;
 
-// Only once openWave() or openMpeg() has found the libraries there.
-const DecoderLibraries& codecs() {
-    return *DecoderLibraries::get();
+// Only once openWave() or openMpeg() has found the library there.
+const DecoderLibraries::Sndfile& sndfile() {
+    return *DecoderLibraries::sndfile();
 }
 
-// The frames a library decodes, at the file's own rate and channel count.
+const DecoderLibraries::Mpg123& mpg123() {
+    return *DecoderLibraries::mpg123();
+}
+
+// The frames a file holds, at its own rate and channel count.
 class SourceFrames {
 public:
     virtual ~SourceFrames() = default;
@@ -47,69 +52,96 @@ bool isWaveContainer(int format) {
            container == SF_FORMAT_RF64;
 }
 
-class WaveFrames : public SourceFrames {
+// The plain samples our own reader takes.
+class PlainWaveFrames : public SourceFrames {
 public:
-    static std::unique_ptr<WaveFrames> open(const QString& path, int maxSeconds) {
-        // Opened here rather than by libsndfile, which would wait on a named pipe for ever.
-        auto source = std::make_unique<QFile>();
-        if (!RegularFile::open(path, *source).isOpen() || !hasRiffWaveHeader(*source) ||
-            !source->seek(0))
+    static std::unique_ptr<PlainWaveFrames> open(std::unique_ptr<QFile>& source) {
+        std::unique_ptr<WaveFile> wave = WaveFile::open(*source);
+        if (!wave)
+            return nullptr;
+        return std::unique_ptr<PlainWaveFrames>(
+            new PlainWaveFrames(std::move(source), std::move(wave)));
+    }
+
+    int channels() const override { return wave_->channels(); }
+    int sampleRate() const override { return wave_->sampleRate(); }
+    int64_t lengthHint() const override { return wave_->frames(); }
+    int64_t read(float* out, int64_t frames) override { return wave_->read(out, frames); }
+
+private:
+    PlainWaveFrames(std::unique_ptr<QFile> source, std::unique_ptr<WaveFile> wave)
+        : source_(std::move(source)), wave_(std::move(wave)) {}
+
+    std::unique_ptr<QFile> source_; // what the reader reads
+    std::unique_ptr<WaveFile> wave_;
+};
+
+// Every other WAVE, through libsndfile.
+class SndfileWaveFrames : public SourceFrames {
+public:
+    static std::unique_ptr<SndfileWaveFrames> open(std::unique_ptr<QFile> source) {
+        if (!DecoderLibraries::sndfile() || !source->seek(0))
             return nullptr;
         SF_INFO info{};
         // libsndfile reads from where the descriptor stands, and leaves it open.
-        SNDFILE* file = codecs().sf_open_fd(source->handle(), SFM_READ, &info, SF_FALSE);
+        SNDFILE* file = sndfile().sf_open_fd(source->handle(), SFM_READ, &info, SF_FALSE);
         if (!file)
             return nullptr;
         if (!isWaveContainer(info.format) || info.channels < 1 || info.samplerate < 1) {
-            codecs().sf_close(file);
+            sndfile().sf_close(file);
             return nullptr;
         }
-        return std::unique_ptr<WaveFrames>(
-            new WaveFrames(std::move(source), file, info, int64_t(maxSeconds) * info.samplerate));
+        return std::unique_ptr<SndfileWaveFrames>(
+            new SndfileWaveFrames(std::move(source), file, info));
     }
-    ~WaveFrames() override { codecs().sf_close(file_); }
-    WaveFrames(const WaveFrames&) = delete;
-    WaveFrames& operator=(const WaveFrames&) = delete;
+    ~SndfileWaveFrames() override { sndfile().sf_close(file_); }
+    SndfileWaveFrames(const SndfileWaveFrames&) = delete;
+    SndfileWaveFrames& operator=(const SndfileWaveFrames&) = delete;
 
     int channels() const override { return info_.channels; }
     int sampleRate() const override { return info_.samplerate; }
-    int64_t lengthHint() const override { return std::min<int64_t>(info_.frames, maxFrames_); }
+    int64_t lengthHint() const override { return info_.frames; }
     int64_t read(float* out, int64_t frames) override {
-        const int64_t wanted = std::min(frames, maxFrames_ - framesRead_);
-        const sf_count_t got = wanted > 0 ? codecs().sf_readf_float(file_, out, wanted) : 0;
-        framesRead_ += std::max<sf_count_t>(got, 0);
-        return std::max<sf_count_t>(got, 0);
+        return std::max<sf_count_t>(sndfile().sf_readf_float(file_, out, frames), 0);
     }
 
 private:
-    WaveFrames(std::unique_ptr<QFile> source, SNDFILE* file, const SF_INFO& info, int64_t maxFrames)
-        : source_(std::move(source)), file_(file), info_(info), maxFrames_(maxFrames) {}
+    SndfileWaveFrames(std::unique_ptr<QFile> source, SNDFILE* file, const SF_INFO& info)
+        : source_(std::move(source)), file_(file), info_(info) {}
 
     std::unique_ptr<QFile> source_; // holds the descriptor libsndfile reads
     SNDFILE* file_;
     SF_INFO info_;
-    int64_t maxFrames_;
-    int64_t framesRead_ = 0;
 };
+
+std::unique_ptr<SourceFrames> openWaveFrames(const QString& path) {
+    // Opened here rather than by libsndfile, which would wait on a named pipe for ever.
+    auto source = std::make_unique<QFile>();
+    if (!RegularFile::open(path, *source).isOpen() || !hasRiffWaveHeader(*source))
+        return nullptr;
+    if (std::unique_ptr<PlainWaveFrames> plain = PlainWaveFrames::open(source))
+        return plain;
+    return SndfileWaveFrames::open(std::move(source));
+}
 
 // Owns an mpg123 handle for one decode.
 class MpegHandle {
 public:
     MpegHandle() {
         int error = MPG123_OK;
-        handle_ = codecs().mpg123_new(nullptr, &error);
+        handle_ = mpg123().mpg123_new(nullptr, &error);
         if (!handle_)
             return;
-        codecs().mpg123_param(handle_, MPG123_ADD_FLAGS,
+        mpg123().mpg123_param(handle_, MPG123_ADD_FLAGS,
                               MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_FLOAT, 0.0);
-        codecs().mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0.0);
+        mpg123().mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0.0);
     }
     ~MpegHandle() {
         if (!handle_)
             return;
         if (opened_)
-            codecs().mpg123_close(handle_);
-        codecs().mpg123_delete(handle_);
+            mpg123().mpg123_close(handle_);
+        mpg123().mpg123_delete(handle_);
     }
     MpegHandle(const MpegHandle&) = delete;
     MpegHandle& operator=(const MpegHandle&) = delete;
@@ -117,7 +149,7 @@ public:
     // Opened here rather than by libmpg123, which would wait on a named pipe for ever.
     bool open(const QString& path) {
         opened_ = handle_ && RegularFile::open(path, source_).isOpen() &&
-                  codecs().mpg123_open_fd(handle_, source_.handle()) == MPG123_OK;
+                  mpg123().mpg123_open_fd(handle_, source_.handle()) == MPG123_OK;
         return opened_;
     }
     mpg123_handle* get() const { return handle_; }
@@ -131,37 +163,36 @@ private:
 // The stream's first format, fixed for the whole decode so that every frame comes out alike.
 bool lockFormat(mpg123_handle* handle, long& rate, int& channels) {
     int encoding = 0;
-    if (codecs().mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK)
+    if (mpg123().mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK)
         return false;
     if (rate <= 0 || channels < 1)
         return false;
-    codecs().mpg123_format_none(handle);
-    return codecs().mpg123_format(handle, rate, channels, MPG123_ENC_FLOAT_32) == MPG123_OK;
+    mpg123().mpg123_format_none(handle);
+    return mpg123().mpg123_format(handle, rate, channels, MPG123_ENC_FLOAT_32) == MPG123_OK;
 }
 
 class MpegFrames : public SourceFrames {
 public:
-    static std::unique_ptr<MpegFrames> open(const QString& path, int maxSeconds) {
+    static std::unique_ptr<MpegFrames> open(const QString& path) {
+        if (!DecoderLibraries::mpg123())
+            return nullptr;
         auto frames = std::unique_ptr<MpegFrames>(new MpegFrames);
         if (!frames->mpeg_.open(path) ||
             !lockFormat(frames->mpeg_.get(), frames->rate_, frames->channels_))
             return nullptr;
-        frames->maxFrames_ = int64_t(maxSeconds) * frames->rate_;
         return frames;
     }
 
     int channels() const override { return channels_; }
     int sampleRate() const override { return int(rate_); }
     int64_t lengthHint() const override {
-        const off_t length = codecs().mpg123_length(mpeg_.get());
-        return length < 0 ? -1 : std::min<int64_t>(length, maxFrames_);
+        const off_t length = mpg123().mpg123_length(mpeg_.get());
+        return length < 0 ? -1 : int64_t(length);
     }
     int64_t read(float* out, int64_t frames) override {
-        frames = std::min(frames, maxFrames_ - framesRead_);
         int64_t got = 0;
         while (got < frames && !ended_)
             got += readOnce(out + got * channels_, frames - got);
-        framesRead_ += got;
         return got;
     }
 
@@ -170,7 +201,7 @@ private:
 
     int64_t readOnce(float* out, int64_t frames) {
         size_t bytes = 0;
-        const int result = codecs().mpg123_read(
+        const int result = mpg123().mpg123_read(
             mpeg_.get(), out, size_t(frames) * size_t(channels_) * sizeof(float), &bytes);
         const int64_t count = int64_t(bytes / sizeof(float)) / channels_;
         idleReads_ = count == 0 ? idleReads_ + 1 : 0;
@@ -182,28 +213,28 @@ private:
     MpegHandle mpeg_;
     long rate_ = 0;
     int channels_ = 0;
-    int64_t maxFrames_ = 0;
-    int64_t framesRead_ = 0;
     int idleReads_ = 0;
     bool ended_ = false;
 };
 
-// The source's frames made stereo and resampled to the mixer's rate, a chunk at a time.
+// The source's first `maxSeconds` made stereo and resampled to the mixer's rate, a chunk at a
+// time. The resampler is loaded only for a source at another rate.
 class MixFormatReader : public SoundReader {
 public:
-    explicit MixFormatReader(std::unique_ptr<SourceFrames> source)
-        : source_(std::move(source)),
+    MixFormatReader(std::unique_ptr<SourceFrames> source, int maxSeconds)
+        : source_(std::move(source)), maxFrames_(int64_t(maxSeconds) * source_->sampleRate()),
           ratio_(double(SoundBuffer::SampleRate) / double(source_->sampleRate())),
           raw_(size_t(ReadChunkFrames) * size_t(source_->channels())),
           input_(size_t(ReadChunkFrames) * MixChannels) {
-        if (source_->sampleRate() != SoundBuffer::SampleRate) {
+        if (source_->sampleRate() != SoundBuffer::SampleRate &&
+            (resampling_ = DecoderLibraries::samplerate())) {
             int error = 0;
-            resampler_ = codecs().src_new(SRC_SINC_FASTEST, MixChannels, &error);
+            resampler_ = resampling_->src_new(SRC_SINC_FASTEST, MixChannels, &error);
         }
     }
     ~MixFormatReader() override {
         if (resampler_)
-            codecs().src_delete(resampler_);
+            resampling_->src_delete(resampler_);
     }
     MixFormatReader(const MixFormatReader&) = delete;
     MixFormatReader& operator=(const MixFormatReader&) = delete;
@@ -212,7 +243,7 @@ public:
 
     int64_t lengthHint() const override {
         const int64_t frames = source_->lengthHint();
-        return frames < 0 ? -1 : int64_t(std::ceil(double(frames) * ratio_));
+        return frames < 0 ? -1 : int64_t(std::ceil(double(std::min(frames, maxFrames_)) * ratio_));
     }
 
     int64_t read(float* out, int64_t maxFrames) override {
@@ -230,7 +261,9 @@ private:
     // The next chunk of the source as stereo; false when the source has no more.
     bool refill() {
         const int channels = source_->channels();
-        inputFrames_ = source_->read(raw_.data(), ReadChunkFrames);
+        const int64_t wanted = std::min(ReadChunkFrames, maxFrames_ - framesRead_);
+        inputFrames_ = wanted > 0 ? source_->read(raw_.data(), wanted) : 0;
+        framesRead_ += inputFrames_;
         inputUsed_ = 0;
         for (int64_t i = 0; i < inputFrames_; ++i) {
             const float* frame = &raw_[size_t(i * channels)];
@@ -255,7 +288,7 @@ private:
         data.output_frames = long(maxFrames);
         data.src_ratio = ratio_;
         data.end_of_input = sourceEnded_ ? 1 : 0;
-        if (codecs().src_process(resampler_, &data) != 0) {
+        if (resampling_->src_process(resampler_, &data) != 0) {
             ended_ = true;
             return 0;
         }
@@ -264,35 +297,34 @@ private:
     }
 
     std::unique_ptr<SourceFrames> source_;
+    const int64_t maxFrames_; // of the source
     const double ratio_;
+    const DecoderLibraries::Samplerate* resampling_ = nullptr;
     SRC_STATE* resampler_ = nullptr; // none when the source is at the mixer's rate already
     std::vector<float> raw_;         // one chunk in the source's channels
     std::vector<float> input_;       // that chunk made stereo
+    int64_t framesRead_ = 0;         // of the source
     int64_t inputFrames_ = 0;
     int64_t inputUsed_ = 0;
     bool sourceEnded_ = false;
     bool ended_ = false;
 };
 
-std::unique_ptr<SoundReader> inMixFormat(std::unique_ptr<SourceFrames> source) {
+std::unique_ptr<SoundReader> inMixFormat(std::unique_ptr<SourceFrames> source, int maxSeconds) {
     if (!source)
         return nullptr;
-    auto reader = std::make_unique<MixFormatReader>(std::move(source));
+    auto reader = std::make_unique<MixFormatReader>(std::move(source), maxSeconds);
     return reader->isUsable() ? std::move(reader) : nullptr;
 }
 
 } // namespace
 
 std::unique_ptr<SoundReader> openWave(const QString& path, int maxSeconds) {
-    if (!DecoderLibraries::get())
-        return nullptr;
-    return inMixFormat(WaveFrames::open(path, maxSeconds));
+    return inMixFormat(openWaveFrames(path), maxSeconds);
 }
 
 std::unique_ptr<SoundReader> openMpeg(const QString& path, int maxSeconds) {
-    if (!DecoderLibraries::get())
-        return nullptr;
-    return inMixFormat(MpegFrames::open(path, maxSeconds));
+    return inMixFormat(MpegFrames::open(path), maxSeconds);
 }
 
 std::shared_ptr<const SoundBuffer> decodeWave(const QString& path, int maxSeconds) {

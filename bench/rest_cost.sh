@@ -2,8 +2,9 @@
 # What the program costs at rest, beside a minimal Qt window in the same run and on the same X
 # server: resident memory (VmRSS, RssAnon) 3 s after the first paint, processor time from the
 # start to then, shared libraries loaded, then processor time and voluntary context switches (all
-# threads) over REST seconds of rest; last the program's resident memory after ANNOUNCEMENTS
-# announcements with the sample pre-announcement chime. Under Xvfb of its own unless DISPLAY is set.
+# threads) over REST seconds of rest; last the program's resident memory and shared libraries
+# after ANNOUNCEMENTS announcements with the sample pre-announcement chime. Under Xvfb of its own
+# unless DISPLAY is set.
 #   bench/rest_cost.sh [BUILD_DIR] [REST_SECONDS] [ANNOUNCEMENTS]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -79,9 +80,10 @@ announced() {
     pid="$(start "$out" painted "$bin/first_paint_app" --settings "$settings" --stay \
         --announce "$announcements" "$chime")"
     for _ in $(seq 6000); do grep -qx announced "$out" && break; sleep 0.1; done
-    printf '%-8s after %s announcements: rss_MB=%.1f rss_anon_MB=%.1f (%s)\n' app "$announcements" \
+    printf '%-8s after %s announcements: rss_MB=%.1f rss_anon_MB=%.1f libs=%s (%s)\n' app "$announcements" \
         "$(echo "$(field VmRSS "$pid") / 1024" | bc -l)" \
-        "$(echo "$(field RssAnon "$pid") / 1024" | bc -l)" "$(grep '^kept:' "$out" || tail -1 "$out")"
+        "$(echo "$(field RssAnon "$pid") / 1024" | bc -l)" "$(libraries "$pid")" \
+        "$(grep '^kept:' "$out" || tail -1 "$out")"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     rm -f "$out"

@@ -35,8 +35,11 @@ int bytesPerSample(WaveFormat format) {
         return 2;
     case WaveFormat::Pcm24:
         return 3;
+    case WaveFormat::Pcm32:
     case WaveFormat::Float32:
         return 4;
+    case WaveFormat::Float64:
+        return 8;
     }
     return 2;
 }
@@ -53,11 +56,20 @@ void appendSample(QByteArray& data, float sample, WaveFormat format) {
     case WaveFormat::Pcm24:
         appendLe(data, uint64_t(int64_t(std::lround(s * 8388607.0))), 3);
         return;
+    case WaveFormat::Pcm32:
+        appendLe(data, uint64_t(std::llround(s * 2147483647.0)), 4);
+        return;
     case WaveFormat::Float32: {
         const float f = float(s);
         uint32_t bits = 0;
         std::memcpy(&bits, &f, sizeof bits);
         appendLe(data, bits, 4);
+        return;
+    }
+    case WaveFormat::Float64: {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &s, sizeof bits);
+        appendLe(data, bits, 8);
         return;
     }
     }
@@ -108,7 +120,8 @@ QByteArray waveFile(const std::vector<float>& interleaved, int channels, int sam
     appendLe(file, 36 + dataBytes, 4);
     file.append("WAVEfmt ");
     appendLe(file, 16, 4);
-    appendLe(file, format == WaveFormat::Float32 ? 3 : 1, 2);
+    const bool isFloat = format == WaveFormat::Float32 || format == WaveFormat::Float64;
+    appendLe(file, isFloat ? 3 : 1, 2);
     appendLe(file, uint64_t(channels), 2);
     appendLe(file, uint64_t(sampleRate), 4);
     appendLe(file, uint64_t(sampleRate * channels * sampleBytes), 4);

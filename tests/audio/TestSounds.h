@@ -13,7 +13,7 @@ namespace TestSounds {
 
 constexpr int Rate = 44100;
 
-enum class WaveFormat { Pcm8, Pcm16, Pcm24, Float32 };
+enum class WaveFormat { Pcm8, Pcm16, Pcm24, Pcm32, Float32, Float64 };
 
 std::vector<float> sine(double frequency, double seconds, int sampleRate, int channels,
                         float amplitude);

@@ -573,6 +573,12 @@ void TestSound::soundEndsWhereTheDecoderStops_data() {
     QTest::newRow("float mono 8 kHz")
         << waveFile(sine(OldTone, 0.5, 8000, 1, 0.5f), 1, 8000, WaveFormat::Float32)
         << Content::Wave << 22050 << 2 << OldTone;
+    QTest::newRow("32-bit mono 48 kHz")
+        << waveFile(sine(OldTone, 0.5, 48000, 1, 0.5f), 1, 48000, WaveFormat::Pcm32)
+        << Content::Wave << 22050 << 2 << OldTone;
+    QTest::newRow("double, 3 channels 44.1 kHz")
+        << waveFile(sine(OldTone, 0.5, Rate, 3, 0.5f), 3, Rate, WaveFormat::Float64)
+        << Content::Wave << 22050 << 0 << OldTone;
     QTest::newRow("header claims 1 s, data holds 0.3 s")
         << waveFile(sine(OldTone, 0.3, Rate, 1, 0.5f), 1, Rate, WaveFormat::Pcm16, Rate)
         << Content::Wave << 13230 << 0 << OldTone;
