@@ -73,8 +73,8 @@ struct Frames {
     bool operator==(const Frames& other) const {
         return channels == other.channels && sampleRate == other.sampleRate &&
                samples.size() == other.samples.size() &&
-               std::memcmp(samples.data(), other.samples.data(), samples.size() * sizeof(float)) ==
-                   0;
+               (samples.empty() || std::memcmp(samples.data(), other.samples.data(),
+                                               samples.size() * sizeof(float)) == 0);
     }
 };
 
