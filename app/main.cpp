@@ -7,6 +7,7 @@
 #include "QtCompanion.h"
 #include "RemoteServer.h"
 #include "SpeechSettingsDialog.h"
+#include "SpeechText.h"
 #include "SpeechVoiceStore.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ void installJapaneseQtTexts(QApplication& application) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    SpeechText::matchRulesInterpreted();
     FontConfigurationAhead fontConfiguration;
     QApplication application(argc, argv);
     fontConfiguration.ready();

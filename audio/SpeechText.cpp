@@ -385,4 +385,9 @@ QStringList parts(const QString& text) {
     return out;
 }
 
+void matchRulesInterpreted() {
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
+        qputenv("QT_ENABLE_REGEXP_JIT", "0");
+}
+
 } // namespace SpeechText

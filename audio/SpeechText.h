@@ -38,4 +38,11 @@ QString withinLength(const QString& text);
 constexpr int MaxPartBytes = 900;
 QStringList parts(const QString& text);
 
+// The context rules are a few hundred regular expressions, each run now and then on a short
+// text: PCRE2's JIT compiler would turn each into machine code at its first use, which keeps a
+// map of executable memory and the compiler's pages for the rest of the run and saves nothing
+// here (the rules read as fast interpreted). Call before any regular expression is used, once
+// per process; where the user has set QT_ENABLE_REGEXP_JIT, that choice stands.
+void matchRulesInterpreted();
+
 } // namespace SpeechText

@@ -34,6 +34,7 @@ void say(const char* line) {
 #include "MessageService.h"
 #include "OpenJTalkEngine.h"
 #include "QtCompanion.h"
+#include "SpeechText.h"
 #include "mdlM_Tape.h"
 
 #include <QDeadlineTimer>
@@ -110,6 +111,7 @@ void announce(FareDisplayApp& app, const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    SpeechText::matchRulesInterpreted();
     FontConfigurationAhead fontConfiguration; // as main() does
     QApplication application(argc, argv);
     fontConfiguration.ready();
