@@ -3,10 +3,9 @@
 // sanitizer stops a read past them). The same bytes as lines of "name<TAB>reading" make lists that
 // read the same from their file as before it.
 // With KNR_PLACE_CACHE_SEED set, writes a seed there instead: a file of a few names.
+#include "CacheFileInput.h"
 #include "PlaceNameCache.h"
 #include "SeedOnRequest.h"
-
-#include <QFile>
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,16 +29,9 @@ void lookUpAll(const SortedReadings& readings) {
     readings.value(u"三輪");
 }
 
-void parseAsFile(QByteArray bytes) {
-    if (bytes.size() >= PlaceNameCache::HeaderBytes) {
-        const quint64 sum = PlaceNameCache::checksumOf(bytes);
-        std::memcpy(bytes.data() + PlaceNameCache::ChecksumAt, &sum, sizeof sum);
-    }
-    // Exactly as long as the input, so that a read past the end is one past the allocation.
-    std::unique_ptr<char[]> exact(new char[size_t(bytes.size())]);
-    std::memcpy(exact.get(), bytes.constData(), size_t(bytes.size()));
-    const std::optional<PlaceNameCache::Lists> lists =
-        PlaceNameCache::parse(QByteArrayView(exact.get(), bytes.size()));
+void parseAsFile(const QByteArray& bytes) {
+    const CacheFileInput input(bytes);
+    const std::optional<PlaceNameCache::Lists> lists = PlaceNameCache::parse(input.bytes());
     if (!lists)
         return;
     lookUpAll(lists->readings);
@@ -83,16 +75,10 @@ QByteArray seed() {
          SortedReadings({{QStringLiteral("駅前"), QStringLiteral("エキマエ")}})});
 }
 
-bool writeSeed(const QString& path) {
-    QFile file(path);
-    const QByteArray bytes = seed();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    writeSeedOnRequest("KNR_PLACE_CACHE_SEED", &writeSeed);
+    writeSeedOnRequest("KNR_PLACE_CACHE_SEED", &seed);
     return 0;
 }
 

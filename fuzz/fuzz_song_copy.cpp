@@ -2,11 +2,9 @@
 // refused, or parsed into a sound whose every sample lies within the bytes (the sanitizer stops a
 // read past them). The same bytes as samples make a copy that reads back as they were.
 // With KNR_SONG_COPY_SEED set, writes a seed there instead: the copy of a short sound.
-#include "CacheFile.h"
+#include "CacheFileInput.h"
 #include "SeedOnRequest.h"
 #include "SongCopies.h"
-
-#include <QFile>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,16 +17,9 @@ void require(bool condition) {
         std::abort();
 }
 
-void parseAsFile(QByteArray bytes) {
-    if (bytes.size() >= CacheFile::HeaderBytes) {
-        const quint64 sum = CacheFile::checksumOf(bytes);
-        std::memcpy(bytes.data() + CacheFile::ChecksumAt, &sum, sizeof sum);
-    }
-    // Exactly as long as the input, so that a read past the end is one past the allocation.
-    std::unique_ptr<char[]> exact(new char[size_t(bytes.size())]);
-    std::memcpy(exact.get(), bytes.constData(), size_t(bytes.size()));
-    const std::optional<SongCopy::Copy> copy =
-        SongCopy::parse(QByteArrayView(exact.get(), bytes.size()));
+void parseAsFile(const QByteArray& bytes) {
+    const CacheFileInput input(bytes);
+    const std::optional<SongCopy::Copy> copy = SongCopy::parse(input.bytes());
     if (!copy)
         return;
     require(copy->sound->frames() > 0);
@@ -58,19 +49,17 @@ void writeAndReadBack(const QByteArray& bytes) {
             read->sound->samples == sound.samples);
 }
 
-bool writeSeed(const QString& path) {
+QByteArray seed() {
     KeptSound sound;
     sound.channels = 1;
     sound.samples = {0, 1200, 2400, 1200, 0, -1200, -2400, -1200};
-    const QByteArray bytes = SongCopy::bytesOf(renderingOf("/usr/share/knr-40a/announce.mid"), sound);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    return SongCopy::bytesOf(renderingOf("/usr/share/knr-40a/announce.mid"), sound);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    writeSeedOnRequest("KNR_SONG_COPY_SEED", &writeSeed);
+    writeSeedOnRequest("KNR_SONG_COPY_SEED", &seed);
     return 0;
 }
 

@@ -31,7 +31,7 @@ QByteArray le(uint32_t value, int size) {
     return bytes;
 }
 
-bool writeSeed(const QString& path) {
+QByteArray seed() {
     const QByteArray format = "fmt " + le(16, 4) + le(1, 2) + le(2, 2) + le(48000, 4) +
                               le(192000, 4) + le(4, 2) + le(16, 2);
     QByteArray samples;
@@ -40,9 +40,7 @@ bool writeSeed(const QString& path) {
     const QByteArray chunks = format + "LIST" + le(4, 4) + "INFO" + "data" +
                               le(uint32_t(samples.size()), 4) + samples + "junk" + le(3, 4) +
                               "abc" + '\0';
-    const QByteArray bytes = "RIFF" + le(uint32_t(4 + chunks.size()), 4) + "WAVE" + chunks;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    return "RIFF" + le(uint32_t(4 + chunks.size()), 4) + "WAVE" + chunks;
 }
 
 // One file rewritten for every input.
@@ -73,7 +71,7 @@ std::optional<std::vector<float>> readBySndfile(const QByteArray& bytes, SF_INFO
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    writeSeedOnRequest("KNR_WAVE_SEED", &writeSeed);
+    writeSeedOnRequest("KNR_WAVE_SEED", &seed);
     return 0;
 }
 
