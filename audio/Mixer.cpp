@@ -203,6 +203,8 @@ void Mixer::mix(float* out, int frames) {
             if (fade.remaining == 0)
                 continue;
             mixFade(fade, out, frames);
+            if (fade.remaining == 0)
+                fade.source->abandon();
             changed |= fade.remaining == 0;
         }
         std::transform(out, out + size_t(frames) * Channels, out,
@@ -241,8 +243,11 @@ int64_t Mixer::skipSilence(int64_t frames) {
 void Mixer::cutOff(Voice& voice, Garbage& garbage) {
     const bool audible = voice.playing && voice.started && voice.draining < 0;
     voice.playing = false;
-    if (!audible)
+    if (!audible) {
+        if (voice.source)
+            voice.source->abandon();
         return;
+    }
     Fade& fade = freeFade(garbage);
     fade.source = voice.source;
     fade.remaining = FadeFrames;
@@ -254,6 +259,8 @@ Mixer::Fade& Mixer::freeFade(Garbage& garbage) {
     for (Fade& fade : fades_)
         if (fade.remaining < chosen->remaining)
             chosen = &fade;
+    if (chosen->source)
+        chosen->source->abandon();
     garbage.push_back(std::move(chosen->source));
     chosen->remaining = 0;
     return *chosen;

@@ -227,7 +227,7 @@ int64_t SoundEngine::bytesHeld() const {
     for (const auto& decoder : decoders_)
         bytes += decoder ? decoder->bytesHeld() : 0;
     for (const auto& decoder : retired_)
-        bytes += decoder->isDone() ? 0 : decoder->bytesHeld();
+        bytes += decoder->bytesHeld();
     return bytes;
 }
 

@@ -38,7 +38,8 @@ bool SoundStream::writeAll(const float* frames, int64_t count, const std::atomic
 }
 
 void SoundStream::finish() {
-    finished_.store(true, std::memory_order_release);
+    if (!finished_.exchange(true, std::memory_order_acq_rel))
+        releaseRing();
 }
 
 void SoundStream::wakeWriter() {
@@ -50,13 +51,38 @@ int64_t SoundStream::bufferedFrames() const {
     return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire);
 }
 
+int64_t SoundStream::bytesHeld() const {
+    return ringUsers_.load(std::memory_order_acquire) > 0 ? CapacityBytes : 0;
+}
+
+// Finished is looked at before what is written: once it is set, every frame is in.
 int SoundStream::read(float* out, int frames) {
+    if (readerDone_.load(std::memory_order_relaxed))
+        return 0;
+    const bool finished = isFinished();
     const int64_t done = read_.load(std::memory_order_relaxed);
     const int64_t available = written_.load(std::memory_order_acquire) - done;
     const int count = int(std::min<int64_t>(frames, available));
-    copyOut(out, done % CapacityFrames, count);
+    if (count > 0)
+        copyOut(out, done % CapacityFrames, count);
     read_.store(done + count, std::memory_order_release);
+    if (finished && count == available)
+        readerDone();
     return count;
+}
+
+void SoundStream::abandon() {
+    readerDone();
+}
+
+void SoundStream::readerDone() {
+    if (!readerDone_.exchange(true, std::memory_order_relaxed))
+        releaseRing();
+}
+
+void SoundStream::releaseRing() {
+    if (ringUsers_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        ring_.reset();
 }
 
 bool SoundStream::isReady() const {

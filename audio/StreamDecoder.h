@@ -34,8 +34,9 @@ public:
     void cancel();
     // True once the thread has finished (joining it then does not block).
     bool isDone() const { return done_.load(); }
-    // Memory this decode holds: the stream's ring and the sound being decoded whole.
-    int64_t bytesHeld() const { return SoundStream::CapacityBytes + stagedBytes_.load(); }
+    // Memory this decode holds: the stream's ring (until both sides are done with it) and the
+    // sound being decoded whole.
+    int64_t bytesHeld() const { return stream_->bytesHeld() + stagedBytes_.load(); }
 
 private:
     void run();

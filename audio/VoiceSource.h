@@ -27,6 +27,9 @@ public:
     virtual int64_t knownFrames() const = 0;
     // True when the file turned out to hold no sound: the voice then counts as closed.
     virtual bool failed() const { return false; }
+    // Under the mixer's lock: nothing will read this source again (it was cut off and its fade
+    // is over, or it was cut off before it was heard), so what it holds for reading may go.
+    virtual void abandon() {}
 };
 
 // A kept sound, played once from its first frame. Several may share one sound.

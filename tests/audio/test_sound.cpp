@@ -206,6 +206,8 @@ private slots:
     void longSoundIsDecodedAsItPlays();
     void cutOffDecodeEnds_data();
     void cutOffDecodeEnds();
+    void aSoundOverHoldsNoRing_data();
+    void aSoundOverHoldsNoRing();
     void streamedSoundPlaysWhole_data();
     void streamedSoundPlaysWhole();
     void songsOnTwoSlotsPlayTogether();
@@ -842,6 +844,39 @@ void TestSound::cutOffDecodeEnds() {
     if (engine_->isShutDown())
         QCOMPARE(engine_->decodesRunning(), 0);
     QVERIFY(waitFor([&] { return engine_->decodesRunning() == 0; }));
+}
+
+void TestSound::aSoundOverHoldsNoRing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("played to its end") << "end";
+    QTest::newRow("cut off by the next sound on the slot") << "next";
+    QTest::newRow("its slot closed") << "close";
+}
+
+// The slot stays open once its sound is over (its length can still be asked for), but the
+// stream that brought the sound no longer holds its ring: only what is kept stays.
+void TestSound::aSoundOverHoldsNoRing() {
+    QFETCH(QString, how);
+    const QString steady = makeWave("steady.wav", constant(0.5f, 2.5, Rate, 1));
+    if (how == u"end") {
+        api_->PlaySoundFile(steady, QStringLiteral("S1"), 1, 0);
+        QVERIFY(engine_->isOpen(alias("S1")));
+    } else {
+        api_->PlaySoundFile(steady, QStringLiteral("S1"), 0, 0);
+        QVERIFY(waitForMixed(*engine_, engine_->capturedFrames() + frames(0.1)));
+        if (how == u"next")
+            api_->PlaySoundFile(makeWave("short.wav", constant(0.0f, 0.3, Rate, 1)),
+                                QStringLiteral("S1"), 1, 0);
+        else
+            engine_->close(alias("S1"));
+    }
+    QVERIFY2(waitFor([&] {
+                 return engine_->decodesRunning() == 0 &&
+                        engine_->bytesHeld() == engine_->keptBytes();
+             }),
+             qPrintable(QStringLiteral("%1 held, %2 kept")
+                            .arg(engine_->bytesHeld())
+                            .arg(engine_->keptBytes())));
 }
 
 void TestSound::streamedSoundPlaysWhole_data() {
