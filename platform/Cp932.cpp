@@ -3,7 +3,6 @@
 #include "Cp932Characters.h"
 #include "Cp932Tables.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace {
@@ -21,7 +20,7 @@ struct Form {
 };
 constexpr int NoForm = -1;
 
-bool isDropped(char32_t code) {
+[[gnu::noinline, gnu::cold]] bool isDropped(char32_t code) {
     for (const CodeRange& range : dropped) {
         if (code >= range.first && code <= range.last)
             return true;
@@ -29,13 +28,23 @@ bool isDropped(char32_t code) {
     return false;
 }
 
-Form formOf(char32_t code) {
+// The set bits of a word. std::popcount is a call into libgcc on the baseline x86-64, which has
+// no population-count instruction; this is a few inline instructions.
+constexpr int bitCount(uint64_t word) {
+    word -= (word >> 1) & 0x5555555555555555;
+    word = (word & 0x3333333333333333) + ((word >> 2) & 0x3333333333333333);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return int((word * 0x0101010101010101) >> 56);
+}
+
+// Inlined into each loop over a text: the call cost as much as the lookup.
+[[gnu::always_inline]] inline Form formOf(char32_t code) {
     const char32_t block = code >> BlockBits;
     if (block < BlockCount) {
         const uint64_t mask = blockMask[block];
         const uint64_t bit = uint64_t(1) << (code & ((1u << BlockBits) - 1));
         if (mask & bit) {
-            const uint16_t form = forms[blockStart[block] + std::popcount(mask & (bit - 1))];
+            const uint16_t form = forms[blockStart[block] + bitCount(mask & (bit - 1))];
             return {form < 0x100 ? 1 : 2, form};
         }
     }
