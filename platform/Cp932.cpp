@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The tables give exactly what glibc's iconv "CP932" gave (tests/platform/test_cp932_iconv.cpp
+// compares the two on every input of each kind), without mapping iconv's modules for the whole
+// run. They are read-only: any thread converts without a state of its own.
 namespace {
 
 using namespace Cp932Tables;
