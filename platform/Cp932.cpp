@@ -1,111 +1,74 @@
 #include "Cp932.h"
 
-#include <QList>
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <iconv.h>
-#include <stdexcept>
+#include "Cp932Characters.h"
+#include "Cp932Tables.h"
 
+#include <cstdint>
+
+// The tables give exactly what glibc's iconv "CP932" gave (tests/platform/test_cp932_iconv.cpp
+// compares the two on every input of each kind), without mapping iconv's modules for the whole
+// run. They are read-only: any thread converts without a state of its own.
 namespace {
 
-// One conversion descriptor per thread and direction: opening one costs far more than a short
-// conversion, and a descriptor must not be shared between threads.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-        if (handle_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert between code page 932 and UTF-32");
-    }
-    ~Converter() { iconv_close(handle_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+using namespace Cp932Tables;
 
-    // Converts all of `in`; on a sequence that cannot be converted, appends `replacement` and
-    // skips the number of input bytes that `skip` gives for the bad sequence. Returns the number
-    // of replacements made.
-    template <typename SkipLength>
-    int convert(const char* in, size_t inLeft, QByteArray& out, const QByteArray& replacement,
-                SkipLength skip) {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        out.resize(static_cast<qsizetype>(inLeft * 4 + 16));
-        char* outPtr = out.data();
-        size_t outLeft = static_cast<size_t>(out.size());
-        int replaced = 0;
-        auto* inPtr = const_cast<char*>(in);
-        while (inLeft > 0) {
-            if (iconv(handle_, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
-                break;
-            if (errno == E2BIG) {
-                const auto used = outPtr - out.data();
-                out.resize(out.size() * 2);
-                outPtr = out.data() + used;
-                outLeft = static_cast<size_t>(out.size() - used);
-                continue;
-            }
-            // EILSEQ or EINVAL (a truncated sequence at the end): substitute and go on.
-            const size_t step = std::min(skip(inPtr, inLeft), inLeft);
-            inPtr += step;
-            inLeft -= step;
-            ++replaced;
-            if (outLeft < static_cast<size_t>(replacement.size())) {
-                const auto used = outPtr - out.data();
-                out.resize(out.size() * 2 + replacement.size());
-                outPtr = out.data() + used;
-                outLeft = static_cast<size_t>(out.size() - used);
-            }
-            memcpy(outPtr, replacement.constData(), static_cast<size_t>(replacement.size()));
-            outPtr += replacement.size();
-            outLeft -= static_cast<size_t>(replacement.size());
-        }
-        iconv(handle_, nullptr, nullptr, &outPtr, &outLeft);
-        out.resize(outPtr - out.data());
-        return replaced;
-    }
+// What QString::toUcs4 hands over for a lone surrogate.
+constexpr char32_t ReplacementCharacter = 0xFFFD;
 
-private:
-    iconv_t handle_;
+// A code point's bytes: `length` of them from `bytes` (high byte first), none for a character
+// that iconv dropped, or NoForm.
+struct Form {
+    int length;
+    uint16_t bytes;
 };
+constexpr int NoForm = -1;
 
-Converter& encoder() {
-    thread_local Converter converter("CP932", "UTF-32LE");
-    return converter;
-}
-
-Converter& decoder() {
-    thread_local Converter converter("UTF-32LE", "CP932");
-    return converter;
-}
-
-QByteArray utf32(const QString& text) {
-    const QList<uint> codes = text.toUcs4();
-    QByteArray bytes;
-    bytes.reserve(codes.size() * 4);
-    for (uint code : codes) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.append(static_cast<char>((code >> shift) & 0xFF));
+[[gnu::noinline, gnu::cold]] bool isDropped(char32_t code) {
+    for (const CodeRange& range : dropped) {
+        if (code >= range.first && code <= range.last)
+            return true;
     }
-    return bytes;
+    return false;
 }
 
-int encode(const QString& text, QByteArray& out) {
-    const QByteArray in = utf32(text);
-    return encoder().convert(in.constData(), static_cast<size_t>(in.size()), out, "?",
-                             [](const char*, size_t) { return size_t{4}; });
+// The set bits of a word. std::popcount is a call into libgcc on the baseline x86-64, which has
+// no population-count instruction; this is a few inline instructions.
+constexpr int bitCount(uint64_t word) {
+    word -= (word >> 1) & 0x5555555555555555;
+    word = (word & 0x3333333333333333) + ((word >> 2) & 0x3333333333333333);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return int((word * 0x0101010101010101) >> 56);
 }
 
-bool isLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+// Inlined into each loop over a text: the call cost as much as the lookup.
+[[gnu::always_inline]] inline Form formOf(char32_t code) {
+    const char32_t block = code >> BlockBits;
+    if (block < BlockCount) {
+        const uint64_t mask = blockMask[block];
+        const uint64_t bit = uint64_t(1) << (code & ((1u << BlockBits) - 1));
+        if (mask & bit) {
+            const uint16_t form = forms[blockStart[block] + bitCount(mask & (bit - 1))];
+            return {form < 0x100 ? 1 : 2, form};
+        }
+    }
+    return {isDropped(code) ? 0 : NoForm, 0};
 }
 
-bool isTrailByte(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
-// An unassigned double-byte code counts as one bad character, a stray byte as one.
-size_t badSequenceLength(const char* at, size_t left) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(at);
-    return left >= 2 && isLeadByte(bytes[0]) && isTrailByte(bytes[1]) ? 2 : 1;
+// Hands `take` the form of each code point of the text as QString::toUcs4 reads it, until
+// `take` returns false; returns whether it went through the whole text.
+template <typename Take> bool forEachForm(const QString& text, Take take) {
+    const auto* at = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = at + text.size();
+    while (at < end) {
+        char32_t code = *at++;
+        if (QChar::isHighSurrogate(code) && at < end && QChar::isLowSurrogate(*at))
+            code = QChar::surrogateToUcs4(char16_t(code), *at++);
+        else if (QChar::isSurrogate(code))
+            code = ReplacementCharacter;
+        if (!take(formOf(code)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -113,29 +76,65 @@ size_t badSequenceLength(const char* at, size_t left) {
 namespace Cp932 {
 
 QByteArray fromUnicode(const QString& text) {
-    QByteArray out;
-    if (!text.isEmpty())
-        encode(text, out);
+    if (text.isEmpty())
+        return {};
+    // A code unit is at most two bytes; a surrogate pair without a form is one '?'.
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char* to = out.data();
+    forEachForm(text, [&to](Form form) {
+        if (form.length == NoForm)
+            *to++ = '?';
+        if (form.length == 2)
+            *to++ = char(form.bytes >> 8);
+        if (form.length >= 1)
+            *to++ = char(form.bytes & 0xFF);
+        return true;
+    });
+    out.truncate(to - out.constData());
     return out;
 }
 
 QString toUnicode(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return {};
-    static const QByteArray question("?\0\0\0", 4);
-    QByteArray out;
-    decoder().convert(bytes.constData(), static_cast<size_t>(bytes.size()), out, question,
-                      badSequenceLength);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(out.constData()), out.size() / 4);
+    // Every byte or pair of bytes is one character of the basic plane.
+    QString out(bytes.size(), Qt::Uninitialized);
+    auto* to = reinterpret_cast<char16_t*>(out.data());
+    const auto* from = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype at = 0; at < size;) {
+        const uint8_t byte = from[at];
+        char16_t character = singleByte[byte];
+        qsizetype length = 1;
+        if (character == NoCharacter && leadRow[byte] != NoRow && at + 1 < size) {
+            const int trail = from[at + 1] - FirstTrail;
+            if (trail >= 0 && trail < TrailCount)
+                character = doubleByte[leadRow[byte]][trail];
+            length = 2;
+        }
+        if (character == NoCharacter) {
+            *to++ = u'?';
+            at += Cp932Characters::badSequenceLength(bytes, at);
+        } else {
+            *to++ = character;
+            at += length;
+        }
+    }
+    out.truncate(to - reinterpret_cast<const char16_t*>(out.constData()));
+    return out;
 }
 
 qsizetype byteCount(const QString& text) {
-    return fromUnicode(text).size();
+    qsizetype count = 0;
+    forEachForm(text, [&count](Form form) {
+        count += form.length == NoForm ? 1 : form.length;
+        return true;
+    });
+    return count;
 }
 
 bool canEncode(const QString& text) {
-    QByteArray out;
-    return text.isEmpty() || encode(text, out) == 0;
+    return forEachForm(text, [](Form form) { return form.length != NoForm; });
 }
 
 } // namespace Cp932
