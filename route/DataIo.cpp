@@ -188,11 +188,24 @@ QByteArray toNameBytes(const QVariant& value) {
 
 } // namespace
 
-DataIo::DataIo() : DataTbl_(RowCount) {}
+// Room for every row is reserved, so that a row never moves; its pages are touched only as rows
+// are first written: a route holds the memory of its own rows, not of all 301.
+DataIo::DataIo() {
+    DataTbl_.reserve(RowCount);
+}
 
 const DataRec& DataIo::row(int r) const {
     requireIndex(r, 1, RowCount, "row");
-    return DataTbl_[static_cast<size_t>(r - 1)];
+    static const DataRec neverWritten;
+    return size_t(r) <= DataTbl_.size() ? DataTbl_[static_cast<size_t>(r - 1)] : neverWritten;
+}
+
+// A copied table holds only the rows it was copied with: its first growth reserves anew.
+void DataIo::reachRow(int r) {
+    if (size_t(r) <= DataTbl_.size())
+        return;
+    DataTbl_.reserve(RowCount);
+    DataTbl_.resize(size_t(r));
 }
 
 void DataIo::ClearData() {
@@ -214,6 +227,7 @@ void DataIo::SetData(int row, int column, const QVariant& value) {
     requireIndex(row, 1, RowCount, "row");
     requireIndex(column, 1, CellColumnCount, "column");
     highestWrittenRow_ = std::max(highestWrittenRow_, row);
+    reachRow(row);
     DataRec& rec = DataTbl_[static_cast<size_t>(row - 1)];
     if (column == 1)
         rec.ChimeiBytes = toNameBytes(value);
@@ -275,6 +289,7 @@ bool DataIo::loadHy3Contents(QByteArrayView file, int16_t section, MessageServic
     if (!layout.ok())
         return refuse(messages, owner, recordProblemText(layout, file));
     clearRows(count + 1);
+    reachRow(count);
     Hy3File::readScannedRecords(file, count, DataTbl_);
     highestWrittenRow_ = count;
     DataCnt = static_cast<int16_t>(count);

@@ -32,7 +32,7 @@ public:
 
     // Row r of the table, 1..301; any other r throws std::out_of_range.
     const DataRec& row(int r) const;
-    // All 301 rows; element 0 is row 1.
+    // The rows up to the highest one ever written (those past it are empty); element 0 is row 1.
     const std::vector<DataRec>& rows() const { return DataTbl_; }
 
     // Every row back to an empty name and zeros.
@@ -73,6 +73,8 @@ private:
     bool refuse(MessageService& messages, QWidget* owner, const QString& text) const;
     // Clears rows first..301; rows past the highest one written are clear already.
     void clearRows(int first);
+    // Makes rows 1..r exist in the table, never moving those that do.
+    void reachRow(int r);
 
     std::vector<DataRec> DataTbl_; // element 0 is row 1
     int highestWrittenRow_ = 0;

@@ -76,6 +76,7 @@ private slots:
     void namesAreReadByteExactly_data();
     void namesAreReadByteExactly();
     void shorterRouteClearsTheRowsBeyondIt();
+    void rowsStayWhereTheyAre();
     void bytesAfterTheLastRecordAreIgnored();
     void routeEntry007Loads7hy3();
     void fareFilePath_data();
@@ -529,6 +530,17 @@ void TestDataIo::setDataRefusesBadNumbers() {
     else
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, data_.SetData(1, 2, value));
     verifyRoute(0, 0);
+}
+
+// A row read once is the same object for the rest of the run, whatever is loaded after it.
+void TestDataIo::rowsStayWhereTheyAre() {
+    QVERIFY(load(writeFile(QStringLiteral("1.hy3"), routeFile(3, 1)), 1));
+    const DataRec* first = &data_.row(1);
+    const DataRec* third = &data_.row(3);
+    QVERIFY(load(writeFile(QStringLiteral("2.hy3"), routeFile(301, 2)), 1));
+    QCOMPARE(&data_.row(1), first);
+    QCOMPARE(&data_.row(3), third);
+    verifyRoute(301, 2);
 }
 
 void TestDataIo::clearDataEmptiesEveryRow() {
