@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,23 @@ void blendOver(QImage& target, QPoint origin, const QImage& glyph) {
     }
 }
 
+quint64 newPictureId() {
+    static quint64 last = 0;
+    return ++last;
+}
+
+// The one image that every cell draws its picture into when it is painted or read, and which of
+// the pictures it holds. Used from the GUI thread.
+struct Canvas {
+    QImage image;
+    quint64 pictureId = 0;
+};
+
+Canvas& sharedCanvas() {
+    static Canvas canvas;
+    return canvas;
+}
+
 } // namespace
 
 M_Degit::M_Degit(Companion& companion, QWidget* parent) : QWidget(parent), companion_(companion) {
@@ -74,7 +92,7 @@ M_Degit::M_Degit(Companion& companion, QWidget* parent) : QWidget(parent), compa
     // only its background.
     const QSize cell = positionSize(props_.DegitSize);
     resizeForBoard({cell.width() * props_.Keta, cell.height()});
-    prepareSurface(false);
+    showBlank();
 }
 
 QSize M_Degit::positionSize(int degitSize) {
@@ -216,14 +234,14 @@ void M_Degit::restore(const Stored& stored) {
 void M_Degit::paintEvent(QPaintEvent*) {
     drawPending();
     // Moved to a screen of another pixel ratio: the picture is made again at the new ratio.
-    if (surface_.devicePixelRatio() != devicePixelRatioF()) {
-        if (drawn_)
+    if (picture_.dpr != devicePixelRatioF()) {
+        if (picture_.drawn)
             render();
         else
-            prepareSurface(false);
+            showBlank();
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, surface_);
+    painter.drawImage(0, 0, picture());
 }
 
 void M_Degit::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -235,7 +253,7 @@ void M_Degit::mouseDoubleClickEvent(QMouseEvent* event) {
 // is kept.
 void M_Degit::resizeEvent(QResizeEvent*) {
     drawPending();
-    prepareSurface(true);
+    keepPictureResized();
 }
 
 void M_Degit::DrawDegit() {
@@ -250,10 +268,11 @@ void M_Degit::drawPending() {
     render();
 }
 
-const QImage& M_Degit::surface() const {
+QImage M_Degit::surface() const {
     // Drawing the picture that was asked for changes nothing that the cell shows.
-    const_cast<M_Degit*>(this)->drawPending();
-    return surface_;
+    auto* self = const_cast<M_Degit*>(this);
+    self->drawPending();
+    return self->picture();
 }
 
 void M_Degit::Resize() {
@@ -263,64 +282,115 @@ void M_Degit::Resize() {
 }
 
 void M_Degit::render() {
-    const QString text =
+    Picture next;
+    next.id = newPictureId();
+    next.dpr = devicePixelRatioF();
+    next.deviceSize = deviceSize();
+    next.drawn = true;
+    next.text =
         DegitText::shown(props_.Value, props_.ZeroMode, props_.FillZero, props_.Shift, props_.Keta);
-    prepareSurface(false);
-    drawn_ = true;
-    if (surface_.isNull())
-        return;
+    // Laid out in the cell's pixels at scale 1.
+    next.look = glyphLook(next.dpr);
+    next.back = toRgb(props_.BackColor);
+    next.unlit = toRgb(props_.BaseForeColor);
+    next.lit = toRgb(props_.DegitForeColor);
+    next.boardWidth = boardSize().width();
+    const int advance = next.look.box.width() + charExtra_;
+    next.basePositions = qBound(0, int(props_.Keta), next.boardWidth / advance + 1);
+    picture_ = std::move(next);
+    resized_ = QImage();
+}
 
-    // Laid out in the cell's pixels at scale 1; `factor` takes them to the surface's.
-    const DegitGlyphCache::Look look = glyphLook();
-    const int advance = look.box.width() + charExtra_;
-    const int boardWidth = boardSize().width();
+void M_Degit::showBlank() {
+    Picture blank;
+    blank.id = newPictureId();
+    blank.dpr = devicePixelRatioF();
+    blank.deviceSize = deviceSize();
+    blank.back = toRgb(props_.BackColor);
+    picture_ = std::move(blank);
+    resized_ = QImage();
+}
+
+const QImage& M_Degit::picture() {
+    if (!resized_.isNull())
+        return resized_;
+    Canvas& canvas = sharedCanvas();
+    if (canvas.pictureId == picture_.id)
+        return canvas.image;
+    canvas.pictureId = picture_.id;
+    if (picture_.deviceSize.isEmpty()) {
+        canvas.image = QImage();
+        return canvas.image;
+    }
+    if (canvas.image.size() != picture_.deviceSize ||
+        canvas.image.format() != QImage::Format_RGB32)
+        canvas.image = QImage(picture_.deviceSize, QImage::Format_RGB32);
+    canvas.image.setDevicePixelRatio(picture_.dpr);
+    drawPicture(canvas.image);
+    return canvas.image;
+}
+
+void M_Degit::drawPicture(QImage& target) {
+    const Picture& p = picture_;
+    if (!p.drawn) {
+        target.fill(QColor(p.back));
+        return;
+    }
     // Clear to BackColor and lay the base layer, an unlit "8" in every position from the left
     // edge: the same picture every time, kept ready.
-    const int basePositions = qBound(0, int(props_.Keta), boardWidth / advance + 1);
-    copyPixels(glyphs_.baseLayer(look, surface_.size(), toRgb(props_.BackColor),
-                                 toRgb(props_.BaseForeColor), basePositions, advance),
-               surface_);
-    // Lit layer: the text, ending at the right edge.
-    const qreal factor = look.dpr * look.scale;
+    const int advance = p.look.box.width() + charExtra_;
+    copyPixels(glyphs_.baseLayer(p.look, target.size(), p.back, p.unlit, p.basePositions, advance),
+               target);
+    // Lit layer: the text, ending at the right edge; `factor` takes the cell's pixels at scale 1
+    // to the picture's.
+    const qreal factor = p.look.dpr * p.look.scale;
     const int top = qRound(-GlyphLift * factor);
-    int x = boardWidth - int(text.size()) * advance;
-    const QRgb lit = toRgb(props_.DegitForeColor);
-    for (const QChar c : text) {
+    int x = p.boardWidth - int(p.text.size()) * advance;
+    for (const QChar c : p.text) {
         const uint8_t segments = SegmentFont::segmentsOf(c);
         if (segments != 0 && x > -advance)
-            blendOver(surface_, QPoint(qRound(x * factor), top),
-                      glyphs_.glyph(look, DegitGlyphCache::Lit, lit, segments));
+            blendOver(target, QPoint(qRound(x * factor), top),
+                      glyphs_.glyph(p.look, DegitGlyphCache::Lit, p.lit, segments));
         x += advance;
     }
 }
 
-void M_Degit::prepareSurface(bool keep) {
+QSize M_Degit::deviceSize() const {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+void M_Degit::keepPictureResized() {
     const qreal dpr = devicePixelRatioF();
-    const QSize device = (QSizeF(size()) * dpr).toSize();
-    if (!surface_.isNull() && surface_.size() == device && surface_.devicePixelRatio() == dpr)
+    const QSize device = deviceSize();
+    if (picture_.deviceSize == device && picture_.dpr == dpr)
         return;
-    if (device.isEmpty()) {
-        surface_ = QImage();
+    const bool keep = !picture_.deviceSize.isEmpty() && picture_.dpr == dpr;
+    const QRgb back = toRgb(props_.BackColor);
+    if (device.isEmpty() || !keep || (!picture_.drawn && resized_.isNull() && picture_.back == back)) {
+        // Nothing to keep, or only BackColor: a blank of the new size is the same picture.
+        const bool drawn = picture_.drawn && device.isEmpty();
+        showBlank();
+        picture_.drawn = drawn;
         return;
     }
     QImage next(device, QImage::Format_RGB32);
     next.setDevicePixelRatio(dpr);
-    next.fill(QColor(toRgb(props_.BackColor)));
-    if (keep && !surface_.isNull() && surface_.devicePixelRatio() == dpr) {
+    next.fill(QColor(back));
+    {
         QPainter painter(&next);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, surface_);
-    } else {
-        drawn_ = false;
+        painter.drawImage(0, 0, picture());
     }
-    surface_ = next;
+    picture_.id = newPictureId();
+    picture_.deviceSize = device;
+    resized_ = next;
 }
 
-DegitGlyphCache::Look M_Degit::glyphLook() const {
+DegitGlyphCache::Look M_Degit::glyphLook(qreal dpr) const {
     DegitGlyphCache::Look look;
     look.style = props_.DegitStyle == 1 || props_.DegitStyle == 2 ? props_.DegitStyle : 0;
     look.box = positionSize(props_.DegitSize) - QSize(charExtra_, 0);
-    look.dpr = surface_.devicePixelRatio();
+    look.dpr = dpr;
     look.scale = viewScale_;
     look.bold = digitBold_;
     look.yOffset = GlyphLift;

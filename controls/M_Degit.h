@@ -12,7 +12,9 @@ class Companion;
 
 // A row of segment digits, the lamp digits of a fare display. Every position shows its unlit
 // segments ("8" in BaseForeColor); the value is drawn over them in DegitForeColor, right-aligned.
-// The picture is kept in a back buffer that is redrawn only when a property that draws changes.
+// The picture changes only when a property that draws changes. It is kept as what it was drawn
+// from (text, colours, look), not as pixels: each paint draws it again into a canvas that all
+// cells share, from glyph images that cells of one look share too.
 class M_Degit : public QWidget {
     Q_OBJECT
 public:
@@ -74,8 +76,8 @@ public:
     int charExtra() const { return charExtra_; }
     bool digitBold() const { return digitBold_; }
 
-    // The retained picture (device pixels; its devicePixelRatio is the widget's).
-    const QImage& surface() const;
+    // The picture the cell shows (device pixels; its devicePixelRatio is the widget's).
+    QImage surface() const;
 
     // Position width and cell height in pixels for a DegitSize (size 0 for any other value).
     static QSize positionSize(int degitSize);
@@ -103,15 +105,37 @@ private:
     void DrawDegit();
     void drawPending();
     void Resize();
-    // Draws the picture into the surface (the nine drawing steps), without scheduling a paint.
+    // Makes the picture from the properties (the nine drawing steps), without scheduling a paint.
     void render();
+    // A picture of only BackColor at the widget's size.
+    void showBlank();
+    // The picture's pixels, drawn into the shared canvas unless it holds them already.
+    const QImage& picture();
+    void drawPicture(QImage& target);
 
     void markChanged() { changed_ = true; }
     void resizeForBoard(QSize board);
-    // A surface of the widget's size at its current pixel ratio; `keep` copies the old picture
-    // into it (a resize of a retained picture), otherwise it only holds BackColor.
-    void prepareSurface(bool keep);
-    DegitGlyphCache::Look glyphLook() const;
+    // The widget's size in device pixels at its current pixel ratio.
+    QSize deviceSize() const;
+    // A resize keeps the picture as it stands at the top-left, the rest in BackColor.
+    void keepPictureResized();
+    DegitGlyphCache::Look glyphLook(qreal dpr) const;
+
+    // What the picture was drawn from, as it was then: the properties may have changed since
+    // without drawing.
+    struct Picture {
+        quint64 id = 0; // new for every picture, so that the shared canvas knows what it holds
+        QSize deviceSize;
+        qreal dpr = 1;
+        bool drawn = false; // otherwise only `back`
+        QString text;
+        DegitGlyphCache::Look look;
+        QRgb back = 0;
+        QRgb unlit = 0;
+        QRgb lit = 0;
+        int boardWidth = 0;
+        int basePositions = 0;
+    };
 
     Companion& companion_;
     Stored props_;
@@ -119,8 +143,10 @@ private:
     int charExtra_ = 0;
     bool digitBold_ = true;
     qreal viewScale_ = 1;
-    QImage surface_;
-    bool drawn_ = false; // whether the surface holds a drawing (else only BackColor)
+    Picture picture_;
+    // Pixels kept only after a resize that nothing has drawn again yet: what the properties
+    // tell no longer makes that picture.
+    QImage resized_;
     bool drawingPending_ = false;
     DegitGlyphCache glyphs_;
 };
