@@ -30,9 +30,12 @@ void copyPixels(const QImage& source, QImage& target) {
         target = source.copy();
         return;
     }
+    // Row by row through the bits, so that the image is checked for sharing once, not per row.
     const qsizetype rowBytes = qsizetype(source.width()) * 4;
+    uchar* out = target.bits();
+    const uchar* in = source.constBits();
     for (int y = 0; y < source.height(); ++y)
-        std::memcpy(target.scanLine(y), source.constScanLine(y), rowBytes);
+        std::memcpy(out + y * target.bytesPerLine(), in + y * source.bytesPerLine(), rowBytes);
 }
 
 // Each of the four 8-bit channels of `x` times `a` / 255, rounded (the painter's own formula).
@@ -51,9 +54,12 @@ uint byteMul(uint x, uint a) {
 // cost of setting up a painter for a handful of small blits.
 void blendOver(QImage& target, QPoint origin, const QImage& glyph) {
     const QRect area = QRect(origin, glyph.size()).intersected(target.rect());
+    uchar* targetBits = target.bits();
+    const uchar* glyphBits = glyph.constBits();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
-        const auto* in = reinterpret_cast<const QRgb*>(glyph.constScanLine(y - origin.y())) +
+        auto* out = reinterpret_cast<QRgb*>(targetBits + y * target.bytesPerLine()) + area.left();
+        const auto* in = reinterpret_cast<const QRgb*>(glyphBits +
+                                                       (y - origin.y()) * glyph.bytesPerLine()) +
                          (area.left() - origin.x());
         for (int x = 0; x < area.width(); ++x) {
             const QRgb src = in[x];
@@ -285,7 +291,7 @@ void M_Degit::render() {
     Picture next;
     next.id = newPictureId();
     next.dpr = devicePixelRatioF();
-    next.deviceSize = deviceSize();
+    next.deviceSize = deviceSize(next.dpr);
     next.drawn = true;
     next.text =
         DegitText::shown(props_.Value, props_.ZeroMode, props_.FillZero, props_.Shift, props_.Keta);
@@ -305,7 +311,7 @@ void M_Degit::showBlank() {
     Picture blank;
     blank.id = newPictureId();
     blank.dpr = devicePixelRatioF();
-    blank.deviceSize = deviceSize();
+    blank.deviceSize = deviceSize(blank.dpr);
     blank.back = toRgb(props_.BackColor);
     picture_ = std::move(blank);
     resized_ = QImage();
@@ -325,7 +331,8 @@ const QImage& M_Degit::picture() {
     if (canvas.image.size() != picture_.deviceSize ||
         canvas.image.format() != QImage::Format_RGB32)
         canvas.image = QImage(picture_.deviceSize, QImage::Format_RGB32);
-    canvas.image.setDevicePixelRatio(picture_.dpr);
+    if (canvas.image.devicePixelRatio() != picture_.dpr)
+        canvas.image.setDevicePixelRatio(picture_.dpr);
     drawPicture(canvas.image);
     return canvas.image;
 }
@@ -355,13 +362,13 @@ void M_Degit::drawPicture(QImage& target) {
     }
 }
 
-QSize M_Degit::deviceSize() const {
-    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+QSize M_Degit::deviceSize(qreal dpr) const {
+    return (QSizeF(size()) * dpr).toSize();
 }
 
 void M_Degit::keepPictureResized() {
     const qreal dpr = devicePixelRatioF();
-    const QSize device = deviceSize();
+    const QSize device = deviceSize(dpr);
     if (picture_.deviceSize == device && picture_.dpr == dpr)
         return;
     const bool keep = !picture_.deviceSize.isEmpty() && picture_.dpr == dpr;

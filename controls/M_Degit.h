@@ -115,8 +115,8 @@ private:
 
     void markChanged() { changed_ = true; }
     void resizeForBoard(QSize board);
-    // The widget's size in device pixels at its current pixel ratio.
-    QSize deviceSize() const;
+    // The widget's size in device pixels at the pixel ratio `dpr`.
+    QSize deviceSize(qreal dpr) const;
     // A resize keeps the picture as it stands at the top-left, the rest in BackColor.
     void keepPictureResized();
     DegitGlyphCache::Look glyphLook(qreal dpr) const;
