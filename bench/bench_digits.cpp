@@ -94,9 +94,11 @@ public:
         board_.resize(8 * cells_[0]->width(), CellCount / 8 * cells_[0]->height());
         screen_ = QImage(board_.size(), QImage::Format_RGB32);
     }
-    void setFares(int64_t iteration) {
+    // `fresh`: values that no cell has shown lately, rather than the shifting fares of fareFor.
+    void setFares(int64_t iteration, bool fresh = false) {
         for (int k = 0; k < CellCount; ++k)
-            cells_[k]->setValue(fareFor(iteration, k));
+            cells_[k]->setValue(fresh ? 1000 + int((iteration * CellCount + k) % 9000)
+                                      : fareFor(iteration, k));
     }
     void paint() {
         board_.render(&screen_, {}, {}, QWidget::DrawChildren);
@@ -113,17 +115,17 @@ private:
 
 void BM_DegitBoardFarePaint(benchmark::State& state) {
     PaintedBoard board(qreal(state.range(0)) / 100);
+    const bool fresh = state.range(1) != 0;
     int64_t iteration = 0;
     for (auto _ : state) {
-        board.setFares(iteration++);
+        board.setFares(iteration++, fresh);
         board.paint();
     }
     state.SetItemsProcessed(state.iterations() * CellCount);
 }
 BENCHMARK(BM_DegitBoardFarePaint)
-    ->Arg(100)
-    ->Arg(300)
-    ->ArgName("scale_percent")
+    ->ArgsProduct({{100, 300}, {0, 1}})
+    ->ArgNames({"scale_percent", "fresh"})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_DegitBoardRepaint(benchmark::State& state) {

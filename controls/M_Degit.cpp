@@ -7,6 +7,7 @@
 #include "ViewScale.h"
 
 #include <QMouseEvent>
+#include <QHash>
 #include <QPainter>
 
 #include <cstring>
@@ -72,24 +73,31 @@ void blendOver(QImage& target, QPoint origin, const QImage& glyph) {
     }
 }
 
-quint64 newPictureId() {
-    static quint64 last = 0;
-    return ++last;
-}
-
-// The one image that every cell draws its picture into when it is painted or read, and which of
-// the pictures it holds. Used from the GUI thread.
-struct Canvas {
-    QImage image;
-    quint64 pictureId = 0;
-};
-
-Canvas& sharedCanvas() {
-    static Canvas canvas;
-    return canvas;
+// The pixels of the pictures that cells show, one copy for every cell that shows the same one:
+// a board at rest shows the same blank or fare in many of its cells. A cell draws into its own
+// copy only while no other cell shares it. Used from the GUI thread.
+QHash<M_Degit::Picture, QImage>& sharedPictures() {
+    static QHash<M_Degit::Picture, QImage> pictures;
+    return pictures;
 }
 
 } // namespace
+
+// Copies that only the list holds any more (a copy of a cell's picture, read and kept elsewhere,
+// outlived the cell's showing it) go once the list has doubled since the last look.
+void forgetUnshownPictures(QHash<M_Degit::Picture, QImage>& shared) {
+    static qsizetype lookAt = 64;
+    if (shared.size() <= lookAt)
+        return;
+    shared.removeIf([](const auto& entry) { return entry.value().isDetached(); });
+    lookAt = qMax<qsizetype>(64, 2 * shared.size());
+}
+
+size_t qHash(const M_Degit::Picture& p, size_t seed) {
+    return qHashMulti(seed, p.text, p.back, p.unlit, p.lit, p.deviceSize.width(),
+                      p.deviceSize.height(), p.boardWidth, p.basePositions, p.look.style,
+                      p.look.box.width(), p.look.box.height(), p.look.dpr, p.look.scale, p.drawn);
+}
 
 M_Degit::M_Degit(Companion& companion, QWidget* parent) : QWidget(parent), companion_(companion) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -99,6 +107,10 @@ M_Degit::M_Degit(Companion& companion, QWidget* parent) : QWidget(parent), compa
     const QSize cell = positionSize(props_.DegitSize);
     resizeForBoard({cell.width() * props_.Keta, cell.height()});
     showBlank();
+}
+
+M_Degit::~M_Degit() {
+    letPixelsGo();
 }
 
 QSize M_Degit::positionSize(int degitSize) {
@@ -274,11 +286,11 @@ void M_Degit::drawPending() {
     render();
 }
 
-QImage M_Degit::surface() const {
+const QImage& M_Degit::surface() const {
     // Drawing the picture that was asked for changes nothing that the cell shows.
     auto* self = const_cast<M_Degit*>(this);
     self->drawPending();
-    return self->picture();
+    return picture();
 }
 
 void M_Degit::Resize() {
@@ -289,7 +301,6 @@ void M_Degit::Resize() {
 
 void M_Degit::render() {
     Picture next;
-    next.id = newPictureId();
     next.dpr = devicePixelRatioF();
     next.deviceSize = deviceSize(next.dpr);
     next.drawn = true;
@@ -303,38 +314,59 @@ void M_Degit::render() {
     next.boardWidth = boardSize().width();
     const int advance = next.look.box.width() + charExtra_;
     next.basePositions = qBound(0, int(props_.Keta), next.boardWidth / advance + 1);
-    picture_ = std::move(next);
-    resized_ = QImage();
+    showPicture(std::move(next));
 }
 
 void M_Degit::showBlank() {
     Picture blank;
-    blank.id = newPictureId();
     blank.dpr = devicePixelRatioF();
     blank.deviceSize = deviceSize(blank.dpr);
     blank.back = toRgb(props_.BackColor);
-    picture_ = std::move(blank);
-    resized_ = QImage();
+    showPicture(std::move(blank));
 }
 
-const QImage& M_Degit::picture() {
-    if (!resized_.isNull())
-        return resized_;
-    Canvas& canvas = sharedCanvas();
-    if (canvas.pictureId == picture_.id)
-        return canvas.image;
-    canvas.pictureId = picture_.id;
+void M_Degit::showPicture(Picture next) {
+    if (resized_.isNull() && next == picture_)
+        return;
+    resized_ = QImage();
+    letPixelsGo();
+    picture_ = std::move(next);
     if (picture_.deviceSize.isEmpty()) {
-        canvas.image = QImage();
-        return canvas.image;
+        pixels_ = QImage();
+        return;
     }
-    if (canvas.image.size() != picture_.deviceSize ||
-        canvas.image.format() != QImage::Format_RGB32)
-        canvas.image = QImage(picture_.deviceSize, QImage::Format_RGB32);
-    if (canvas.image.devicePixelRatio() != picture_.dpr)
-        canvas.image.setDevicePixelRatio(picture_.dpr);
-    drawPicture(canvas.image);
-    return canvas.image;
+    QHash<Picture, QImage>& shared = sharedPictures();
+    const auto found = shared.constFind(picture_);
+    if (found != shared.constEnd()) {
+        pixels_ = found.value();
+        return;
+    }
+    // Drawn into the cell's own copy where no other cell shares it (a fare change of a cell that
+    // showed a fare of its own).
+    if (!pixels_.isDetached() || pixels_.size() != picture_.deviceSize)
+        pixels_ = QImage(picture_.deviceSize, QImage::Format_RGB32);
+    if (pixels_.devicePixelRatio() != picture_.dpr)
+        pixels_.setDevicePixelRatio(picture_.dpr);
+    drawPicture(pixels_);
+    shared.insert(picture_, pixels_);
+    forgetUnshownPictures(shared);
+}
+
+void M_Degit::letPixelsGo() {
+    if (pixels_.isNull())
+        return;
+    QHash<Picture, QImage>& shared = sharedPictures();
+    const auto found = shared.find(picture_);
+    if (found == shared.end() || found.value().constBits() != pixels_.constBits())
+        return;
+    // Taken out, the copy stays only with its other holders; put back if there are some.
+    shared.erase(found);
+    if (!pixels_.isDetached())
+        shared.insert(picture_, pixels_);
+}
+
+const QImage& M_Degit::picture() const {
+    return resized_.isNull() ? pixels_ : resized_;
 }
 
 void M_Degit::drawPicture(QImage& target) {
@@ -388,7 +420,8 @@ void M_Degit::keepPictureResized() {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(0, 0, picture());
     }
-    picture_.id = newPictureId();
+    letPixelsGo();
+    pixels_ = QImage();
     picture_.deviceSize = device;
     resized_ = next;
 }

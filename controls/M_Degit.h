@@ -12,9 +12,8 @@ class Companion;
 
 // A row of segment digits, the lamp digits of a fare display. Every position shows its unlit
 // segments ("8" in BaseForeColor); the value is drawn over them in DegitForeColor, right-aligned.
-// The picture changes only when a property that draws changes. It is kept as what it was drawn
-// from (text, colours, look), not as pixels: each paint draws it again into a canvas that all
-// cells share, from glyph images that cells of one look share too.
+// The picture changes only when a property that draws changes. Its pixels are kept between paints,
+// one copy for all the cells that show the same picture.
 class M_Degit : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +33,7 @@ public:
     };
 
     explicit M_Degit(Companion& companion, QWidget* parent = nullptr);
+    ~M_Degit() override;
 
     uint32_t BaseForeColor() const { return props_.BaseForeColor; }
     void setBaseForeColor(uint32_t color);
@@ -77,7 +77,7 @@ public:
     bool digitBold() const { return digitBold_; }
 
     // The picture the cell shows (device pixels; its devicePixelRatio is the widget's).
-    QImage surface() const;
+    const QImage& surface() const;
 
     // Position width and cell height in pixels for a DegitSize (size 0 for any other value).
     static QSize positionSize(int degitSize);
@@ -88,6 +88,22 @@ public:
     void setViewScale(qreal scale);
     // The cell's size at scale 1.
     QSize boardSize() const;
+
+    // What a picture is drawn from, as it was then: the properties may have changed since without
+    // drawing. Equal pictures have equal pixels.
+    struct Picture {
+        QSize deviceSize;
+        qreal dpr = 1;
+        bool drawn = false; // otherwise only `back`
+        QString text;
+        DegitGlyphCache::Look look;
+        QRgb back = 0;
+        QRgb unlit = 0;
+        QRgb lit = 0;
+        int boardWidth = 0;
+        int basePositions = 0;
+        bool operator==(const Picture&) const = default;
+    };
 
 signals:
     void DblClick();
@@ -109,8 +125,11 @@ private:
     void render();
     // A picture of only BackColor at the widget's size.
     void showBlank();
-    // The picture's pixels, drawn into the shared canvas unless it holds them already.
-    const QImage& picture();
+    // Shows `next`: the pixels of a cell that shows it already, or drawn.
+    void showPicture(Picture next);
+    // Gives the pixels' share back, so that a copy no other cell holds goes.
+    void letPixelsGo();
+    const QImage& picture() const;
     void drawPicture(QImage& target);
 
     void markChanged() { changed_ = true; }
@@ -121,21 +140,6 @@ private:
     void keepPictureResized();
     DegitGlyphCache::Look glyphLook(qreal dpr) const;
 
-    // What the picture was drawn from, as it was then: the properties may have changed since
-    // without drawing.
-    struct Picture {
-        quint64 id = 0; // new for every picture, so that the shared canvas knows what it holds
-        QSize deviceSize;
-        qreal dpr = 1;
-        bool drawn = false; // otherwise only `back`
-        QString text;
-        DegitGlyphCache::Look look;
-        QRgb back = 0;
-        QRgb unlit = 0;
-        QRgb lit = 0;
-        int boardWidth = 0;
-        int basePositions = 0;
-    };
 
     Companion& companion_;
     Stored props_;
@@ -144,9 +148,12 @@ private:
     bool digitBold_ = true;
     qreal viewScale_ = 1;
     Picture picture_;
-    // Pixels kept only after a resize that nothing has drawn again yet: what the properties
+    QImage pixels_; // shared with the cells that show the same picture
+    // Pixels of the cell's own only after a resize that nothing has drawn again yet: what the properties
     // tell no longer makes that picture.
     QImage resized_;
     bool drawingPending_ = false;
     DegitGlyphCache glyphs_;
 };
+
+size_t qHash(const M_Degit::Picture& picture, size_t seed = 0);
