@@ -6,8 +6,8 @@
 #include "SegmentFont.h"
 #include "ViewScale.h"
 
-#include <QMouseEvent>
 #include <QHash>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cstring>
@@ -59,9 +59,9 @@ void blendOver(QImage& target, QPoint origin, const QImage& glyph) {
     const uchar* glyphBits = glyph.constBits();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(targetBits + y * target.bytesPerLine()) + area.left();
-        const auto* in = reinterpret_cast<const QRgb*>(glyphBits +
-                                                       (y - origin.y()) * glyph.bytesPerLine()) +
-                         (area.left() - origin.x());
+        const auto* in =
+            reinterpret_cast<const QRgb*>(glyphBits + (y - origin.y()) * glyph.bytesPerLine()) +
+            (area.left() - origin.x());
         for (int x = 0; x < area.width(); ++x) {
             const QRgb src = in[x];
             const uint alpha = qAlpha(src);
@@ -81,8 +81,6 @@ QHash<M_Degit::Picture, QImage>& sharedPictures() {
     return pictures;
 }
 
-} // namespace
-
 // Copies that only the list holds any more (a copy of a cell's picture, read and kept elsewhere,
 // outlived the cell's showing it) go once the list has doubled since the last look.
 void forgetUnshownPictures(QHash<M_Degit::Picture, QImage>& shared) {
@@ -92,6 +90,8 @@ void forgetUnshownPictures(QHash<M_Degit::Picture, QImage>& shared) {
     shared.removeIf([](const auto& entry) { return entry.value().isDetached(); });
     lookAt = qMax<qsizetype>(64, 2 * shared.size());
 }
+
+} // namespace
 
 size_t qHash(const M_Degit::Picture& p, size_t seed) {
     return qHashMulti(seed, p.text, p.back, p.unlit, p.lit, p.deviceSize.width(),
@@ -405,7 +405,8 @@ void M_Degit::keepPictureResized() {
         return;
     const bool keep = !picture_.deviceSize.isEmpty() && picture_.dpr == dpr;
     const QRgb back = toRgb(props_.BackColor);
-    if (device.isEmpty() || !keep || (!picture_.drawn && resized_.isNull() && picture_.back == back)) {
+    if (device.isEmpty() || !keep ||
+        (!picture_.drawn && resized_.isNull() && picture_.back == back)) {
         // Nothing to keep, or only BackColor: a blank of the new size is the same picture.
         const bool drawn = picture_.drawn && device.isEmpty();
         showBlank();

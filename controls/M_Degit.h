@@ -140,7 +140,6 @@ private:
     void keepPictureResized();
     DegitGlyphCache::Look glyphLook(qreal dpr) const;
 
-
     Companion& companion_;
     Stored props_;
     bool changed_ = false;
@@ -149,8 +148,8 @@ private:
     qreal viewScale_ = 1;
     Picture picture_;
     QImage pixels_; // shared with the cells that show the same picture
-    // Pixels of the cell's own only after a resize that nothing has drawn again yet: what the properties
-    // tell no longer makes that picture.
+    // Pixels of the cell's own only after a resize that nothing has drawn again yet: what the
+    // properties tell no longer makes that picture.
     QImage resized_;
     bool drawingPending_ = false;
     DegitGlyphCache glyphs_;
