@@ -123,4 +123,8 @@ BENCHMARK(BM_DispData)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"Shown", "Ticket"})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BoardRepaint)->Arg(100)->Arg(300)->ArgName("scale_percent")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardRepaint)
+    ->Arg(100)
+    ->Arg(300)
+    ->ArgName("scale_percent")
+    ->Unit(benchmark::kMicrosecond);
