@@ -3,7 +3,8 @@
 // frame. The "Shown" variant has the windows on screen, so that the paints of the step that
 // processes pending events are counted too. The "Ticket" variant also draws the ticket preview
 // through the plug-in host with the sample NW-7 plug-in (texts and a barcode at every stop);
-// goal: under 2 ms, read against the variant without it.
+// goal: under 2 ms, read against the variant without it. Last the whole board painted again with
+// nothing changed (as when its window is uncovered), at its own size and three times as large.
 #include "Cp932.h"
 #include "DataIo.h"
 #include "FareDisplayApp.h"
@@ -94,9 +95,36 @@ void BM_DispData(benchmark::State& state) {
     }
 }
 
+void BM_BoardRepaint(benchmark::State& state) {
+    const qreal scale = qreal(state.range(0)) / 100;
+    RecordingMessageService messages;
+    ScriptedCompanion companion;
+    FareDisplayApp app(messages, companion, quietSound());
+    app.setEndProgramAction([] {});
+    Form1& board = app.board();
+    board.DegitInit();
+    DataIo& data = app.data();
+    if (!data.loadHy3Contents(Hy3File::write(twoFullStops()), 1, messages, nullptr))
+        std::abort();
+    app.panel().DispData(1);
+    board.setBoardScale(scale);
+    QImage screen(board.size(), QImage::Format_RGB32);
+    board.render(&screen);
+    for (auto _ : state) {
+        board.render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_DispData)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"Shown", "Ticket"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardRepaint)
+    ->Arg(100)
+    ->Arg(300)
+    ->ArgName("scale_percent")
     ->Unit(benchmark::kMicrosecond);

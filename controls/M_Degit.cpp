@@ -6,10 +6,12 @@
 #include "SegmentFont.h"
 #include "ViewScale.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -29,9 +31,12 @@ void copyPixels(const QImage& source, QImage& target) {
         target = source.copy();
         return;
     }
+    // Row by row through the bits, so that the image is checked for sharing once, not per row.
     const qsizetype rowBytes = qsizetype(source.width()) * 4;
+    uchar* out = target.bits();
+    const uchar* in = source.constBits();
     for (int y = 0; y < source.height(); ++y)
-        std::memcpy(target.scanLine(y), source.constScanLine(y), rowBytes);
+        std::memcpy(out + y * target.bytesPerLine(), in + y * source.bytesPerLine(), rowBytes);
 }
 
 // Each of the four 8-bit channels of `x` times `a` / 255, rounded (the painter's own formula).
@@ -50,10 +55,13 @@ uint byteMul(uint x, uint a) {
 // cost of setting up a painter for a handful of small blits.
 void blendOver(QImage& target, QPoint origin, const QImage& glyph) {
     const QRect area = QRect(origin, glyph.size()).intersected(target.rect());
+    uchar* targetBits = target.bits();
+    const uchar* glyphBits = glyph.constBits();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
-        const auto* in = reinterpret_cast<const QRgb*>(glyph.constScanLine(y - origin.y())) +
-                         (area.left() - origin.x());
+        auto* out = reinterpret_cast<QRgb*>(targetBits + y * target.bytesPerLine()) + area.left();
+        const auto* in =
+            reinterpret_cast<const QRgb*>(glyphBits + (y - origin.y()) * glyph.bytesPerLine()) +
+            (area.left() - origin.x());
         for (int x = 0; x < area.width(); ++x) {
             const QRgb src = in[x];
             const uint alpha = qAlpha(src);
@@ -65,7 +73,31 @@ void blendOver(QImage& target, QPoint origin, const QImage& glyph) {
     }
 }
 
+// The pixels of the pictures that cells show, one copy for every cell that shows the same one:
+// a board at rest shows the same blank or fare in many of its cells. A cell draws into its own
+// copy only while no other cell shares it. Used from the GUI thread.
+QHash<M_Degit::Picture, QImage>& sharedPictures() {
+    static QHash<M_Degit::Picture, QImage> pictures;
+    return pictures;
+}
+
+// Copies that only the list holds any more (a copy of a cell's picture, read and kept elsewhere,
+// outlived the cell's showing it) go once the list has doubled since the last look.
+void forgetUnshownPictures(QHash<M_Degit::Picture, QImage>& shared) {
+    static qsizetype lookAt = 64;
+    if (shared.size() <= lookAt)
+        return;
+    shared.removeIf([](const auto& entry) { return entry.value().isDetached(); });
+    lookAt = qMax<qsizetype>(64, 2 * shared.size());
+}
+
 } // namespace
+
+size_t qHash(const M_Degit::Picture& p, size_t seed) {
+    return qHashMulti(seed, p.text, p.back, p.unlit, p.lit, p.deviceSize.width(),
+                      p.deviceSize.height(), p.boardWidth, p.basePositions, p.look.style,
+                      p.look.box.width(), p.look.box.height(), p.look.dpr, p.look.scale, p.drawn);
+}
 
 M_Degit::M_Degit(Companion& companion, QWidget* parent) : QWidget(parent), companion_(companion) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -74,7 +106,11 @@ M_Degit::M_Degit(Companion& companion, QWidget* parent) : QWidget(parent), compa
     // only its background.
     const QSize cell = positionSize(props_.DegitSize);
     resizeForBoard({cell.width() * props_.Keta, cell.height()});
-    prepareSurface(false);
+    showBlank();
+}
+
+M_Degit::~M_Degit() {
+    letPixelsGo();
 }
 
 QSize M_Degit::positionSize(int degitSize) {
@@ -216,14 +252,14 @@ void M_Degit::restore(const Stored& stored) {
 void M_Degit::paintEvent(QPaintEvent*) {
     drawPending();
     // Moved to a screen of another pixel ratio: the picture is made again at the new ratio.
-    if (surface_.devicePixelRatio() != devicePixelRatioF()) {
-        if (drawn_)
+    if (picture_.dpr != devicePixelRatioF()) {
+        if (picture_.drawn)
             render();
         else
-            prepareSurface(false);
+            showBlank();
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, surface_);
+    painter.drawImage(0, 0, picture());
 }
 
 void M_Degit::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -235,7 +271,7 @@ void M_Degit::mouseDoubleClickEvent(QMouseEvent* event) {
 // is kept.
 void M_Degit::resizeEvent(QResizeEvent*) {
     drawPending();
-    prepareSurface(true);
+    keepPictureResized();
 }
 
 void M_Degit::DrawDegit() {
@@ -252,8 +288,9 @@ void M_Degit::drawPending() {
 
 const QImage& M_Degit::surface() const {
     // Drawing the picture that was asked for changes nothing that the cell shows.
-    const_cast<M_Degit*>(this)->drawPending();
-    return surface_;
+    auto* self = const_cast<M_Degit*>(this);
+    self->drawPending();
+    return picture();
 }
 
 void M_Degit::Resize() {
@@ -263,64 +300,138 @@ void M_Degit::Resize() {
 }
 
 void M_Degit::render() {
-    const QString text =
+    Picture next;
+    next.dpr = devicePixelRatioF();
+    next.deviceSize = deviceSize(next.dpr);
+    next.drawn = true;
+    next.text =
         DegitText::shown(props_.Value, props_.ZeroMode, props_.FillZero, props_.Shift, props_.Keta);
-    prepareSurface(false);
-    drawn_ = true;
-    if (surface_.isNull())
-        return;
+    // Laid out in the cell's pixels at scale 1.
+    next.look = glyphLook(next.dpr);
+    next.back = toRgb(props_.BackColor);
+    next.unlit = toRgb(props_.BaseForeColor);
+    next.lit = toRgb(props_.DegitForeColor);
+    next.boardWidth = boardSize().width();
+    const int advance = next.look.box.width() + charExtra_;
+    next.basePositions = qBound(0, int(props_.Keta), next.boardWidth / advance + 1);
+    showPicture(std::move(next));
+}
 
-    // Laid out in the cell's pixels at scale 1; `factor` takes them to the surface's.
-    const DegitGlyphCache::Look look = glyphLook();
-    const int advance = look.box.width() + charExtra_;
-    const int boardWidth = boardSize().width();
+void M_Degit::showBlank() {
+    Picture blank;
+    blank.dpr = devicePixelRatioF();
+    blank.deviceSize = deviceSize(blank.dpr);
+    blank.back = toRgb(props_.BackColor);
+    showPicture(std::move(blank));
+}
+
+void M_Degit::showPicture(Picture next) {
+    if (resized_.isNull() && next == picture_)
+        return;
+    resized_ = QImage();
+    letPixelsGo();
+    picture_ = std::move(next);
+    if (picture_.deviceSize.isEmpty()) {
+        pixels_ = QImage();
+        return;
+    }
+    QHash<Picture, QImage>& shared = sharedPictures();
+    const auto found = shared.constFind(picture_);
+    if (found != shared.constEnd()) {
+        pixels_ = found.value();
+        return;
+    }
+    // Drawn into the cell's own copy where no other cell shares it (a fare change of a cell that
+    // showed a fare of its own).
+    if (!pixels_.isDetached() || pixels_.size() != picture_.deviceSize)
+        pixels_ = QImage(picture_.deviceSize, QImage::Format_RGB32);
+    if (pixels_.devicePixelRatio() != picture_.dpr)
+        pixels_.setDevicePixelRatio(picture_.dpr);
+    drawPicture(pixels_);
+    shared.insert(picture_, pixels_);
+    forgetUnshownPictures(shared);
+}
+
+void M_Degit::letPixelsGo() {
+    if (pixels_.isNull())
+        return;
+    QHash<Picture, QImage>& shared = sharedPictures();
+    const auto found = shared.find(picture_);
+    if (found == shared.end() || found.value().constBits() != pixels_.constBits())
+        return;
+    // Taken out, the copy stays only with its other holders; put back if there are some.
+    shared.erase(found);
+    if (!pixels_.isDetached())
+        shared.insert(picture_, pixels_);
+}
+
+const QImage& M_Degit::picture() const {
+    return resized_.isNull() ? pixels_ : resized_;
+}
+
+void M_Degit::drawPicture(QImage& target) {
+    const Picture& p = picture_;
+    if (!p.drawn) {
+        target.fill(QColor(p.back));
+        return;
+    }
     // Clear to BackColor and lay the base layer, an unlit "8" in every position from the left
     // edge: the same picture every time, kept ready.
-    const int basePositions = qBound(0, int(props_.Keta), boardWidth / advance + 1);
-    copyPixels(glyphs_.baseLayer(look, surface_.size(), toRgb(props_.BackColor),
-                                 toRgb(props_.BaseForeColor), basePositions, advance),
-               surface_);
-    // Lit layer: the text, ending at the right edge.
-    const qreal factor = look.dpr * look.scale;
+    const int advance = p.look.box.width() + charExtra_;
+    copyPixels(glyphs_.baseLayer(p.look, target.size(), p.back, p.unlit, p.basePositions, advance),
+               target);
+    // Lit layer: the text, ending at the right edge; `factor` takes the cell's pixels at scale 1
+    // to the picture's.
+    const qreal factor = p.look.dpr * p.look.scale;
     const int top = qRound(-GlyphLift * factor);
-    int x = boardWidth - int(text.size()) * advance;
-    const QRgb lit = toRgb(props_.DegitForeColor);
-    for (const QChar c : text) {
+    int x = p.boardWidth - int(p.text.size()) * advance;
+    for (const QChar c : p.text) {
         const uint8_t segments = SegmentFont::segmentsOf(c);
         if (segments != 0 && x > -advance)
-            blendOver(surface_, QPoint(qRound(x * factor), top),
-                      glyphs_.glyph(look, DegitGlyphCache::Lit, lit, segments));
+            blendOver(target, QPoint(qRound(x * factor), top),
+                      glyphs_.glyph(p.look, DegitGlyphCache::Lit, p.lit, segments));
         x += advance;
     }
 }
 
-void M_Degit::prepareSurface(bool keep) {
+QSize M_Degit::deviceSize(qreal dpr) const {
+    return (QSizeF(size()) * dpr).toSize();
+}
+
+void M_Degit::keepPictureResized() {
     const qreal dpr = devicePixelRatioF();
-    const QSize device = (QSizeF(size()) * dpr).toSize();
-    if (!surface_.isNull() && surface_.size() == device && surface_.devicePixelRatio() == dpr)
+    const QSize device = deviceSize(dpr);
+    if (picture_.deviceSize == device && picture_.dpr == dpr)
         return;
-    if (device.isEmpty()) {
-        surface_ = QImage();
+    const bool keep = !picture_.deviceSize.isEmpty() && picture_.dpr == dpr;
+    const QRgb back = toRgb(props_.BackColor);
+    if (device.isEmpty() || !keep ||
+        (!picture_.drawn && resized_.isNull() && picture_.back == back)) {
+        // Nothing to keep, or only BackColor: a blank of the new size is the same picture.
+        const bool drawn = picture_.drawn && device.isEmpty();
+        showBlank();
+        picture_.drawn = drawn;
         return;
     }
     QImage next(device, QImage::Format_RGB32);
     next.setDevicePixelRatio(dpr);
-    next.fill(QColor(toRgb(props_.BackColor)));
-    if (keep && !surface_.isNull() && surface_.devicePixelRatio() == dpr) {
+    next.fill(QColor(back));
+    {
         QPainter painter(&next);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, surface_);
-    } else {
-        drawn_ = false;
+        painter.drawImage(0, 0, picture());
     }
-    surface_ = next;
+    letPixelsGo();
+    pixels_ = QImage();
+    picture_.deviceSize = device;
+    resized_ = next;
 }
 
-DegitGlyphCache::Look M_Degit::glyphLook() const {
+DegitGlyphCache::Look M_Degit::glyphLook(qreal dpr) const {
     DegitGlyphCache::Look look;
     look.style = props_.DegitStyle == 1 || props_.DegitStyle == 2 ? props_.DegitStyle : 0;
     look.box = positionSize(props_.DegitSize) - QSize(charExtra_, 0);
-    look.dpr = surface_.devicePixelRatio();
+    look.dpr = dpr;
     look.scale = viewScale_;
     look.bold = digitBold_;
     look.yOffset = GlyphLift;

@@ -12,7 +12,8 @@ class Companion;
 
 // A row of segment digits, the lamp digits of a fare display. Every position shows its unlit
 // segments ("8" in BaseForeColor); the value is drawn over them in DegitForeColor, right-aligned.
-// The picture is kept in a back buffer that is redrawn only when a property that draws changes.
+// The picture changes only when a property that draws changes. Its pixels are kept between paints,
+// one copy for all the cells that show the same picture.
 class M_Degit : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
     };
 
     explicit M_Degit(Companion& companion, QWidget* parent = nullptr);
+    ~M_Degit() override;
 
     uint32_t BaseForeColor() const { return props_.BaseForeColor; }
     void setBaseForeColor(uint32_t color);
@@ -74,7 +76,7 @@ public:
     int charExtra() const { return charExtra_; }
     bool digitBold() const { return digitBold_; }
 
-    // The retained picture (device pixels; its devicePixelRatio is the widget's).
+    // The picture the cell shows (device pixels; its devicePixelRatio is the widget's).
     const QImage& surface() const;
 
     // Position width and cell height in pixels for a DegitSize (size 0 for any other value).
@@ -86,6 +88,22 @@ public:
     void setViewScale(qreal scale);
     // The cell's size at scale 1.
     QSize boardSize() const;
+
+    // What a picture is drawn from, as it was then: the properties may have changed since without
+    // drawing. Equal pictures have equal pixels.
+    struct Picture {
+        QSize deviceSize;
+        qreal dpr = 1;
+        bool drawn = false; // otherwise only `back`
+        QString text;
+        DegitGlyphCache::Look look;
+        QRgb back = 0;
+        QRgb unlit = 0;
+        QRgb lit = 0;
+        int boardWidth = 0;
+        int basePositions = 0;
+        bool operator==(const Picture&) const = default;
+    };
 
 signals:
     void DblClick();
@@ -103,15 +121,24 @@ private:
     void DrawDegit();
     void drawPending();
     void Resize();
-    // Draws the picture into the surface (the nine drawing steps), without scheduling a paint.
+    // Makes the picture from the properties (the nine drawing steps), without scheduling a paint.
     void render();
+    // A picture of only BackColor at the widget's size.
+    void showBlank();
+    // Shows `next`: the pixels of a cell that shows it already, or drawn.
+    void showPicture(Picture next);
+    // Gives the pixels' share back, so that a copy no other cell holds goes.
+    void letPixelsGo();
+    const QImage& picture() const;
+    void drawPicture(QImage& target);
 
     void markChanged() { changed_ = true; }
     void resizeForBoard(QSize board);
-    // A surface of the widget's size at its current pixel ratio; `keep` copies the old picture
-    // into it (a resize of a retained picture), otherwise it only holds BackColor.
-    void prepareSurface(bool keep);
-    DegitGlyphCache::Look glyphLook() const;
+    // The widget's size in device pixels at the pixel ratio `dpr`.
+    QSize deviceSize(qreal dpr) const;
+    // A resize keeps the picture as it stands at the top-left, the rest in BackColor.
+    void keepPictureResized();
+    DegitGlyphCache::Look glyphLook(qreal dpr) const;
 
     Companion& companion_;
     Stored props_;
@@ -119,8 +146,13 @@ private:
     int charExtra_ = 0;
     bool digitBold_ = true;
     qreal viewScale_ = 1;
-    QImage surface_;
-    bool drawn_ = false; // whether the surface holds a drawing (else only BackColor)
+    Picture picture_;
+    QImage pixels_; // shared with the cells that show the same picture
+    // Pixels of the cell's own only after a resize that nothing has drawn again yet: what the
+    // properties tell no longer makes that picture.
+    QImage resized_;
     bool drawingPending_ = false;
     DegitGlyphCache glyphs_;
 };
+
+size_t qHash(const M_Degit::Picture& picture, size_t seed = 0);

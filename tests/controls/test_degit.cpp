@@ -83,6 +83,7 @@ private slots:
     void paintShowsTheSurface();
     void cellsOfOneLookHoldOneCopyOfTheirImages();
     void aCellDrawsInItsOwnColoursBesideOthers();
+    void cellsShowingTheSamePictureHoldOneCopy();
 
 private:
     ScriptedCompanion companion_;
@@ -576,6 +577,29 @@ void TestDegit::aCellDrawsInItsOwnColoursBesideOthers() {
     for (const QRgb foreign : {qRgb(0x10, 0x20, 0x30), qRgb(0x40, 0x50, 0x60),
                                qRgb(0xFF, 0xB0, 0x30)})
         QVERIFY(pixelsOf(drawn, foreign).isEmpty());
+}
+
+// The copy is shared, never drawn over: a cell that changes leaves the other cells' picture and a
+// picture read earlier as they were.
+void TestDegit::cellsShowingTheSamePictureHoldOneCopy() {
+    M_Degit first(companion_);
+    M_Degit second(companion_);
+    for (M_Degit* each : {&first, &second})
+        each->setValue(150);
+    QCOMPARE(first.surface().constBits(), second.surface().constBits());
+    const QImage read = first.surface();
+
+    second.setValue(990);
+    QCOMPARE(DegitReader::shown(first), QStringLiteral(" 150"));
+    QCOMPARE(DegitReader::shown(second), QStringLiteral(" 990"));
+    QCOMPARE(first.surface(), read);
+    QVERIFY(first.surface().constBits() != second.surface().constBits());
+
+    first.setValue(990);
+    QCOMPARE(first.surface().constBits(), second.surface().constBits());
+    M_Degit third(companion_);
+    third.setValue(150);
+    QCOMPARE(third.surface(), read);
 }
 
 QTEST_MAIN(TestDegit)
