@@ -1,6 +1,7 @@
 #include "DotGlyphSource.h"
 
 #include "Cp932.h"
+#include "Cp932Characters.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,10 +48,6 @@ int64_t inflatedSize(const QString& path) {
         return -1;
     const QByteArray tail = file.read(4);
     return tail.size() == 4 ? int64_t(qFromLittleEndian<quint32>(tail.constData())) : -1;
-}
-
-bool isLeadByte(unsigned byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
 bool isHalfWidthCharacter(unsigned code) {
@@ -322,7 +319,7 @@ private:
     }
 
     std::optional<DotGlyph> fullWidthGlyph(DotFace face, uint16_t code) const {
-        if (!isLeadByte(code >> 8))
+        if (!Cp932Characters::isLeadByte(static_cast<unsigned char>(code >> 8)))
             return std::nullopt;
         if (const auto jis = jisFromCp932(code)) {
             if (auto found = (face == DotFace::Mincho ? mincho_ : gothic_).glyph(*jis))

@@ -1,6 +1,7 @@
 #include "IniFormat.h"
 
 #include "Cp932.h"
+#include "Cp932Characters.h"
 
 #include <QtEndian>
 
@@ -226,10 +227,6 @@ public:
     QStringList lines;
 };
 
-bool isLeadByte(uint8_t byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 } // namespace
 
 QByteArray textBytes(const QString& text) {
@@ -238,7 +235,7 @@ QByteArray textBytes(const QString& text) {
         return bytes;
     qsizetype whole = 0;
     while (whole < bytes.size()) {
-        const qsizetype next = whole + (isLeadByte(uint8_t(bytes[whole])) ? 2 : 1);
+        const qsizetype next = whole + (Cp932Characters::isLeadByte(uint8_t(bytes[whole])) ? 2 : 1);
         if (next > MaxTextBytes)
             break;
         whole = next;
