@@ -1,6 +1,7 @@
 #include "WaveFile.h"
 
 #include <QIODevice>
+#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
@@ -21,11 +22,11 @@ constexpr int64_t ExtensibleFormatBytes = 40;
 constexpr char GuidTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
 
 uint16_t le16(const char* bytes) {
-    return uint16_t(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8);
+    return qFromLittleEndian<quint16>(bytes);
 }
 
 uint32_t le32(const char* bytes) {
-    return uint32_t(le16(bytes)) | uint32_t(le16(bytes + 2)) << 16;
+    return qFromLittleEndian<quint32>(bytes);
 }
 
 bool isPrintable(char c) {
